@@ -1,0 +1,74 @@
+#include "app/Helpers.h"
+
+#include "app/Globals.h"
+#include "app/UiService.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+QString AppTitle()
+{
+    return QStringLiteral("Zuveru");
+}
+
+void CenterForm(QWidget* frm)
+{
+    if (!frm)
+        return;
+    QScreen* screen = frm->screen() ? frm->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize size = frm->frameGeometry().size();
+    const int dx = area.width() - size.width();
+    const int dy = area.height() - size.height();
+    frm->move(area.left() + dx / 2, area.top() + dy / 2);
+}
+
+QString ErrorMessage(const QString& text, const ErrorInfo& error)
+{
+    return QStringLiteral("Error#: ") + QString::number(error.number) + gCRLF + gCRLF
+        + error.description + gCRLF + gCRLF + text;
+}
+
+void ShowError(const QString& text, const ErrorInfo& error)
+{
+    Ui().messageBox(ErrorMessage(text, error), MsgButtons::Ok, MsgIcon::Exclamation, AppTitle());
+}
+
+qint32 FindInList(const QString& value, const QStringList& entries)
+{
+    return qint32(entries.indexOf(value));
+}
+
+qint32 FindInList(const QString& value, const QComboBox& list)
+{
+    for (int i = 0; i < list.count(); ++i)
+        if (list.itemText(i) == value)
+            return i;
+    return -1;
+}
+
+qint32 FindInList(const QString& value, const QListWidget& list)
+{
+    for (int i = 0; i < list.count(); ++i)
+        if (list.item(i)->text() == value)
+            return i;
+    return -1;
+}
+
+double TwipsPerPixel()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return 1440.0 / (dpi > 0 ? dpi : 96.0);
+}
+
+int Twips(int twips)
+{
+    return int(std::lround(twips / TwipsPerPixel()));
+}

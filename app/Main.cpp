@@ -1,0 +1,6 @@
+#include "app/Main.h"
+
+int Main(int, char**)
+{
+    return 0;
+}

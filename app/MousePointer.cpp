@@ -1,0 +1,25 @@
+#include "app/MousePointer.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace {
+MousePointer gPointer = MousePointer::Default;
+}
+
+void SetMousePointer(MousePointer pointer)
+{
+    if (pointer == gPointer)
+        return;
+    gPointer = pointer;
+    if (pointer == MousePointer::Hourglass)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+}
+
+MousePointer CurrentMousePointer()
+{
+    return gPointer;
+}

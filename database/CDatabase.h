@@ -1,0 +1,47 @@
+#pragma once
+
+#include "database/Dao.h"
+
+#include <QString>
+#include <memory>
+
+class IBrowserView;
+class ITranslatorView;
+class CProgressDlg;
+
+// The program's one access path to the declaration database. Drives the main
+// window through IBrowserView.
+class CDatabase
+{
+public:
+    explicit CDatabase(IBrowserView* browser = nullptr);
+    ~CDatabase();
+    CDatabase(const CDatabase&) = delete;
+    CDatabase& operator=(const CDatabase&) = delete;
+
+    void SetBrowser(IBrowserView* browser) { mBrowser = browser; }
+    IBrowserView* Browser() const { return mBrowser; }
+
+    bool OpenDB(const QString& f);
+    void OpenTable(const QString& s);
+    void DisplayItem();
+    qint32 MoveTo(const QString& s);
+    void AddNewItem();
+    void MoveListTo(const QString& s);
+    void SaveItem();
+    void DeleteItem();
+    void CloseDB();
+    void ImportTextToDB(const QString& f);
+    void CreateDB();
+    // The translator window hands itself in: its four declaration lists are stored.
+    void ImportTranslationsToDB(ITranslatorView& translator);
+
+    bool IsOpen() const { return mDatabase != nullptr; }
+
+private:
+    IBrowserView* mBrowser = nullptr;
+    DaoWorkspace mWorkspace;
+    std::unique_ptr<DaoDatabase> mDatabase;
+    std::unique_ptr<DaoRecordset> mRecordset;
+    std::unique_ptr<CProgressDlg> mProgress;
+};

@@ -1,0 +1,8 @@
+#include "dialogs/DoEvents.h"
+
+#include <QCoreApplication>
+
+void DoEvents()
+{
+    QCoreApplication::processEvents();
+}

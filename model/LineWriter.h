@@ -1,0 +1,23 @@
+#pragma once
+
+#include "model/ErrorInfo.h"
+
+#include <QFile>
+#include <QString>
+
+// Writes text in Windows-1252; every line it writes ends with CR LF.
+class LineWriter
+{
+public:
+    bool Open(const QString& path, ErrorInfo* error = nullptr); // creates or truncates
+    // Writes the text as it is (no line end added); false on failure, see Error().
+    bool Write(const QString& text);
+    // Writes the text followed by CR LF.
+    bool WriteLine(const QString& text);
+    bool Close(); // flushes; false when the data could not be written
+    const ErrorInfo& Error() const { return mError; }
+
+private:
+    QFile mFile;
+    ErrorInfo mError;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <optional>
+
+// The declaration text rules shared by both readers, both writers and the database.
+
+// Removes non-printable characters (anything but codes 33..126) from both ends, in place.
+void TrimNonPrintable(QString& s);
+QString TrimmedNonPrintable(QString s);
+
+// Visual Basic's Trim: removes blanks (code 32) only, from both ends.
+QString TrimSpaces(const QString& s);
+
+// Name of a type's item text: first line must begin with "TYPE " (any case) and be
+// followed by CR LF; empty otherwise.
+QString GetTypeName(const QString& text);
+
+enum class LineKind { Blank, Comment, Constant, Sub, Function, TypeStart, Other };
+
+// Classifies a cleaned line by its first characters (exact, case-sensitive).
+LineKind ClassifyLine(const QString& cleaned);
+// Length of the keyword prefix of a kind: 13, 12, 17, 5; 0 for the others.
+int PrefixLength(LineKind kind);
+// A type member line that shows the block has no end ("Global ", "Declare ", "Const ").
+bool IsBlockBreaker(const QString& line);
+// A line that ends a type block ("End ").
+bool IsEndLine(const QString& line);
+
+// Name rules. nullopt when the text gives no name; the name may still be empty.
+std::optional<QString> GetConstName(const QString& text);
+std::optional<QString> GetFunctionName(const QString& text);
+std::optional<QString> GetSubName(const QString& text);
+
+// Keyword written before an item of a category when it becomes a statement again
+// ("Public Const ", "Declare Function ", "Declare Sub "; empty for the others).
+QString StatementPrefix(int category);
+
+struct TypeSuffix
+{
+    QStringView clause; // with its leading blank, e.g. " As Long"
+    QChar suffix;
+};
+// In the order the list processor tries them.
+const std::array<TypeSuffix, 6>& TypeSuffixes();
+
+// Text boxes hand back "\n" line breaks; stored texts use CR LF.
+QString ToBoxText(const QString& crlfText);
+QString FromBoxText(const QString& boxText);
