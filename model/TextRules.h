@@ -11,6 +11,11 @@
 void TrimNonPrintable(QString& s);
 QString TrimmedNonPrintable(QString s);
 
+// The one order of names everywhere (finding, sorting, uniqueness): ASCII letters
+// compared as their small forms, everything else by code point; the same order
+// as SQLite's NOCASE collation. Negative, zero or positive.
+int CompareNoCase(QStringView a, QStringView b);
+
 // Visual Basic's Trim: removes blanks (code 32) only, from both ends.
 QString TrimSpaces(const QString& s);
 

@@ -1,4 +1,4 @@
-#include "common/TestHome.h"
+#include "common/TestMain.h"
 
 #include <QtTest>
 
@@ -10,5 +10,5 @@ private slots:
     void placeholder() { QVERIFY(true); }
 };
 
-QTEST_MAIN(Tst_translator)
+ZV_TEST_CLASS(Tst_translator)
 #include "tst_translator.moc"

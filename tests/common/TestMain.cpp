@@ -1,0 +1,34 @@
+#include "common/TestMain.h"
+
+#include "common/TestHome.h"
+
+#include <QApplication>
+#include <QtTest>
+#include <memory>
+
+namespace zvtest {
+
+QList<Factory>& Registry()
+{
+    static QList<Factory> registry;
+    return registry;
+}
+
+int RunAll(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    TestHome home;
+    int failures = 0;
+    for (const Factory& make : Registry()) {
+        std::unique_ptr<QObject> test(make());
+        failures += QTest::qExec(test.get(), argc, argv);
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace zvtest
+
+int main(int argc, char* argv[])
+{
+    return zvtest::RunAll(argc, argv);
+}
