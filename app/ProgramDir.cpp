@@ -12,8 +12,12 @@ QString ProgramDir()
         QDir().mkpath(home);
         return QDir::cleanPath(QDir(home).absolutePath());
     }
+    // A build tree is recognised by its CMake cache, so an installed copy never
+    // writes next to its executable even where that folder is writable (root, a
+    // private prefix).
     const QString exeDir = QCoreApplication::applicationDirPath();
-    if (!exeDir.isEmpty() && QFileInfo(exeDir).isWritable())
+    if (!exeDir.isEmpty() && QFileInfo(exeDir).isWritable()
+        && QFileInfo::exists(QDir(exeDir).filePath(QStringLiteral("CMakeCache.txt"))))
         return QDir::cleanPath(exeDir);
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(data);
