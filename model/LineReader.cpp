@@ -1,1 +1,131 @@
-// placeholder until written
+#include "model/LineReader.h"
+
+#include "model/CodePage.h"
+#include "model/FileError.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+
+bool LineReader::Open(const QString& path, ErrorInfo* error)
+{
+    Close();
+    mFile.setFileName(path);
+    if (QFileInfo(path).isDir() || !mFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (QFileInfo(path).isDir())
+            mError = {kErrPathFileAccess, QStringLiteral("Cannot open ") + path + QStringLiteral(": it is a folder")};
+        else
+            mError = OpenFileError(mFile);
+        mEof = true;
+        if (error)
+            *error = mError;
+        return false;
+    }
+    mSize = mFile.size();
+    Fill();
+    if (error)
+        *error = {};
+    return true;
+}
+
+void LineReader::Close()
+{
+    if (mFile.isOpen())
+        mFile.close();
+    mBuffer.clear();
+    mStart = 0;
+    mConsumed = 0;
+    mSize = 0;
+    mEof = false;
+    mError = {};
+}
+
+bool LineReader::IsOpen() const
+{
+    return mFile.isOpen();
+}
+
+bool LineReader::AtEnd() const
+{
+    return mStart >= mBuffer.size() && mEof;
+}
+
+void LineReader::SetBlockSize(qsizetype bytes)
+{
+    mBlockSize = std::max<qsizetype>(bytes, 1);
+}
+
+// Drops the consumed bytes and appends the next block. False when nothing more
+// could be read (end of file or a read error).
+bool LineReader::Fill()
+{
+    if (mEof)
+        return false;
+    if (mStart > 0) {
+        const qsizetype rest = mBuffer.size() - mStart;
+        if (rest > 0)
+            std::memmove(mBuffer.data(), mBuffer.constData() + mStart, size_t(rest));
+        mBuffer.resize(rest);
+        mStart = 0;
+    }
+    const qsizetype have = mBuffer.size();
+    // Grow by doubling, so a single huge line costs linear time.
+    if (mBuffer.capacity() < have + mBlockSize)
+        mBuffer.reserve(std::max(mBuffer.capacity() * 2, have + mBlockSize));
+    mBuffer.resize(have + mBlockSize);
+    const qint64 got = mFile.isOpen() ? mFile.read(mBuffer.data() + have, mBlockSize) : 0;
+    if (got < 0) {
+        mBuffer.resize(have);
+        mError = ReadFileError(mFile);
+        mEof = true;
+        return false;
+    }
+    mBuffer.resize(have + qsizetype(got));
+    if (got == 0 || mFile.atEnd())
+        mEof = true;
+    return got > 0;
+}
+
+QString LineReader::ReadLine()
+{
+    qsizetype scan = mStart;
+    for (;;) {
+        const char* data = mBuffer.constData();
+        const qsizetype size = mBuffer.size();
+        qsizetype end = scan;
+        while (end < size && data[end] != '\r' && data[end] != '\n')
+            ++end;
+        if (end == size) {
+            const qsizetype scanned = end - mStart;
+            if (Fill()) {
+                scan = mStart + scanned;
+                continue;
+            }
+            // The last line, without a line end (or nothing left at all).
+            const qsizetype length = mBuffer.size() - mStart;
+            QString line = DecodeCp1252(QByteArrayView(mBuffer.constData() + mStart, length));
+            mStart = mBuffer.size();
+            mConsumed += length;
+            return line;
+        }
+
+        const qsizetype length = end - mStart;
+        QString line = DecodeCp1252(QByteArrayView(data + mStart, length));
+        qsizetype terminator = 1;
+        if (data[end] == '\r') {
+            if (end + 1 == size && !mEof) {
+                // The LF that may follow this CR is in the next block.
+                const qsizetype offset = end - mStart;
+                Fill();
+                end = mStart + offset;
+            }
+            if (end + 1 < mBuffer.size() && mBuffer.at(end + 1) == '\n')
+                terminator = 2;
+        }
+        mStart = end + terminator;
+        mConsumed += length + terminator;
+        if (mStart >= mBuffer.size())
+            Fill();
+        return line;
+    }
+}

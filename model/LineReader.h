@@ -31,6 +31,10 @@ public:
     qint64 Size() const { return mSize; }
     const ErrorInfo& Error() const { return mError; }
 
+    // Bytes read from the file at a time; the default suits every real file.
+    static constexpr qsizetype kDefaultBlockSize = 64 * 1024;
+    void SetBlockSize(qsizetype bytes);
+
 private:
     bool Fill();
 
@@ -40,5 +44,6 @@ private:
     qint64 mConsumed = 0;
     qint64 mSize = 0;
     bool mEof = false;
+    qsizetype mBlockSize = kDefaultBlockSize;
     ErrorInfo mError;
 };

@@ -2,6 +2,7 @@
 
 #include "model/ErrorInfo.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
@@ -18,6 +19,8 @@ public:
     const ErrorInfo& Error() const { return mError; }
 
 private:
+    bool WriteBytes(const QByteArray& bytes);
+
     QFile mFile;
     ErrorInfo mError;
 };

@@ -1,1 +1,218 @@
-// placeholder until written
+#include "model/TextRules.h"
+
+namespace {
+
+constexpr bool IsPrintable(QChar c)
+{
+    return c.unicode() >= 33 && c.unicode() <= 126;
+}
+
+constexpr char16_t FoldAscii(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// UTF-16 orders U+E000..U+FFFF after the surrogates; UTF-8 (and so SQLite) orders
+// every supplementary character after them. Shifting the two ranges puts code
+// units in code point order wherever the strings first differ.
+constexpr char16_t InCodePointOrder(char16_t c)
+{
+    if (c < 0xD800)
+        return c;
+    return c < 0xE000 ? char16_t(c + 0x2000) : char16_t(c - 0x800);
+}
+
+qsizetype Utf8Length(QStringView s)
+{
+    qsizetype n = 0;
+    const char16_t* p = s.utf16();
+    const char16_t* end = p + s.size();
+    for (; p < end; ++p) {
+        const char16_t c = *p;
+        if (c < 0x80)
+            n += 1;
+        else if (c < 0x800)
+            n += 2;
+        else if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
+            n += 4;
+            ++p;
+        } else
+            n += 3;
+    }
+    return n;
+}
+
+std::optional<QString> NameBefore(const QString& text, QStringView separator)
+{
+    const qsizetype at = text.indexOf(separator);
+    if (at < 0)
+        return std::nullopt;
+    QString name = TrimSpaces(text.left(at));
+    const qsizetype quote = name.indexOf(QLatin1Char('\''));
+    if (quote >= 0)
+        name.truncate(quote);
+    return name;
+}
+
+} // namespace
+
+void TrimNonPrintable(QString& s)
+{
+    const qsizetype n = s.size();
+    qsizetype first = 0;
+    while (first < n && !IsPrintable(s.at(first)))
+        ++first;
+    if (first == n) {
+        s.clear();
+        return;
+    }
+    qsizetype last = n - 1;
+    while (!IsPrintable(s.at(last)))
+        --last;
+    if (last + 1 < n)
+        s.truncate(last + 1);
+    if (first > 0)
+        s.remove(0, first);
+}
+
+QString TrimmedNonPrintable(QString s)
+{
+    TrimNonPrintable(s);
+    return s;
+}
+
+int CompareNoCase(QStringView a, QStringView b)
+{
+    const char16_t* pa = a.utf16();
+    const char16_t* pb = b.utf16();
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ca = FoldAscii(pa[i]);
+        const char16_t cb = FoldAscii(pb[i]);
+        if (ca != cb)
+            return InCodePointOrder(ca) < InCodePointOrder(cb) ? -1 : 1;
+        // SQLite stops comparing at a NUL in the first string; equal up to there
+        // (both NUL), the byte lengths decide.
+        if (ca == 0) {
+            const qsizetype la = Utf8Length(a.mid(i));
+            const qsizetype lb = Utf8Length(b.mid(i));
+            return la < lb ? -1 : (la > lb ? 1 : 0);
+        }
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+QString TrimSpaces(const QString& s)
+{
+    qsizetype first = 0;
+    qsizetype end = s.size();
+    while (first < end && s.at(first) == QLatin1Char(' '))
+        ++first;
+    while (end > first && s.at(end - 1) == QLatin1Char(' '))
+        --end;
+    if (first == 0 && end == s.size())
+        return s;
+    return s.mid(first, end - first);
+}
+
+QString GetTypeName(const QString& text)
+{
+    const qsizetype lineEnd = text.indexOf(QLatin1String("\r\n"));
+    if (lineEnd < 0)
+        return {};
+    const QStringView firstLine = QStringView(text).left(lineEnd);
+    if (!firstLine.startsWith(QLatin1String("TYPE "), Qt::CaseInsensitive))
+        return {};
+    return firstLine.mid(5).toString();
+}
+
+LineKind ClassifyLine(const QString& cleaned)
+{
+    if (cleaned.isEmpty())
+        return LineKind::Blank;
+    if (cleaned.startsWith(QLatin1Char('\'')))
+        return LineKind::Comment;
+    if (cleaned.startsWith(QLatin1String("Global Const ")) || cleaned.startsWith(QLatin1String("Public Const ")))
+        return LineKind::Constant;
+    if (cleaned.startsWith(QLatin1String("Declare Sub ")))
+        return LineKind::Sub;
+    if (cleaned.startsWith(QLatin1String("Declare Function ")))
+        return LineKind::Function;
+    if (cleaned.startsWith(QLatin1String("Type ")))
+        return LineKind::TypeStart;
+    return LineKind::Other;
+}
+
+int PrefixLength(LineKind kind)
+{
+    switch (kind) {
+    case LineKind::Constant: return 13;
+    case LineKind::Sub: return 12;
+    case LineKind::Function: return 17;
+    case LineKind::TypeStart: return 5;
+    default: return 0;
+    }
+}
+
+bool IsBlockBreaker(const QString& line)
+{
+    return line.startsWith(QLatin1String("Global ")) || line.startsWith(QLatin1String("Declare "))
+        || line.startsWith(QLatin1String("Const "));
+}
+
+bool IsEndLine(const QString& line)
+{
+    return line.startsWith(QLatin1String("End "));
+}
+
+std::optional<QString> GetConstName(const QString& text)
+{
+    return NameBefore(text, u"=");
+}
+
+std::optional<QString> GetFunctionName(const QString& text)
+{
+    return NameBefore(text, u" Lib ");
+}
+
+std::optional<QString> GetSubName(const QString& text)
+{
+    return NameBefore(text, u" Lib ");
+}
+
+QString StatementPrefix(int category)
+{
+    switch (category) {
+    case 0: return QStringLiteral("Public Const ");
+    case 2: return QStringLiteral("Declare Function ");
+    case 3: return QStringLiteral("Declare Sub ");
+    default: return {};
+    }
+}
+
+const std::array<TypeSuffix, 6>& TypeSuffixes()
+{
+    static const std::array<TypeSuffix, 6> table{{
+        {u" As Long", QLatin1Char('&')},
+        {u" As String", QLatin1Char('$')},
+        {u" As Integer", QLatin1Char('%')},
+        {u" As Single", QLatin1Char('!')},
+        {u" As Double", QLatin1Char('#')},
+        {u" As Currency", QLatin1Char('@')},
+    }};
+    return table;
+}
+
+QString ToBoxText(const QString& crlfText)
+{
+    if (!crlfText.contains(QLatin1Char('\r')))
+        return crlfText;
+    return QString(crlfText).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+QString FromBoxText(const QString& boxText)
+{
+    if (!boxText.contains(QLatin1Char('\n')))
+        return boxText;
+    return QString(boxText).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
