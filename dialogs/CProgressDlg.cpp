@@ -1,1 +1,99 @@
-// placeholder until written
+#include "dialogs/CProgressDlg.h"
+
+#include "app/Globals.h"
+#include "app/MousePointer.h"
+#include "dialogs/DoEvents.h"
+#include "dialogs/PercentPicture.h"
+#include "dialogs/frmProgressDlg.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QWindow>
+#include <cmath>
+
+qint64 ProgressPercent(qint64 pos, qint64 total)
+{
+    if (total == 0)
+        return 0;
+    // pos * 100 first: an exact half (1 of 8 is 12.5) stays exact and rounds to even.
+    const double p = double(pos) * 100.0 / double(total);
+    if (!std::isfinite(p))
+        return 0;
+    const double lower = std::floor(p);
+    const double diff = p - lower;
+    qint64 result = qint64(lower);
+    if (diff > 0.5 || (diff == 0.5 && result % 2 != 0))
+        ++result;
+    return result;
+}
+
+void CProgressDlg::Caption(const QString& caption)
+{
+    frmProgressDlg::Load()->setWindowTitle(caption);
+}
+
+void CProgressDlg::Label(const QString& label)
+{
+    frmProgressDlg::Load()->lblCurrentFile->setText(label);
+    Reset();
+}
+
+void CProgressDlg::Text(const QString& text)
+{
+    frmProgressDlg::Load()->txtCurrentFile->setText(text);
+    Reset();
+}
+
+void CProgressDlg::CancelButton(qint32 visible)
+{
+    frmProgressDlg::Load()->btnCancel->setVisible(visible != 0);
+}
+
+void CProgressDlg::PercentBar(qint32 visible)
+{
+    frmProgressDlg* form = frmProgressDlg::Load();
+    form->lblPercent->setVisible(visible != 0);
+    form->picPercent->setVisible(visible != 0);
+}
+
+void CProgressDlg::Init(QWidget* owner)
+{
+    if (owner)
+        owner->setEnabled(false);
+    frmProgressDlg* form = frmProgressDlg::Load();
+    if (owner) {
+        // Keep the progress window above the window it reports for.
+        form->winId();
+        QWindow* ownerWindow = owner->window()->windowHandle();
+        if (ownerWindow && form->windowHandle())
+            form->windowHandle()->setTransientParent(ownerWindow);
+    }
+    form->show();
+    SetMousePointer(MousePointer::Hourglass);
+}
+
+void CProgressDlg::CloseDlg(QWidget* owner)
+{
+    SetMousePointer(MousePointer::Default);
+    if (owner)
+        owner->setEnabled(true);
+    frmProgressDlg::Unload();
+    gCancel = false;
+}
+
+void CProgressDlg::Reset()
+{
+    frmProgressDlg* form = frmProgressDlg::Load();
+    form->lblPercent->setText(QStringLiteral("0%"));
+    form->picPercent->Clear();
+}
+
+void CProgressDlg::Update(qint64 pos, qint64 total)
+{
+    frmProgressDlg* form = frmProgressDlg::Load();
+    const qint64 p = ProgressPercent(pos, total);
+    form->lblPercent->setText((p >= 0 ? QStringLiteral(" ") : QString()) + QString::number(p)
+                              + QLatin1Char('%'));
+    form->picPercent->DrawPercent(p);
+    DoEvents();
+}

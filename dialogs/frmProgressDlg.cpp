@@ -1,1 +1,102 @@
-// placeholder until written
+#include "dialogs/frmProgressDlg.h"
+
+#include "app/Globals.h"
+#include "app/Helpers.h"
+#include "app/MousePointer.h"
+#include "dialogs/PercentPicture.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QPointer<frmProgressDlg> gForm;
+
+QFont DialogFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSizeF(9.75);
+    return font;
+}
+
+void Place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+}
+
+} // namespace
+
+frmProgressDlg* frmProgressDlg::Load()
+{
+    if (!gForm)
+        gForm = new frmProgressDlg;
+    return gForm;
+}
+
+frmProgressDlg* frmProgressDlg::Loaded()
+{
+    return gForm;
+}
+
+void frmProgressDlg::Unload()
+{
+    delete gForm.data();
+}
+
+frmProgressDlg::frmProgressDlg()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmProgressDlg"));
+    setWindowTitle(QStringLiteral("Progress"));
+    setModal(false);
+    setFixedSize(Twips(5310), Twips(3210));
+
+    lblCurrentFile = new QLabel(QStringLiteral("Reading:"), this);
+    lblCurrentFile->setObjectName(QStringLiteral("lblCurrentFile"));
+    Place(lblCurrentFile, 360, 240, 3195, 255);
+
+    txtCurrentFile = new QLabel(this);
+    txtCurrentFile->setObjectName(QStringLiteral("txtCurrentFile"));
+    txtCurrentFile->setFrameShape(QFrame::Box);
+    txtCurrentFile->setWordWrap(true);
+    txtCurrentFile->setTextFormat(Qt::PlainText);
+    txtCurrentFile->setFont(DialogFont());
+    Place(txtCurrentFile, 360, 540, 4575, 315);
+
+    lblPercent = new QLabel(this);
+    lblPercent->setObjectName(QStringLiteral("lblPercent"));
+    lblPercent->setAlignment(Qt::AlignCenter);
+    lblPercent->setFont(DialogFont());
+    Place(lblPercent, 360, 1140, 4575, 240);
+
+    picPercent = new PercentPicture(this);
+    picPercent->setObjectName(QStringLiteral("picPercent"));
+    Place(picPercent, 360, 1500, 4575, 315);
+
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+    Place(btnCancel, 1860, 2220, 1515, 495);
+    connect(btnCancel, &QPushButton::clicked, this, &frmProgressDlg::btnCancel_Click);
+
+    CenterForm(this);
+}
+
+frmProgressDlg::~frmProgressDlg()
+{
+    SetMousePointer(MousePointer::Default);
+}
+
+void frmProgressDlg::btnCancel_Click()
+{
+    gCancel = true;
+}
+
+void frmProgressDlg::closeEvent(QCloseEvent* event)
+{
+    // No close box: a window manager's close request is refused.
+    event->ignore();
+}
