@@ -1,1 +1,136 @@
-// placeholder until written
+#include "database/CDatabase.h"
+
+#include "app/Globals.h"
+#include "app/Helpers.h"
+#include "database/IBrowserView.h"
+#include "database/ITranslatorView.h"
+#include "dialogs/CProgressDlg.h"
+#include "model/Categories.h"
+#include "model/TextRules.h"
+
+#include <QWidget>
+#include <optional>
+
+namespace {
+
+// Progress every 20 items; a transaction every few hundred, so a large list is
+// stored quickly and each batch stays stored whatever happens later.
+constexpr int kProgressStep = 20;
+constexpr int kBatchSize = 500;
+
+ErrorInfo NoDatabase()
+{
+    return {91, QStringLiteral("No database is open.")};
+}
+
+ErrorInfo SubscriptOutOfRange()
+{
+    return {9, QStringLiteral("Subscript out of range")};
+}
+
+// Name and Text of item j of list c; nullopt when the item gives no name and is
+// skipped. Fails (error set) only for a Types item without a record.
+std::optional<std::pair<QString, QString>> RecordOf(const ITranslatorView& view, int c, int j,
+                                                    ErrorInfo& error)
+{
+    const QString text = view.ListItemText(c, j);
+    switch (c) {
+    case CatConstants:
+        if (auto name = GetConstName(text))
+            return std::pair{*name, text};
+        return std::nullopt;
+    case CatTypes: {
+        const qint32 n = view.ListItemTag(c, j);
+        if (n < 1 || n > TypeTableSize()) {
+            error = SubscriptOutOfRange();
+            return std::nullopt;
+        }
+        const qsizetype quote = text.indexOf(QLatin1Char('\''));
+        const QString name = TrimSpaces(quote < 0 ? text : text.left(quote));
+        return std::pair{name, gTypes[std::size_t(n)].Text};
+    }
+    case CatFunctions:
+        if (auto name = GetFunctionName(text))
+            return std::pair{*name, text};
+        return std::nullopt;
+    case CatSubs:
+        if (auto name = GetSubName(text))
+            return std::pair{*name, text};
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void CDatabase::ImportTranslationsToDB(ITranslatorView& translator)
+{
+    QWidget* translatorWindow = translator.Window();
+    QWidget* browserWindow = mBrowser ? mBrowser->Window() : nullptr;
+
+    mProgress = std::make_unique<CProgressDlg>();
+    mProgress->Init(translatorWindow);
+    mProgress->Caption(QStringLiteral("Importing Declarations to Database"));
+    if (browserWindow)
+        browserWindow->setEnabled(false);
+
+    for (int c = CatConstants; c <= CatSubs; ++c) {
+        const QString table = TableName(c);
+        ErrorInfo error;
+        DaoAppendSet set;
+        bool inTransaction = false;
+
+        if (!mDatabase)
+            error = NoDatabase();
+        else
+            error = set.Open(*mDatabase, table);
+
+        if (!error) {
+            mProgress->Text(table);
+            inTransaction = !mDatabase->BeginTrans();
+            const int last = translator.ListCount(c) - 1;
+            for (int j = 0; j <= last; ++j) {
+                const auto record = RecordOf(translator, c, j, error);
+                if (error)
+                    break;
+                if (record) {
+                    const ErrorInfo stored = set.AddNew(record->first, record->second);
+                    if (stored && stored.number != kErrDuplicateName) {
+                        error = stored;
+                        break;
+                    }
+                }
+                if (inTransaction && (j + 1) % kBatchSize == 0) {
+                    error = mDatabase->CommitTrans();
+                    if (error) {
+                        mDatabase->Rollback();
+                        inTransaction = false;
+                        break;
+                    }
+                    inTransaction = !mDatabase->BeginTrans();
+                }
+                if (j % kProgressStep == 0)
+                    mProgress->Update(j, last);
+            }
+            set.Close();
+            // What was stored before a failure stays stored.
+            if (inTransaction) {
+                const ErrorInfo committed = mDatabase->CommitTrans();
+                if (committed) {
+                    mDatabase->Rollback();
+                    if (!error)
+                        error = committed;
+                }
+            }
+        }
+        set.Close();
+        if (error)
+            ShowError(QStringLiteral("Unable to complete operation."), error);
+    }
+
+    mProgress->CloseDlg(translatorWindow);
+    mProgress.reset();
+    if (browserWindow)
+        browserWindow->setEnabled(true);
+}
