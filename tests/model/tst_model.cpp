@@ -1,14 +1,797 @@
+#include "common/TestHome.h"
 #include "common/TestMain.h"
 
+#include "model/Categories.h"
+#include "model/CodePage.h"
+#include "model/FileError.h"
+#include "model/LineReader.h"
+#include "model/LineWriter.h"
+#include "model/TextRules.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <algorithm>
+
+Q_DECLARE_METATYPE(LineKind)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+int Sign(int v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+std::string Utf8(const QString& s)
+{
+    return s.toUtf8().toStdString();
+}
+
+} // namespace
 
 class Tst_model : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void placeholder() { QVERIFY(true); }
+    void lineKinds_data();
+    void lineKinds();
+    void blockLines_data();
+    void blockLines();
+    void names_data();
+    void names();
+    void trimNonPrintable_data();
+    void trimNonPrintable();
+    void trimSpaces_data();
+    void trimSpaces();
+    void getTypeName_data();
+    void getTypeName();
+    void typeSuffixes();
+    void boxText_data();
+    void boxText();
+    void categories_data();
+    void categories();
+
+    void compareNoCase_data();
+    void compareNoCase();
+    void compareNoCaseAgreesWithSqlite();
+
+    void codePageRoundTripsEveryByte();
+    void codePageDecode_data();
+    void codePageDecode();
+    void codePageEncode_data();
+    void codePageEncode();
+
+    void lineReader_data();
+    void lineReader();
+    void lineReaderCrAtDefaultBlockEnd();
+    void lineReaderLongLine();
+    void lineReaderOpenFails_data();
+    void lineReaderOpenFails();
+    void lineReaderReadError();
+    void everyByteButLineEndsSurvives();
+
+    void lineWriterWritesCp1252Lines();
+    void lineWriterTruncates();
+    void lineWriterOpenFails();
+    void lineWriterReportsFullDisk();
 };
+
+// Lines as read from a file: cleaned, classified, and the item text taken after
+// the prefix; "written" is the statement a writer makes of that item again.
+void Tst_model::lineKinds_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<LineKind>("kind");
+    QTest::addColumn<QString>("itemText");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("empty") << QString() << LineKind::Blank << QString() << QString();
+    QTest::newRow("blanks and tabs") << QStringLiteral(" \t \t") << LineKind::Blank << QString() << QString();
+    QTest::newRow("comment") << QStringLiteral("' Constants") << LineKind::Comment << QString() << QString();
+    QTest::newRow("indented comment") << QStringLiteral("\t' x") << LineKind::Comment << QString() << QString();
+    QTest::newRow("global const")
+        << QStringLiteral("Global Const WM_USER = &H400") << LineKind::Constant
+        << QStringLiteral("WM_USER = &H400") << QStringLiteral("Public Const WM_USER = &H400");
+    QTest::newRow("public const")
+        << QStringLiteral("Public Const WM_USER = &H400") << LineKind::Constant
+        << QStringLiteral("WM_USER = &H400") << QStringLiteral("Public Const WM_USER = &H400");
+    QTest::newRow("const with dirt around")
+        << QStringLiteral("\t  Global Const X = 1 \u00A0") << LineKind::Constant << QStringLiteral("X = 1")
+        << QStringLiteral("Public Const X = 1");
+    QTest::newRow("blanks after the prefix stay")
+        << QStringLiteral("Public Const   X = 1") << LineKind::Constant << QStringLiteral("  X = 1")
+        << QStringLiteral("Public Const   X = 1");
+    QTest::newRow("sub")
+        << QStringLiteral("Declare Sub Sleep Lib \"kernel32\" (ByVal dwMilliseconds As Long)") << LineKind::Sub
+        << QStringLiteral("Sleep Lib \"kernel32\" (ByVal dwMilliseconds As Long)")
+        << QStringLiteral("Declare Sub Sleep Lib \"kernel32\" (ByVal dwMilliseconds As Long)");
+    QTest::newRow("function")
+        << QStringLiteral("Declare Function GetTickCount Lib \"kernel32\" () As Long") << LineKind::Function
+        << QStringLiteral("GetTickCount Lib \"kernel32\" () As Long")
+        << QStringLiteral("Declare Function GetTickCount Lib \"kernel32\" () As Long");
+    QTest::newRow("type start") << QStringLiteral("Type RECT") << LineKind::TypeStart << QStringLiteral("RECT")
+                                << QString();
+    QTest::newRow("const without scope") << QStringLiteral("Const WM_USER = &H400") << LineKind::Other
+                                         << QString() << QString();
+    QTest::newRow("private declare")
+        << QStringLiteral("Private Declare Sub Sleep Lib \"kernel32\" (ByVal n As Long)") << LineKind::Other
+        << QString() << QString();
+    QTest::newRow("declare in small letters")
+        << QStringLiteral("declare function GetTickCount Lib \"kernel32\" () As Long") << LineKind::Other
+        << QString() << QString();
+    QTest::newRow("public type") << QStringLiteral("Public Type RECT") << LineKind::Other << QString() << QString();
+    QTest::newRow("TYPE in capitals") << QStringLiteral("TYPE RECT") << LineKind::Other << QString() << QString();
+    QTest::newRow("rem") << QStringLiteral("Rem Constants") << LineKind::Other << QString() << QString();
+    QTest::newRow("two blanks inside the keywords")
+        << QStringLiteral("Global  Const X = 1") << LineKind::Other << QString() << QString();
+    QTest::newRow("tab after the keyword")
+        << QStringLiteral("Declare\tSub S Lib \"k\" ()") << LineKind::Other << QString() << QString();
+    QTest::newRow("keyword alone") << QStringLiteral("Declare Sub ") << LineKind::Other << QString() << QString();
+    QTest::newRow("code") << QStringLiteral("x = GetTickCount()") << LineKind::Other << QString() << QString();
+}
+
+void Tst_model::lineKinds()
+{
+    QFETCH(QString, raw);
+    QFETCH(LineKind, kind);
+    QFETCH(QString, itemText);
+    QFETCH(QString, written);
+
+    const QString cleaned = TrimmedNonPrintable(raw);
+    QCOMPARE(ClassifyLine(cleaned), kind);
+    const int prefix = PrefixLength(kind);
+    if (prefix == 0)
+        return;
+    QCOMPARE(cleaned.mid(prefix), itemText);
+    int category = -1;
+    switch (kind) {
+    case LineKind::Constant: category = CatConstants; break;
+    case LineKind::Function: category = CatFunctions; break;
+    case LineKind::Sub: category = CatSubs; break;
+    default: return;
+    }
+    QCOMPARE(StatementPrefix(category) + itemText, written);
+    QCOMPARE(ClassifyLine(written), kind);
+}
+
+void Tst_model::blockLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("breaker");
+    QTest::addColumn<bool>("end");
+
+    QTest::newRow("end type") << QStringLiteral("End Type") << false << true;
+    QTest::newRow("end with a comment") << QStringLiteral("End Type ' RECT") << false << true;
+    QTest::newRow("end alone") << QStringLiteral("End") << false << false;
+    QTest::newRow("indented end") << QStringLiteral("    End Type") << false << false;
+    QTest::newRow("endtype") << QStringLiteral("EndType") << false << false;
+    QTest::newRow("member") << QStringLiteral("    Left As Long") << false << false;
+    QTest::newRow("global") << QStringLiteral("Global Const X = 1") << true << false;
+    QTest::newRow("declare") << QStringLiteral("Declare Function F Lib \"k\" () As Long") << true << false;
+    QTest::newRow("const") << QStringLiteral("Const X = 1") << true << false;
+    QTest::newRow("public const") << QStringLiteral("Public Const X = 1") << false << false;
+    QTest::newRow("indented declare") << QStringLiteral("\tDeclare Sub S Lib \"k\" ()") << false << false;
+    QTest::newRow("member named Constant") << QStringLiteral("Constant As Long") << false << false;
+}
+
+void Tst_model::blockLines()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, breaker);
+    QFETCH(bool, end);
+    QCOMPARE(IsBlockBreaker(line), breaker);
+    QCOMPARE(IsEndLine(line), end);
+}
+
+void Tst_model::names_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<QString>>("name");
+
+    const auto some = [](const char* s) { return std::optional<QString>(QString::fromLatin1(s)); };
+    const std::optional<QString> none;
+
+    QTest::newRow("const") << int(CatConstants) << QStringLiteral("WM_USER = &H400") << some("WM_USER");
+    QTest::newRow("const with a comment")
+        << int(CatConstants) << QStringLiteral("WM_USER = &H400 ' private messages") << some("WM_USER");
+    QTest::newRow("quote before the equals sign")
+        << int(CatConstants) << QStringLiteral("X ' odd = 1") << some("X ");
+    QTest::newRow("blanks around the name") << int(CatConstants) << QStringLiteral("   X   = 1") << some("X");
+    QTest::newRow("tab stays in the name") << int(CatConstants) << QStringLiteral("\tX\t = 1") << some("\tX\t");
+    QTest::newRow("first equals sign") << int(CatConstants) << QStringLiteral("A = B = C") << some("A");
+    QTest::newRow("const without equals sign") << int(CatConstants) << QStringLiteral("WM_USER &H400") << none;
+    QTest::newRow("const of an equals sign only") << int(CatConstants) << QStringLiteral("= 1") << some("");
+    QTest::newRow("empty const") << int(CatConstants) << QString() << none;
+
+    QTest::newRow("function") << int(CatFunctions) << QStringLiteral("GetTickCount Lib \"kernel32\" () As Long")
+                              << some("GetTickCount");
+    QTest::newRow("function with alias")
+        << int(CatFunctions)
+        << QStringLiteral("GetWindowText Lib \"user32\" Alias \"GetWindowTextA\" (ByVal h As Long) As Long")
+        << some("GetWindowText");
+    QTest::newRow("Lib in small letters") << int(CatFunctions) << QStringLiteral("GetTickCount lib \"kernel32\" ()")
+                                          << none;
+    QTest::newRow("Lib without the blank after it")
+        << int(CatFunctions) << QStringLiteral("GetTickCount Lib\"kernel32\" ()") << none;
+    QTest::newRow("function name with a quote")
+        << int(CatFunctions) << QStringLiteral("F 'x Lib \"k\" ()") << some("F ");
+    QTest::newRow("sub") << int(CatSubs) << QStringLiteral("Sleep Lib \"kernel32\" (ByVal n As Long)")
+                         << some("Sleep");
+    QTest::newRow("sub with leading blanks") << int(CatSubs) << QStringLiteral("  Sleep Lib \"kernel32\" ()")
+                                             << some("Sleep");
+    QTest::newRow("sub without Lib") << int(CatSubs) << QStringLiteral("Sleep (ByVal n As Long)") << none;
+    QTest::newRow("sub beginning with Lib") << int(CatSubs) << QStringLiteral(" Lib \"k\" ()") << some("");
+}
+
+void Tst_model::names()
+{
+    QFETCH(int, category);
+    QFETCH(QString, text);
+    QFETCH(std::optional<QString>, name);
+
+    std::optional<QString> got;
+    switch (category) {
+    case CatConstants: got = GetConstName(text); break;
+    case CatFunctions: got = GetFunctionName(text); break;
+    case CatSubs: got = GetSubName(text); break;
+    }
+    QCOMPARE(got.has_value(), name.has_value());
+    if (name)
+        QCOMPARE(*got, *name);
+}
+
+void Tst_model::trimNonPrintable_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("tab, blanks, code 160")
+        << QStringLiteral("\t  Global Const X = 1 \u00A0") << QStringLiteral("Global Const X = 1");
+    QTest::newRow("blanks and tabs only") << QStringLiteral("  \t\t  ") << QString();
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("inside stays") << QStringLiteral("\tA \t B\t") << QStringLiteral("A \t B");
+    QTest::newRow("controls and NUL") << QStringLiteral("\x01\x1f") + QChar(0) + QStringLiteral("x\x7f")
+                                      << QStringLiteral("x");
+    QTest::newRow("DEL and above") << QStringLiteral("\u007f\u0080\u00ffA\u20ac\u00a0") << QStringLiteral("A");
+    QTest::newRow("printable ends") << QStringLiteral("!~") << QStringLiteral("!~");
+    QTest::newRow("one character") << QStringLiteral(" x ") << QStringLiteral("x");
+}
+
+void Tst_model::trimNonPrintable()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QString s = input;
+    TrimNonPrintable(s);
+    QCOMPARE(s, expected);
+    QCOMPARE(TrimmedNonPrintable(input), expected);
+}
+
+void Tst_model::trimSpaces_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("blanks") << QStringLiteral("  a b  ") << QStringLiteral("a b");
+    QTest::newRow("tabs stay") << QStringLiteral("\t a \t") << QStringLiteral("\t a \t");
+    QTest::newRow("blanks only") << QStringLiteral("   ") << QString();
+    QTest::newRow("code 160 stays") << QStringLiteral("\u00a0a ") << QStringLiteral("\u00a0a");
+    QTest::newRow("nothing to do") << QStringLiteral("a") << QStringLiteral("a");
+}
+
+void Tst_model::trimSpaces()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QCOMPARE(TrimSpaces(input), expected);
+}
+
+void Tst_model::getTypeName_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("small letters") << QStringLiteral("type RECT\r\n    Left As Long\r\nEnd Type\r\n")
+                                   << QStringLiteral("RECT");
+    QTest::newRow("trailing comment stays") << QStringLiteral("Type RECT ' screen area\r\n")
+                                            << QStringLiteral("RECT ' screen area");
+    QTest::newRow("further blanks stay") << QStringLiteral("TYPE   RECT  \r\nEnd Type\r\n")
+                                         << QStringLiteral("  RECT  ");
+    QTest::newRow("one line") << QStringLiteral("Type RECT") << QString();
+    QTest::newRow("one line with LF only") << QStringLiteral("Type RECT\nEnd Type\n") << QString();
+    QTest::newRow("public type") << QStringLiteral("Public Type RECT\r\nEnd Type\r\n") << QString();
+    QTest::newRow("no blank after the keyword") << QStringLiteral("TypeRECT\r\n") << QString();
+    QTest::newRow("tab after the keyword") << QStringLiteral("Type\tRECT\r\n") << QString();
+    QTest::newRow("short first line") << QStringLiteral("Typ\r\nType RECT\r\n") << QString();
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("keyword only") << QStringLiteral("Type \r\n") << QString();
+}
+
+void Tst_model::getTypeName()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    QCOMPARE(GetTypeName(text), name);
+}
+
+void Tst_model::typeSuffixes()
+{
+    const auto& table = TypeSuffixes();
+    const QStringList clauses{QStringLiteral(" As Long"), QStringLiteral(" As String"),
+                              QStringLiteral(" As Integer"), QStringLiteral(" As Single"),
+                              QStringLiteral(" As Double"), QStringLiteral(" As Currency")};
+    const QString suffixes = QStringLiteral("&$%!#@");
+    for (int i = 0; i < int(table.size()); ++i) {
+        QCOMPARE(table[i].clause.toString(), clauses[i]);
+        QCOMPARE(table[i].suffix, suffixes[i]);
+    }
+}
+
+void Tst_model::boxText_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("box");
+
+    QTest::newRow("type block") << QStringLiteral("Type R\r\n    L As Long\r\nEnd Type\r\n")
+                                << QStringLiteral("Type R\n    L As Long\nEnd Type\n");
+    QTest::newRow("one line") << QStringLiteral("X = 1") << QStringLiteral("X = 1");
+    QTest::newRow("empty lines") << QStringLiteral("\r\n\r\n") << QStringLiteral("\n\n");
+    QTest::newRow("lone CR stays") << QStringLiteral("a\rb\r\n") << QStringLiteral("a\rb\n");
+    QTest::newRow("CR before CR LF") << QStringLiteral("a\r\r\nb") << QStringLiteral("a\r\nb");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void Tst_model::boxText()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, box);
+    QCOMPARE(ToBoxText(stored), box);
+    QCOMPARE(FromBoxText(ToBoxText(stored)), stored);
+}
+
+void Tst_model::categories_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("processing");
+
+    const auto row = [](int i, const char* caption, const char* table, const char* heading, const char* processing) {
+        QTest::addRow("%d %s", i, caption) << i << QString::fromLatin1(caption) << QString::fromLatin1(table)
+                                           << QString::fromLatin1(heading) << QString::fromLatin1(processing);
+    };
+    row(0, "Constants", "Constants", "Constants", "Constants");
+    row(1, "Types", "Types", "Types", "Types");
+    row(2, "Functions", "Functions", "Functions", "Functions");
+    row(3, "Subs", "Subs", "Subs", "Subs");
+    row(4, "Discarded", "", "Discards", "Discards");
+    row(5, "Unresolved", "", "Unresolved", "Unresolved");
+    row(6, "Data Types", "", "Data types", "");
+    row(7, "", "", "", "");
+    row(-1, "", "", "", "");
+}
+
+void Tst_model::categories()
+{
+    QFETCH(int, index);
+    QFETCH(QString, caption);
+    QFETCH(QString, table);
+    QFETCH(QString, heading);
+    QFETCH(QString, processing);
+    QCOMPARE(CategoryCaption(index), caption);
+    QCOMPARE(TableName(index), table);
+    QCOMPARE(CategoryHeading(index), heading);
+    QCOMPARE(ProcessingName(index), processing);
+    QCOMPARE(TableIndex(caption), table.isEmpty() ? -1 : index);
+    QCOMPARE(TableIndex(caption.toLower()), -1);
+}
+
+void Tst_model::compareNoCase_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("sign");
+
+    QTest::newRow("underscore before small letters") << QStringLiteral("A_") << QStringLiteral("Aa") << -1;
+    QTest::newRow("case ignored") << QStringLiteral("GetTickCount") << QStringLiteral("GETTICKCOUNT") << 0;
+    QTest::newRow("prefix first") << QStringLiteral("WM_") << QStringLiteral("wm_user") << -1;
+    QTest::newRow("empty first") << QString() << QStringLiteral("a") << -1;
+    QTest::newRow("both empty") << QString() << QString() << 0;
+    QTest::newRow("bracket after capitals") << QStringLiteral("[") << QStringLiteral("Z") << -1;
+    QTest::newRow("backquote before small letters") << QStringLiteral("`") << QStringLiteral("A") << -1;
+    QTest::newRow("accents not folded") << QStringLiteral("\u00e9") << QStringLiteral("\u00c9") << 1;
+    QTest::newRow("accent after letters") << QStringLiteral("\u00c9") << QStringLiteral("z") << 1;
+    QTest::newRow("supplementary after private use")
+        << QStringLiteral("\U0001F600") << QStringLiteral("\uE000") << 1;
+    QTest::newRow("supplementary after the last BMP character")
+        << QStringLiteral("a\U00010000") << QStringLiteral("a\uFFFD") << 1;
+    QTest::newRow("euro sign after latin-1") << QStringLiteral("\u20ac") << QStringLiteral("\u00ff") << 1;
+}
+
+void Tst_model::compareNoCase()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, sign);
+    QCOMPARE(Sign(CompareNoCase(a, b)), sign);
+    QCOMPARE(Sign(CompareNoCase(b, a)), -sign);
+}
+
+// The in-memory order must be the database's order exactly, or finding a name
+// in the list and in the table would disagree.
+void Tst_model::compareNoCaseAgreesWithSqlite()
+{
+    const QChar nul(0);
+    const QStringList samples{
+        QString(), QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("A_"), QStringLiteral("Aa"),
+        QStringLiteral("aA"), QStringLiteral("AB"), QStringLiteral("ab_"), QStringLiteral("Z"),
+        QStringLiteral("z"), QStringLiteral("["), QStringLiteral("_"), QStringLiteral("`"),
+        QStringLiteral("{"), QStringLiteral("~"), QStringLiteral("0"), QStringLiteral(" "),
+        QStringLiteral("\t"), QStringLiteral("\u007f"), QStringLiteral("\u0080"),
+        QStringLiteral("\u00a0"), QStringLiteral("\u00c9"), QStringLiteral("\u00e9"),
+        QStringLiteral("\u00ff"), QStringLiteral("\u0178"), QStringLiteral("\u20ac"),
+        QStringLiteral("\ud7ff"), QStringLiteral("\ue000"), QStringLiteral("\ufffd"),
+        QStringLiteral("\U00010000"), QStringLiteral("\U0001F600"), QStringLiteral("x\U0001F600y"),
+        QStringLiteral("x\uffffy"), QStringLiteral("WM_USER"), QStringLiteral("wm_user2"),
+        QStringLiteral("a") + nul + QStringLiteral("b"), QStringLiteral("a") + nul + QStringLiteral("C"),
+        QStringLiteral("a") + nul + QStringLiteral("\u00e9"), QStringLiteral("a") + nul,
+        QStringLiteral("A") + nul + QStringLiteral("bc"), nul + QStringLiteral("z"),
+    };
+
+    SQLite::Database db(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    SQLite::Statement query(db, "SELECT CASE WHEN ?1 < ?2 COLLATE NOCASE THEN -1 "
+                                "WHEN ?1 = ?2 COLLATE NOCASE THEN 0 ELSE 1 END");
+    for (const QString& a : samples) {
+        for (const QString& b : samples) {
+            query.reset();
+            query.bind(1, Utf8(a));
+            query.bind(2, Utf8(b));
+            QVERIFY(query.executeStep());
+            const int expected = query.getColumn(0).getInt();
+            if (Sign(CompareNoCase(a, b)) != expected)
+                QFAIL(qPrintable(QStringLiteral("%1 vs %2: SQLite says %3")
+                                     .arg(QString::fromLatin1(a.toUtf8().toHex()),
+                                          QString::fromLatin1(b.toUtf8().toHex()))
+                                     .arg(expected)));
+        }
+    }
+
+    // And sorting by it gives SQLite's ORDER BY.
+    db.exec("CREATE TABLE t (x TEXT)");
+    SQLite::Statement insert(db, "INSERT INTO t VALUES (?)");
+    for (const QString& s : samples) {
+        insert.reset();
+        insert.bind(1, Utf8(s));
+        insert.exec();
+    }
+    QStringList fromSqlite;
+    SQLite::Statement select(db, "SELECT x FROM t ORDER BY x COLLATE NOCASE, x");
+    while (select.executeStep()) {
+        const SQLite::Column column = select.getColumn(0);
+        fromSqlite << QString::fromUtf8(static_cast<const char*>(column.getBlob()), column.getBytes());
+    }
+    QStringList sorted = samples;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        const int c = CompareNoCase(a, b);
+        if (c != 0)
+            return c < 0;
+        return a.toUtf8() < b.toUtf8(); // the BINARY tie-break of the query
+    });
+    QCOMPARE(sorted, fromSqlite);
+}
+
+void Tst_model::codePageRoundTripsEveryByte()
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString text = DecodeCp1252(all);
+    QCOMPARE(text.size(), 256);
+    for (int b = 0; b < 256; ++b) {
+        // The printable rule reads the same on decoded text.
+        QCOMPARE(text.at(b).unicode() >= 0x80, b >= 0x80);
+        QCOMPARE(text.at(b).unicode() >= 33 && text.at(b).unicode() <= 126, b >= 33 && b <= 126);
+    }
+    QCOMPARE(EncodeCp1252(text), all);
+    QCOMPARE(QSet<QChar>(text.begin(), text.end()).size(), 256);
+}
+
+void Tst_model::codePageDecode_data()
+{
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("euro") << 0x80 << 0x20ac;
+    QTest::newRow("unassigned 81") << 0x81 << 0x81;
+    QTest::newRow("low quote") << 0x82 << 0x201a;
+    QTest::newRow("unassigned 8D") << 0x8d << 0x8d;
+    QTest::newRow("unassigned 8F") << 0x8f << 0x8f;
+    QTest::newRow("unassigned 90") << 0x90 << 0x90;
+    QTest::newRow("unassigned 9D") << 0x9d << 0x9d;
+    QTest::newRow("Y diaeresis 9F") << 0x9f << 0x178;
+    QTest::newRow("no-break space") << 0xa0 << 0xa0;
+    QTest::newRow("y diaeresis FF") << 0xff << 0xff;
+    QTest::newRow("NUL") << 0 << 0;
+    QTest::newRow("DEL") << 0x7f << 0x7f;
+}
+
+void Tst_model::codePageDecode()
+{
+    QFETCH(int, byte);
+    QFETCH(int, code);
+    QCOMPARE(int(DecodeCp1252(QByteArray(1, char(byte))).at(0).unicode()), code);
+}
+
+void Tst_model::codePageEncode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("ascii") << QStringLiteral("Type R") << QByteArray("Type R");
+    QTest::newRow("euro and quotes") << QStringLiteral("\u20ac\u201c\u201d") << QByteArray("\x80\x93\x94");
+    QTest::newRow("latin-1") << QStringLiteral("\u00e9\u00a0") << QByteArray("\xe9\xa0");
+    QTest::newRow("C1 control under a graphic byte") << QStringLiteral("\u0080\u0099") << QByteArray("??");
+    QTest::newRow("outside the code page") << QStringLiteral("a\u0100b\u4e2d") << QByteArray("a?b?");
+    QTest::newRow("supplementary character is one") << QStringLiteral("a\U0001F600b") << QByteArray("a?b");
+    QTest::newRow("lone surrogate") << QStringLiteral("a") + QChar(0xd800) << QByteArray("a?");
+    QTest::newRow("empty") << QString() << QByteArray();
+}
+
+void Tst_model::codePageEncode()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(EncodeCp1252(text), bytes);
+}
+
+void Tst_model::lineReader_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qsizetype>("blockSize");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<qint64>>("ends");
+
+    struct Case
+    {
+        const char* name;
+        QStringList lines;
+        QList<qint64> ends;
+    };
+    const QChar nul(0);
+    const QList<Case> cases{
+        {"crlf", {QStringLiteral("Global Const A = 1"), QStringLiteral("Declare Sub S Lib \"k\" ()")}, {20, 46}},
+        {"cr_only", {QStringLiteral("a"), QStringLiteral("b")}, {2, 4}},
+        {"lf_only", {QStringLiteral("a"), QStringLiteral("b")}, {2, 4}},
+        {"mixed",
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QString(),
+          QStringLiteral("e"), QString(), QStringLiteral("f")},
+         {3, 5, 7, 9, 10, 12, 14, 15}},
+        {"no_final_break", {QStringLiteral("a"), QStringLiteral("b")}, {3, 4}},
+        {"empty", {}, {}},
+        {"blank_lines", {QString(), QString()}, {2, 4}},
+        {"high_bytes",
+         {QStringLiteral("\tType R\u00a0\u20ac") + nul + QStringLiteral("\u00ff"), QStringLiteral("\u009d x")},
+         {13, 18}},
+    };
+    // Block size 1 puts every CR at the end of a block; 2 puts the first CR of
+    // "a\r\n" there.
+    for (const Case& c : cases)
+        for (qsizetype blockSize : {qsizetype(1), qsizetype(2), qsizetype(3), LineReader::kDefaultBlockSize})
+            QTest::addRow("%s, block %lld", c.name, qlonglong(blockSize))
+                << testData(QStringLiteral("model_reader/%1.txt").arg(QLatin1String(c.name))) << blockSize
+                << c.lines << c.ends;
+}
+
+void Tst_model::lineReader()
+{
+    QFETCH(QString, file);
+    QFETCH(qsizetype, blockSize);
+    QFETCH(QStringList, lines);
+    QFETCH(QList<qint64>, ends);
+
+    LineReader reader;
+    reader.SetBlockSize(blockSize);
+    ErrorInfo error{1, QStringLiteral("stale")};
+    QVERIFY(reader.Open(file, &error));
+    QVERIFY(!error.failed());
+    QVERIFY(reader.IsOpen());
+    QCOMPARE(reader.Size(), QFileInfo(file).size());
+    QCOMPARE(reader.Pos(), 0);
+
+    QStringList got;
+    QList<qint64> positions;
+    while (!reader.AtEnd()) {
+        got << reader.ReadLine();
+        positions << reader.Pos();
+        QVERIFY(got.size() <= lines.size());
+    }
+    QCOMPARE(got, lines);
+    QCOMPARE(positions, ends);
+    QCOMPARE(reader.Pos(), reader.Size());
+    QVERIFY(!reader.Error().failed());
+
+    // Reading past the end gives nothing and moves nothing.
+    QCOMPARE(reader.ReadLine(), QString());
+    QCOMPARE(reader.Pos(), reader.Size());
+    reader.Close();
+    QVERIFY(!reader.IsOpen());
+}
+
+void Tst_model::lineReaderCrAtDefaultBlockEnd()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("boundary.txt"));
+    const qsizetype block = LineReader::kDefaultBlockSize;
+    const QByteArray first(block - 1, 'x');
+    QVERIFY(WriteBytes(path, first + "\r\nsecond\r\n"));
+
+    LineReader reader;
+    QVERIFY(reader.Open(path));
+    QCOMPARE(reader.ReadLine(), QString::fromLatin1(first));
+    QCOMPARE(reader.Pos(), qint64(block + 1));
+    QCOMPARE(reader.ReadLine(), QStringLiteral("second"));
+    QVERIFY(reader.AtEnd());
+}
+
+void Tst_model::lineReaderLongLine()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.txt"));
+    QByteArray longLine;
+    for (int i = 0; longLine.size() < 3 * LineReader::kDefaultBlockSize + 5; ++i)
+        longLine += QByteArray::number(i) + ' ';
+    QVERIFY(WriteBytes(path, "short\r\n" + longLine + "\rlast"));
+
+    for (qsizetype blockSize : {qsizetype(7), LineReader::kDefaultBlockSize}) {
+        LineReader reader;
+        reader.SetBlockSize(blockSize);
+        QVERIFY(reader.Open(path));
+        QCOMPARE(reader.ReadLine(), QStringLiteral("short"));
+        QCOMPARE(reader.ReadLine(), QString::fromLatin1(longLine));
+        QCOMPARE(reader.Pos(), 7 + longLine.size() + 1);
+        QCOMPARE(reader.ReadLine(), QStringLiteral("last"));
+        QVERIFY(reader.AtEnd());
+    }
+}
+
+void Tst_model::lineReaderOpenFails_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<qint64>("number");
+
+    QTest::newRow("missing file") << QStringLiteral("missing.txt") << kErrFileNotFound;
+    QTest::newRow("missing folder") << QStringLiteral("nowhere/missing.txt") << kErrPathNotFound;
+    QTest::newRow("a folder") << QStringLiteral("folder") << kErrPathFileAccess;
+}
+
+void Tst_model::lineReaderOpenFails()
+{
+    QFETCH(QString, relative);
+    QFETCH(qint64, number);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const QString path = dir.filePath(relative);
+    LineReader reader;
+    ErrorInfo error;
+    QVERIFY(!reader.Open(path, &error));
+    QCOMPARE(error.number, number);
+    QVERIFY2(error.description.contains(QDir::toNativeSeparators(path)), qPrintable(error.description));
+    QCOMPARE(reader.Error().number, number);
+    QVERIFY(!reader.IsOpen());
+    QVERIFY(reader.AtEnd());
+    QCOMPARE(reader.ReadLine(), QString());
+}
+
+void Tst_model::lineReaderReadError()
+{
+    // The process's own memory file opens, but reading its first page fails.
+    const QString path = QStringLiteral("/proc/self/mem");
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly))
+        QSKIP("no /proc/self/mem to fail on");
+    probe.close();
+
+    LineReader reader;
+    QVERIFY(reader.Open(path));
+    while (!reader.AtEnd())
+        reader.ReadLine();
+    QCOMPARE(reader.Error().number, kErrDeviceIO);
+}
+
+void Tst_model::everyByteButLineEndsSurvives()
+{
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            bytes.append(char(b));
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.txt"));
+    const QString out = dir.filePath(QStringLiteral("out.txt"));
+    QVERIFY(WriteBytes(in, bytes + "\n" + bytes));
+
+    LineReader reader;
+    QVERIFY(reader.Open(in));
+    LineWriter writer;
+    QVERIFY(writer.Open(out));
+    while (!reader.AtEnd())
+        QVERIFY(writer.WriteLine(reader.ReadLine()));
+    QVERIFY(writer.Close());
+    QCOMPARE(ReadBytes(out), bytes + "\r\n" + bytes + "\r\n");
+}
+
+void Tst_model::lineWriterWritesCp1252Lines()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.txt"));
+    LineWriter writer;
+    QVERIFY(writer.Open(path));
+    QVERIFY(writer.Write(QStringLiteral("Public Const ")));
+    QVERIFY(writer.WriteLine(QStringLiteral("EURO = \"\u20ac\"")));
+    QVERIFY(writer.WriteLine(QString()));
+    QVERIFY(writer.WriteLine(QStringLiteral("' \u4e2d\u00e9")));
+    QVERIFY(writer.Close());
+    QVERIFY(!writer.Error().failed());
+    QCOMPARE(ReadBytes(path), QByteArray("Public Const EURO = \"\x80\"\r\n\r\n' ?\xe9\r\n"));
+}
+
+void Tst_model::lineWriterTruncates()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.txt"));
+    QVERIFY(WriteBytes(path, QByteArray(1000, 'x')));
+    LineWriter writer;
+    QVERIFY(writer.Open(path));
+    QVERIFY(writer.WriteLine(QStringLiteral("a")));
+    QVERIFY(writer.Close());
+    QCOMPARE(ReadBytes(path), QByteArray("a\r\n"));
+}
+
+void Tst_model::lineWriterOpenFails()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nowhere/out.txt"));
+    LineWriter writer;
+    ErrorInfo error;
+    QVERIFY(!writer.Open(path, &error));
+    QCOMPARE(error.number, kErrPathNotFound);
+    QVERIFY(!writer.WriteLine(QStringLiteral("a")));
+    QVERIFY(!writer.Close());
+    QCOMPARE(writer.Error().number, kErrPathNotFound);
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+// A full disk shows only when the buffered data reaches it: Close must say so.
+void Tst_model::lineWriterReportsFullDisk()
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full");
+    LineWriter writer;
+    QVERIFY(writer.Open(QStringLiteral("/dev/full")));
+    writer.WriteLine(QStringLiteral("Public Const X = 1"));
+    QVERIFY(!writer.Close());
+    QCOMPARE(writer.Error().number, kErrDeviceIO);
+    QVERIFY(!writer.WriteLine(QStringLiteral("later")));
+}
 
 ZV_TEST_CLASS(Tst_model)
 #include "tst_model.moc"
