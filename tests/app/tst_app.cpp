@@ -1,14 +1,237 @@
 #include "common/TestMain.h"
 
+#include "app/Helpers.h"
+#include "app/MousePointer.h"
+#include "app/ProgramDir.h"
+#include "app/ScriptedUi.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWidget>
 #include <QtTest>
+
+namespace {
+
+// Sets an environment variable for one scope and puts the old value back.
+class EnvGuard
+{
+public:
+    explicit EnvGuard(const char* name) : mName(name), mHad(qEnvironmentVariableIsSet(name)),
+        mOld(qgetenv(name)) {}
+    ~EnvGuard()
+    {
+        if (mHad)
+            qputenv(mName, mOld);
+        else
+            qunsetenv(mName);
+    }
+    EnvGuard(const EnvGuard&) = delete;
+    EnvGuard& operator=(const EnvGuard&) = delete;
+
+private:
+    const char* mName;
+    bool mHad;
+    QByteArray mOld;
+};
+
+} // namespace
 
 class Tst_app : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void placeholder() { QVERIFY(true); }
+    void showError_data();
+    void showError();
+    void findInList_data();
+    void findInList();
+    void centerForm_data();
+    void centerForm();
+    void programDirFromHome_data();
+    void programDirFromHome();
+    void programDirFallsBackToUserData();
+    void mousePointerIsAState();
 };
+
+void Tst_app::showError_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("number");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no error pending")
+        << QStringLiteral("Unable to locate record") << qint64(0) << QString()
+        << QStringLiteral("Error#: 0\r\n\r\n\r\n\r\nUnable to locate record");
+    QTest::newRow("failed open")
+        << QStringLiteral("Can't open database.") << qint64(26) << QStringLiteral("file is not a database")
+        << QStringLiteral("Error#: 26\r\n\r\nfile is not a database\r\n\r\nCan't open database.");
+    QTest::newRow("negative number")
+        << QStringLiteral("ReadVB") << qint64(-2147467259) << QStringLiteral("Unspecified error")
+        << QStringLiteral("Error#: -2147467259\r\n\r\nUnspecified error\r\n\r\nReadVB");
+    QTest::newRow("duplicate name")
+        << QString() << kErrDuplicateName << QStringLiteral("UNIQUE constraint failed: Constants.Name")
+        << QStringLiteral("Error#: 3022\r\n\r\nUNIQUE constraint failed: Constants.Name\r\n\r\n");
+}
+
+void Tst_app::showError()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, number);
+    QFETCH(QString, description);
+    QFETCH(QString, message);
+
+    ScriptedUi ui;
+    if (number == 0 && description.isEmpty())
+        ShowError(text);
+    else
+        ShowError(text, ErrorInfo{number, description});
+    QCOMPARE(ui.shown.size(), 1);
+    const ScriptedUi::Shown& box = ui.shown.first();
+    QCOMPARE(box.kind, QStringLiteral("message"));
+    QCOMPARE(box.text, message);
+    QCOMPARE(box.title, QStringLiteral("Zuveru"));
+    QCOMPARE(box.icon, MsgIcon::Exclamation);
+    QCOMPARE(box.buttons, MsgButtons::Ok);
+}
+
+void Tst_app::findInList_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("index");
+
+    const QStringList abc{QStringLiteral("x"), QStringLiteral("abc"), QStringLiteral("y")};
+    QTest::newRow("empty list") << QStringList() << QStringLiteral("abc") << -1;
+    QTest::newRow("empty list, empty value") << QStringList() << QString() << -1;
+    QTest::newRow("found") << abc << QStringLiteral("abc") << 1;
+    QTest::newRow("case matters") << abc << QStringLiteral("ABC") << -1;
+    QTest::newRow("no partial match") << abc << QStringLiteral("ab") << -1;
+    QTest::newRow("blanks matter") << abc << QStringLiteral("abc ") << -1;
+    QTest::newRow("first of duplicates")
+        << QStringList{QStringLiteral("a"), QStringLiteral("dup"), QStringLiteral("dup")} << QStringLiteral("dup")
+        << 1;
+    QTest::newRow("empty entry") << QStringList{QStringLiteral("a"), QString()} << QString() << 1;
+    QTest::newRow("multi-line entry")
+        << QStringList{QStringLiteral("Type R\r\nEnd Type\r\n")} << QStringLiteral("Type R\r\nEnd Type\r\n") << 0;
+}
+
+// The same answer from every kind of list the program searches.
+void Tst_app::findInList()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, value);
+    QFETCH(int, index);
+
+    QCOMPARE(FindInList(value, entries), index);
+
+    QComboBox combo;
+    combo.addItems(entries);
+    QCOMPARE(FindInList(value, combo), index);
+
+    QListWidget list;
+    list.addItems(entries);
+    QCOMPARE(FindInList(value, list), index);
+}
+
+void Tst_app::centerForm_data()
+{
+    QTest::addColumn<int>("extraWidth");
+    QTest::addColumn<int>("extraHeight");
+
+    QTest::newRow("smaller than the screen") << -301 << -200;
+    QTest::newRow("larger than the screen") << 201 << 101;
+    QTest::newRow("wider only") << 300 << -100;
+}
+
+void Tst_app::centerForm()
+{
+    QFETCH(int, extraWidth);
+    QFETCH(int, extraHeight);
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QWidget frm;
+    frm.resize(screen.width() + extraWidth, screen.height() + extraHeight);
+    CenterForm(&frm);
+
+    const QSize size = frm.frameGeometry().size();
+    QCOMPARE(size, frm.size()); // not resized
+    // Truncated toward zero: an odd overhang of 201 puts the left edge at -100.
+    QCOMPARE(frm.frameGeometry().left(), screen.left() + (screen.width() - size.width()) / 2);
+    QCOMPARE(frm.frameGeometry().top(), screen.top() + (screen.height() - size.height()) / 2);
+    if (extraWidth > 0)
+        QCOMPARE(frm.frameGeometry().left(), screen.left() - extraWidth / 2);
+    if (extraHeight > 0)
+        QVERIFY(frm.frameGeometry().top() < screen.top());
+}
+
+void Tst_app::programDirFromHome_data()
+{
+    QTest::addColumn<QString>("relative");
+
+    QTest::newRow("existing folder") << QString();
+    QTest::newRow("trailing separator") << QStringLiteral("home/");
+    QTest::newRow("folder to be created") << QStringLiteral("a/b/c");
+    QTest::newRow("dot segments") << QStringLiteral("x/../y");
+}
+
+void Tst_app::programDirFromHome()
+{
+    QFETCH(QString, relative);
+
+    QTemporaryDir dir;
+    EnvGuard guard("ZUVERU_HOME");
+    const QString home = relative.isEmpty() ? dir.path() : dir.path() + QLatin1Char('/') + relative;
+    qputenv("ZUVERU_HOME", QFile::encodeName(home));
+
+    const QString result = ProgramDir();
+    QCOMPARE(result, QDir::cleanPath(home));
+    QVERIFY(!result.endsWith(QLatin1Char('/')));
+    QVERIFY(QFileInfo(result).isDir());
+}
+
+void Tst_app::programDirFallsBackToUserData()
+{
+    // The test program's folder has no CMake cache, so without ZUVERU_HOME the
+    // per-user data folder is used, and made when missing.
+    QTemporaryDir data;
+    EnvGuard home("ZUVERU_HOME");
+    EnvGuard xdg("XDG_DATA_HOME");
+    qunsetenv("ZUVERU_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+
+    const QString result = ProgramDir();
+    QVERIFY2(result.startsWith(data.path() + QLatin1Char('/')), qPrintable(result));
+    QVERIFY(!result.endsWith(QLatin1Char('/')));
+    QVERIFY(QFileInfo(result).isDir());
+}
+
+void Tst_app::mousePointerIsAState()
+{
+    QCOMPARE(CurrentMousePointer(), MousePointer::Default);
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    SetMousePointer(MousePointer::Hourglass);
+    QCOMPARE(CurrentMousePointer(), MousePointer::Hourglass);
+    QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+    SetMousePointer(MousePointer::Hourglass);
+    SetMousePointer(MousePointer::Default);
+    QCOMPARE(CurrentMousePointer(), MousePointer::Default);
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    SetMousePointer(MousePointer::Default);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    SetMousePointer(MousePointer::Hourglass);
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    SetMousePointer(MousePointer::Default);
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
 
 ZV_TEST_CLASS(Tst_app)
 #include "tst_app.moc"
