@@ -13,7 +13,8 @@ QString TrimmedNonPrintable(QString s);
 
 // The one order of names everywhere (finding, sorting, uniqueness): ASCII letters
 // compared as their small forms, everything else by code point; the same order
-// as SQLite's NOCASE collation. Negative, zero or positive.
+// as SQLite's NOCASE collation, down to its quirk of deciding by length once both
+// names reach a NUL at the same place. Allocates nothing. Negative, zero or positive.
 int CompareNoCase(QStringView a, QStringView b);
 
 // Visual Basic's Trim: removes blanks (code 32) only, from both ends.
