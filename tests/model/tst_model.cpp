@@ -82,6 +82,7 @@ private slots:
     void lineReader();
     void lineReaderCrAtDefaultBlockEnd();
     void lineReaderLongLine();
+    void lineReaderReopens();
     void lineReaderOpenFails_data();
     void lineReaderOpenFails();
     void lineReaderReadError();
@@ -671,6 +672,22 @@ void Tst_model::lineReaderLongLine()
         QCOMPARE(reader.ReadLine(), QStringLiteral("last"));
         QVERIFY(reader.AtEnd());
     }
+}
+
+// Opening another file mid-way forgets the first one's buffered bytes.
+void Tst_model::lineReaderReopens()
+{
+    LineReader reader;
+    reader.SetBlockSize(2);
+    QVERIFY(reader.Open(testData(QStringLiteral("model_reader/mixed.txt"))));
+    QCOMPARE(reader.ReadLine(), QStringLiteral("a"));
+    QVERIFY(reader.Open(testData(QStringLiteral("model_reader/cr_only.txt"))));
+    QCOMPARE(reader.Pos(), 0);
+    QCOMPARE(reader.Size(), 4);
+    QCOMPARE(reader.ReadLine(), QStringLiteral("a"));
+    QCOMPARE(reader.ReadLine(), QStringLiteral("b"));
+    QVERIFY(reader.AtEnd());
+    QCOMPARE(reader.Pos(), 4);
 }
 
 void Tst_model::lineReaderOpenFails_data()
