@@ -1,1 +1,373 @@
-// placeholder until written
+#include "database/CDatabase.h"
+
+#include "app/Globals.h"
+#include "app/Helpers.h"
+#include "app/MousePointer.h"
+#include "app/ProgramDir.h"
+#include "app/UiService.h"
+#include "database/IBrowserView.h"
+#include "dialogs/CProgressDlg.h"
+#include "model/Categories.h"
+#include "model/TextRules.h"
+
+#include <QDir>
+#include <QFile>
+#include <optional>
+
+namespace {
+
+// What the original engine was given for a new file; SQLite ignores both.
+const QString kLocale = QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0");
+constexpr int kFormatVersion30 = 32;
+
+ErrorInfo NoCategoryOpen()
+{
+    return {91, QStringLiteral("No category is open.")};
+}
+
+// "Constants" gives "Constant": the word the item dialogs and messages use.
+QString KindOf(const QString& category)
+{
+    return category.left(category.size() - 1);
+}
+
+DaoTableDef CategoryTable(const QString& table)
+{
+    DaoTableDef def;
+    def.name = table;
+    def.fields.push_back({QStringLiteral("Name"), 255, true, false});
+    def.fields.push_back({QStringLiteral("Text"), 0, true, false});
+    def.indexes.push_back({QStringLiteral("IDX"), QStringLiteral("Name"), true, true});
+    return def;
+}
+
+// The file system once ignored case, so WIN32API.mdb blocks the name WIN32API.
+bool EntryExistsIgnoringCase(const QString& dir, const QString& fileName)
+{
+    const QStringList entries =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries)
+        if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+CDatabase::CDatabase(IBrowserView* browser) : mBrowser(browser) {}
+
+CDatabase::~CDatabase() = default;
+
+QString CDatabase::CategoryInForce() const
+{
+    return mBrowser ? mBrowser->ComboText() : QString();
+}
+
+void CDatabase::RereadNameList()
+{
+    if (!mBrowser)
+        return;
+    if (mRecordset)
+        mBrowser->NameListSetRows(mRecordset->Names());
+    else
+        mBrowser->NameListSetRows({});
+}
+
+bool CDatabase::OpenDB(const QString& f)
+{
+    SetMousePointer(MousePointer::Hourglass);
+    CloseDB();
+
+    ErrorInfo error;
+    mDatabase = mWorkspace.OpenDatabase(f, &error);
+    if (!mDatabase) {
+        SetMousePointer(MousePointer::Default);
+        ShowError(QStringLiteral("Can't open database."), error);
+        return false;
+    }
+
+    if (mBrowser) {
+        mBrowser->ComboClear();
+        for (int i = 0; i < kTableCount; ++i)
+            mBrowser->ComboAddItem(TableName(i));
+        mBrowser->SetEditItemMenusEnabled(true);
+        const QString name = mDatabase->Name();
+        mBrowser->SetCaption(AppTitle() + QStringLiteral(" - ")
+                             + name.mid(name.lastIndexOf(QLatin1Char('/')) + 1).toUpper());
+    }
+    SetMousePointer(MousePointer::Default);
+    return true;
+}
+
+void CDatabase::CloseDB()
+{
+    // The browsing set's statements belong to the connection: they go first.
+    mRecordset.reset();
+    mDatabase.reset();
+    if (mBrowser) {
+        mBrowser->SetEditItemMenusEnabled(false);
+        mBrowser->SetCaption(AppTitle());
+    }
+}
+
+void CDatabase::CreateDB()
+{
+    const QString dir = ProgramDir();
+    QString answer;
+    for (;;) {
+        const QString typed = Ui().inputBox(QStringLiteral("Enter a name for the new database:"),
+                                            QStringLiteral("Create Database"), QStringLiteral("WIN32API"));
+        if (typed.isEmpty())
+            return;
+        answer = typed;
+        const qsizetype dot = answer.indexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            answer.truncate(dot);
+        // The answer names a file in the program's directory and nothing else.
+        if (answer.isEmpty() || answer.contains(QLatin1Char('/'))) {
+            Ui().messageBox(QStringLiteral("The name %1 can't be used for a database file.").arg(typed),
+                            MsgButtons::Ok, MsgIcon::Exclamation);
+            continue;
+        }
+        if (!EntryExistsIgnoringCase(dir, answer + QStringLiteral(".mdb")))
+            break;
+        Ui().messageBox(QStringLiteral("A file of this name already exists."), MsgButtons::Ok, MsgIcon::None,
+                        answer);
+    }
+
+    const QString path = dir + QLatin1Char('/') + answer;
+    SetMousePointer(MousePointer::Hourglass);
+    CloseDB();
+
+    ErrorInfo error;
+    mDatabase = mWorkspace.CreateDatabase(path, kLocale, kFormatVersion30, &error);
+    if (mDatabase) {
+        error = CreateSchema();
+        if (error) {
+            // A half-made file would block the name and fail to open later.
+            const QString file = mDatabase->FilePath();
+            mDatabase.reset();
+            QFile::remove(file);
+        }
+    }
+    if (!mDatabase) {
+        SetMousePointer(MousePointer::Default);
+        ShowError(QStringLiteral("Unable to create database."), error);
+        return;
+    }
+
+    OpenDB(path);
+    if (mBrowser)
+        mBrowser->combo1_Click();
+    SetMousePointer(MousePointer::Default);
+}
+
+ErrorInfo CDatabase::CreateSchema()
+{
+    ErrorInfo error = mDatabase->BeginTrans();
+    if (error)
+        return error;
+    for (int i = 0; i < kTableCount && !error; ++i)
+        error = mDatabase->AppendTable(CategoryTable(TableName(i)));
+    if (!error)
+        error = mDatabase->CommitTrans();
+    if (error)
+        mDatabase->Rollback();
+    return error;
+}
+
+void CDatabase::OpenTable(const QString& s)
+{
+    SetMousePointer(MousePointer::Hourglass);
+    mRecordset.reset();
+    if (mDatabase) {
+        ErrorInfo error;
+        mRecordset = DaoRecordset::Open(*mDatabase, s, &error);
+    }
+    // Without a set the list must not go on offering the previous category's names.
+    RereadNameList();
+    SetMousePointer(MousePointer::Default);
+}
+
+qint32 CDatabase::MoveTo(const QString& s)
+{
+    if (mRecordset && mRecordset->FindFirstEqual(s))
+        return -1;
+    ShowError(QStringLiteral("Unable to locate record"));
+    return 0;
+}
+
+void CDatabase::DisplayItem()
+{
+    const QString name = mBrowser ? mBrowser->NameListSelectedName() : QString();
+    MoveTo(name);
+    if (!mRecordset || !mRecordset->HasCurrent() || !mBrowser)
+        return;
+    QString text;
+    if (!mRecordset->Text(&text))
+        mBrowser->SetItemText(text);
+}
+
+void CDatabase::MoveListTo(const QString& s)
+{
+    if (!mRecordset)
+        return;
+    if (mRecordset->FindFirstAfter(s) && mBrowser) {
+        SetMousePointer(MousePointer::Hourglass);
+        mBrowser->NameListSetText(mRecordset->Name());
+        SetMousePointer(MousePointer::Default);
+    }
+    RereadNameList();
+}
+
+CDatabase::StoreOutcome CDatabase::StoreNewItem(const QString& typed)
+{
+    StoreOutcome outcome;
+    const QString text = TrimSpaces(typed);
+    const QString category = CategoryInForce();
+
+    QString name;
+    if (category == TableName(CatTypes)) {
+        name = GetTypeName(text);
+    } else {
+        // Unlike GetConstName, a "'" stays part of the name here.
+        const QString separator =
+            category == TableName(CatConstants) ? QStringLiteral("=") : QStringLiteral(" Lib ");
+        const qsizetype at = text.indexOf(separator);
+        if (at >= 0)
+            name = TrimSpaces(text.left(at));
+    }
+    if (name.isEmpty()) {
+        outcome.result = StoreOutcome::NoName;
+        return outcome;
+    }
+
+    outcome.name = name;
+    outcome.error = mRecordset ? mRecordset->AddNew(name, text) : NoCategoryOpen();
+    if (!outcome.error)
+        outcome.result = StoreOutcome::Stored;
+    else if (outcome.error.number == kErrDuplicateName)
+        outcome.result = StoreOutcome::Duplicate;
+    else
+        outcome.result = StoreOutcome::Failed;
+    return outcome;
+}
+
+void CDatabase::AddNewItem()
+{
+    if (!mBrowser)
+        return;
+    for (;;) {
+        const QString kind = KindOf(CategoryInForce());
+        const QString typed = mBrowser->ShowNewItemDialog(
+            QStringLiteral("New ") + kind + QStringLiteral(" Declaration"),
+            QStringLiteral("Enter new ") + kind + QStringLiteral(" declaration"));
+        if (typed.isEmpty())
+            return;
+
+        const StoreOutcome outcome = StoreNewItem(typed);
+        switch (outcome.result) {
+        case StoreOutcome::Stored:
+            mBrowser->UnloadNewItemDialog();
+            // Shown at once, so the user sees where the new name went.
+            RereadNameList();
+            return;
+        case StoreOutcome::NoName:
+            Ui().messageBox(QStringLiteral("An error occured when trying to read this item as a ")
+                                + KindOf(CategoryInForce()),
+                            MsgButtons::Ok, MsgIcon::None, AppTitle());
+            break;
+        case StoreOutcome::Duplicate:
+            Ui().messageBox(QStringLiteral("An item named %1 already exists in %2.")
+                                .arg(outcome.name, CategoryInForce()),
+                            MsgButtons::Ok, MsgIcon::Exclamation);
+            break;
+        case StoreOutcome::Failed:
+            ShowError(QStringLiteral("Unable to add the new item."), outcome.error);
+            break;
+        }
+        // The dialog comes back holding what the user typed.
+    }
+}
+
+void CDatabase::SaveItem()
+{
+    if (!mBrowser)
+        return;
+    const QString name = mBrowser->NameListSelectedName();
+    if (MoveTo(name) == 0)
+        return;
+
+    const QString text = mBrowser->ItemText();
+    if (text.isEmpty()) {
+        DeleteItem();
+        return;
+    }
+    QString stored;
+    if (!mRecordset->Text(&stored) && stored == text)
+        return;
+
+    const QString category = CategoryInForce();
+    std::optional<QString> newName;
+    if (category == TableName(CatTypes)) {
+        const QString typeName = GetTypeName(text);
+        if (!typeName.isEmpty())
+            newName = typeName;
+    } else if (category == TableName(CatConstants)) {
+        newName = GetConstName(text);
+    } else if (category == TableName(CatFunctions)) {
+        newName = GetFunctionName(text);
+    } else if (category == TableName(CatSubs)) {
+        newName = GetSubName(text);
+    } else {
+        return;
+    }
+    // The edited text stays in the box either way; only the user throws it away.
+    if (!newName || newName->isEmpty()) {
+        Ui().messageBox(QStringLiteral("The item was not saved: its text can't be read as a %1.")
+                            .arg(KindOf(category)),
+                        MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+
+    const ErrorInfo error = mRecordset->Edit(*newName, text);
+    if (error.number == kErrDuplicateName)
+        Ui().messageBox(QStringLiteral("The item was not saved: an item named %1 already exists in %2.")
+                            .arg(*newName, category),
+                        MsgButtons::Ok, MsgIcon::Exclamation);
+    else if (error)
+        ShowError(QStringLiteral("Unable to save item."), error);
+
+    RereadNameList();
+    // A renamed item stays the selected one, so the next save goes to it again.
+    if (!error && *newName != name)
+        mBrowser->NameListSetText(mRecordset->Name());
+}
+
+void CDatabase::DeleteItem()
+{
+    if (!mBrowser || mBrowser->NameListCount() == 0)
+        return;
+    const QString name = mBrowser->NameListSelectedName();
+    if (name.isEmpty())
+        return;
+    const MsgResult answer =
+        Ui().messageBox(QStringLiteral("Delete the following item from the database?") + gCRLF + gCRLF + name,
+                        MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Confirm Delete"));
+    if (answer != MsgResult::Yes)
+        return;
+    if (MoveTo(name) == 0)
+        return;
+
+    SetMousePointer(MousePointer::Hourglass);
+    const ErrorInfo error = mRecordset->Delete();
+    if (error) {
+        // Emptying the text box now would look like a delete that worked.
+        SetMousePointer(MousePointer::Default);
+        ShowError(QStringLiteral("Unable to delete item."), error);
+        return;
+    }
+    mBrowser->SetItemText(QString());
+    RereadNameList();
+    SetMousePointer(MousePointer::Default);
+}

@@ -39,6 +39,18 @@ public:
     bool IsOpen() const { return mDatabase != nullptr; }
 
 private:
+    // What became of a typed new item.
+    struct StoreOutcome
+    {
+        enum Result { Stored, NoName, Duplicate, Failed } result = Failed;
+        QString name;
+        ErrorInfo error;
+    };
+    StoreOutcome StoreNewItem(const QString& typed);
+    ErrorInfo CreateSchema();
+    QString CategoryInForce() const;
+    void RereadNameList();
+
     IBrowserView* mBrowser = nullptr;
     DaoWorkspace mWorkspace;
     std::unique_ptr<DaoDatabase> mDatabase;

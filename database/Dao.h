@@ -12,11 +12,44 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace SQLite {
 class Database;
 class Statement;
 }
+
+// Failures this layer finds itself, before SQLite is asked.
+inline constexpr qint64 kErrDatabaseExists = 3204; // creating over an existing file
+inline constexpr qint64 kErrRecordDeleted = 3167;  // the current record is gone from the file
+inline constexpr qint64 kErrNoCurrentRecord = 3021;
+inline constexpr qint64 kErrInvalidArgument = 3001; // a table or field name not allowed
+
+// One field of a table definition. Size 0 is a memo (long text, no fixed size).
+struct DaoField
+{
+    QString name;
+    int size = 0;
+    bool required = true;
+    bool allowZeroLength = false;
+};
+
+// An index on one field. Index names are per table here as in the design; SQLite's
+// are per file, so the index is created as <name>_<table>.
+struct DaoIndex
+{
+    QString name;
+    QString field;
+    bool primary = false;
+    bool unique = false;
+};
+
+struct DaoTableDef
+{
+    QString name; // one of the four category tables
+    std::vector<DaoField> fields;
+    std::vector<DaoIndex> indexes;
+};
 
 class DaoDatabase
 {
@@ -27,19 +60,26 @@ public:
 
     // The name the database was opened under: the path exactly as passed.
     QString Name() const { return mName; }
+    // The file on disk (the name with ".mdb" added when it had no extension).
+    QString FilePath() const { return mFilePath; }
 
     ErrorInfo BeginTrans();
     ErrorInfo CommitTrans();
     void Rollback();
 
+    // Creates the table with its fields, then its indexes. Names of fields are
+    // plain identifiers; the table must be one of the four.
+    ErrorInfo AppendTable(const DaoTableDef& table);
+
     SQLite::Database& Handle() { return *mDb; }
 
 private:
     friend class DaoWorkspace;
-    DaoDatabase(std::unique_ptr<SQLite::Database> db, QString name);
+    DaoDatabase(std::unique_ptr<SQLite::Database> db, QString name, QString filePath);
 
     std::unique_ptr<SQLite::Database> mDb;
     QString mName;
+    QString mFilePath;
 };
 
 // Opens and creates database files. Opening never creates: a missing file is an
@@ -47,14 +87,77 @@ private:
 class DaoWorkspace
 {
 public:
+    // Read-write, shared with other processes (a busy timeout waits for their
+    // locks); a file that is not a database fails here, not at first use.
     std::unique_ptr<DaoDatabase> OpenDatabase(const QString& path, ErrorInfo* error);
+    // Fails when the file exists. `locale` and `options` are the collating-order and
+    // format arguments of the original engine; SQLite has no use for them.
     std::unique_ptr<DaoDatabase> CreateDatabase(const QString& path, const QString& locale,
                                                 int options, ErrorInfo* error);
+
+    // The file a database path names: ".mdb" added when it has no extension.
+    static QString FileOf(const QString& path);
 };
 
-// The browsing set: every record of one table in ascending name order, with a
-// current record.
-class DaoRecordset;
+// The browsing set: every record of one table in ascending name order (the
+// case-ignoring order of CompareNoCase, the same as the file's), with a current
+// record. Names live in memory, shared with the name list; texts are read from
+// the file on demand. Adds, edits and deletes keep the memory in the file's order.
+class DaoRecordset
+{
+public:
+    ~DaoRecordset();
+    DaoRecordset(const DaoRecordset&) = delete;
+    DaoRecordset& operator=(const DaoRecordset&) = delete;
+
+    // Loads the names of `table` (one of the four). Null and *error set on failure.
+    static std::unique_ptr<DaoRecordset> Open(DaoDatabase& db, const QString& table,
+                                              ErrorInfo* error);
+
+    QString Table() const { return mTable; }
+    // The names in order. The same object for the life of the set, so a list
+    // that holds a copy sees by isSharedWith() whether anything changed.
+    const QStringList& Names() const { return mNames; }
+    int RecordCount() const { return int(mNames.size()); }
+
+    // Make current the first record whose name equals `name` (without case), or
+    // the first whose name sorts strictly after it. False, and no current record,
+    // when there is none.
+    bool FindFirstEqual(const QString& name);
+    bool FindFirstAfter(const QString& name);
+    // Index of the current record in Names(), or -1.
+    int Position() const { return mCurrent; }
+    bool HasCurrent() const { return mCurrent >= 0; }
+
+    // Name and Text of the current record.
+    QString Name() const;
+    ErrorInfo Text(QString* text);
+
+    // Adds and stores a record; the current record stays the one it was.
+    // 3022 when the name exists: nothing is stored.
+    ErrorInfo AddNew(const QString& name, const QString& text);
+    // Changes and stores the current record, which stays current at its new place.
+    ErrorInfo Edit(const QString& name, const QString& text);
+    // Deletes the current record; afterwards there is no current record.
+    ErrorInfo Delete();
+
+private:
+    DaoRecordset(DaoDatabase& db, QString table);
+    ErrorInfo Load();
+    SQLite::Statement& Prepared(std::unique_ptr<SQLite::Statement>& slot, const char* sqlFormat);
+    // Where `name` belongs in the names: the first place whose name is not smaller.
+    int InsertPosition(const QString& name) const;
+
+    DaoDatabase& mDb;
+    QString mTable;
+    QStringList mNames;
+    std::vector<qint64> mRowids;
+    int mCurrent = -1;
+    std::unique_ptr<SQLite::Statement> mSelectText;
+    std::unique_ptr<SQLite::Statement> mInsert;
+    std::unique_ptr<SQLite::Statement> mUpdate;
+    std::unique_ptr<SQLite::Statement> mDelete;
+};
 
 // A table opened for appending many records (the imports).
 class DaoAppendSet
