@@ -1,1 +1,247 @@
-// placeholder until written
+#include "database/CDatabase.h"
+
+#include "app/Globals.h"
+#include "app/Helpers.h"
+#include "app/ProgramDir.h"
+#include "database/IBrowserView.h"
+#include "dialogs/CProgressDlg.h"
+#include "model/Categories.h"
+#include "model/LineReader.h"
+#include "model/LineWriter.h"
+#include "model/TextRules.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <array>
+#include <optional>
+
+namespace {
+
+constexpr int kProgressStep = 20;
+// A transaction per batch: one per record would make a large file take minutes,
+// one for the whole file would lose everything to a late failure.
+constexpr int kBatchRecords = 2000;
+constexpr qint64 kBatchMillis = 100;
+
+ErrorInfo NoDatabase()
+{
+    return {91, QStringLiteral("No database is open.")};
+}
+
+class Batches
+{
+public:
+    explicit Batches(DaoDatabase& db)
+        : mDb(db)
+    {
+        Begin();
+    }
+
+    // After each stored record: commits when the batch is full or old enough.
+    ErrorInfo Stored()
+    {
+        if (!mOpen || (++mCount < kBatchRecords && mTimer.elapsed() < kBatchMillis))
+            return {};
+        const ErrorInfo error = Finish();
+        if (!error)
+            Begin();
+        return error;
+    }
+
+    // Commits what the open batch holds.
+    ErrorInfo Finish()
+    {
+        if (!mOpen)
+            return {};
+        mOpen = false;
+        const ErrorInfo error = mDb.CommitTrans();
+        if (error)
+            mDb.Rollback();
+        return error;
+    }
+
+private:
+    void Begin()
+    {
+        // Without a transaction (one is open already) every record stores itself.
+        mOpen = !mDb.BeginTrans();
+        mCount = 0;
+        mTimer.start();
+    }
+
+    DaoDatabase& mDb;
+    bool mOpen = false;
+    int mCount = 0;
+    QElapsedTimer mTimer;
+};
+
+// One run of the text import: the file, the log, the four tables.
+class TextImport
+{
+public:
+    TextImport(DaoDatabase& db, CProgressDlg& progress)
+        : mDb(db)
+        , mProgress(progress)
+    {
+    }
+
+    ErrorInfo Run(const QString& f)
+    {
+        ErrorInfo error;
+        for (int c = CatConstants; c <= CatSubs && !error; ++c)
+            error = mSets[std::size_t(c)].Open(mDb, TableName(c));
+        if (!error)
+            mLog.Open(QDir(ProgramDir()).filePath(QStringLiteral("import.log")), &error);
+        if (!error)
+            mReader.Open(f, &error);
+        if (!error) {
+            Batches batches(mDb);
+            mBatches = &batches;
+            error = ReadLines();
+            // Whatever was stored before a failure stays stored.
+            const ErrorInfo committed = batches.Finish();
+            if (!error)
+                error = committed;
+            mBatches = nullptr;
+        }
+        mReader.Close();
+        if (!mLog.Close() && !error)
+            error = mLog.Error();
+        for (DaoAppendSet& set : mSets)
+            set.Close();
+        return error;
+    }
+
+private:
+    struct TypeBlock
+    {
+        QString name; // empty when the block had no end line
+        QString text;
+        std::optional<QString> interruption; // the line that showed it had none
+    };
+
+    ErrorInfo ReadLines()
+    {
+        qint64 count = 0;
+        while (!mReader.AtEnd()) {
+            const QString line = mReader.ReadLine();
+            if (mReader.Error())
+                return mReader.Error();
+            ++count;
+            if (const ErrorInfo error = ProcessLine(line))
+                return error;
+            if (count % kProgressStep == 0)
+                mProgress.Update(mReader.Pos(), mReader.Size());
+        }
+        return {};
+    }
+
+    ErrorInfo ProcessLine(const QString& raw)
+    {
+        const QString line = TrimmedNonPrintable(raw);
+        const LineKind kind = ClassifyLine(line);
+        switch (kind) {
+        case LineKind::Constant:
+        case LineKind::Sub:
+        case LineKind::Function: {
+            const QString text = TrimSpaces(line.mid(PrefixLength(kind)));
+            std::optional<QString> name;
+            int table = CatConstants;
+            if (kind == LineKind::Constant) {
+                name = GetConstName(text);
+            } else if (kind == LineKind::Sub) {
+                name = GetSubName(text);
+                table = CatSubs;
+            } else {
+                name = GetFunctionName(text);
+                table = CatFunctions;
+            }
+            return name ? Add(table, *name, text) : ErrorInfo{};
+        }
+        case LineKind::TypeStart: {
+            TypeBlock block;
+            if (const ErrorInfo error = ReadType(line, block))
+                return error;
+            if (!block.name.isEmpty()) {
+                const qsizetype quote = block.name.indexOf(QLatin1Char('\''));
+                if (quote >= 0)
+                    block.name.truncate(quote);
+                if (const ErrorInfo error = Add(CatTypes, block.name, block.text))
+                    return error;
+            }
+            // The type is dropped, but a declaration that cut it short is a
+            // declaration of its own.
+            if (block.interruption)
+                return ProcessLine(*block.interruption);
+            return {};
+        }
+        default:
+            return {};
+        }
+    }
+
+    // `start` is the cleaned "Type " line. Lines read here are not counted.
+    ErrorInfo ReadType(const QString& start, TypeBlock& block)
+    {
+        block.name = TrimmedNonPrintable(start.mid(4));
+        block.text = start + gCRLF;
+        while (!mReader.AtEnd()) {
+            const QString member = TrimmedNonPrintable(mReader.ReadLine());
+            if (mReader.Error())
+                return mReader.Error();
+            if (IsEndLine(member)) {
+                block.text += member + gCRLF;
+                return {};
+            }
+            block.text += QLatin1Char('\t') + member + gCRLF;
+            if (IsBlockBreaker(member)) {
+                block.name.clear();
+                block.interruption = member;
+                return {};
+            }
+        }
+        return {};
+    }
+
+    // Stores a record; a name that exists already sends the text to the log instead.
+    ErrorInfo Add(int table, const QString& name, const QString& text)
+    {
+        const ErrorInfo error = mSets[std::size_t(table)].AddNew(name, text);
+        if (error.number == kErrDuplicateName)
+            return mLog.WriteLine(text) ? ErrorInfo{} : mLog.Error();
+        if (error)
+            return error;
+        return mBatches ? mBatches->Stored() : ErrorInfo{};
+    }
+
+    DaoDatabase& mDb;
+    CProgressDlg& mProgress;
+    std::array<DaoAppendSet, kTableCount> mSets;
+    LineReader mReader;
+    LineWriter mLog;
+    Batches* mBatches = nullptr;
+};
+
+} // namespace
+
+void CDatabase::ImportTextToDB(const QString& f)
+{
+    QWidget* owner = mBrowser ? mBrowser->Window() : nullptr;
+    // A local controller: another window's command, run while this one lets
+    // events through, may replace mProgress with its own.
+    CProgressDlg progress;
+    progress.Init(owner);
+    progress.Caption(QStringLiteral("Importing Declarations to database"));
+    progress.Text(f);
+
+    ErrorInfo error;
+    if (!mDatabase)
+        error = NoDatabase();
+    else
+        error = TextImport(*mDatabase, progress).Run(f);
+    if (error)
+        ShowError(QStringLiteral("Error reading file."), error);
+
+    progress.CloseDlg(owner);
+}
