@@ -1,6 +1,65 @@
 #include "app/Main.h"
 
-int Main(int, char**)
+#include "app/Globals.h"
+#include "app/ProgramDir.h"
+#include "browser/Browser.h"
+#include "database/CDatabase.h"
+#include "model/TextRules.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+StartedApp::~StartedApp()
 {
-    return 0;
+    if (db && gDatabase == db.get())
+        gDatabase = nullptr;
+    db.reset();
+    browser.reset();
+}
+
+QString FindFileNoCase(const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    if (QFileInfo(dir.filePath(name)).isFile())
+        return dir.filePath(name);
+    // Sorted, so the file found does not depend on the directory's order.
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& file : files)
+        if (CompareNoCase(file, name) == 0)
+            return dir.filePath(file);
+    return {};
+}
+
+StartedApp StartUp()
+{
+    StartedApp app;
+    gCRLF = QStringLiteral("\r\n");
+    app.db = std::make_unique<CDatabase>();
+    gDatabase = app.db.get();
+    // The window is loaded before anything in it is used; it shows only at the end.
+    app.browser = std::make_unique<Browser>();
+    app.db->SetBrowser(app.browser.get());
+
+    const QString path = FindFileNoCase(ProgramDir(), QStringLiteral("WIN32API.MDB"));
+    if (path.isEmpty() || !app.db->OpenDB(path))
+        app.db->CreateDB();
+
+    if (app.browser->ComboCount() > 0) {
+        app.browser->SetComboIndex(0);
+        app.browser->combo1_Click();
+    }
+    return app;
+}
+
+int Main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    StartedApp app = StartUp();
+
+    // The Import Declarations window is opened from File, "&Import...": connect
+    // app.browser->OnOpenTranslator here once that window can be shown.
+
+    app.browser->show();
+    return application.exec();
 }

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "database/IBrowserView.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class AddItem;
+class NameListModel;
+class QAction;
+class QComboBox;
+class QLabel;
+class QListView;
+class QListWidget;
+class QMenu;
+class QModelIndex;
+class QPlainTextEdit;
+class QPushButton;
+
+// The main window: category selector, search box, the current item's text, the
+// name list of the open category and the selection list for the clipboard.
+// Closing it ends the program.
+class Browser : public QMainWindow, public IBrowserView
+{
+    Q_OBJECT
+
+public:
+    explicit Browser(QWidget* parent = nullptr);
+    ~Browser() override;
+
+    // Opens the Import Declarations window; set by whoever owns that window.
+    std::function<void()> OnOpenTranslator;
+
+    // IBrowserView
+    QWidget* Window() override { return this; }
+    void SetCaption(const QString& caption) override;
+    void SetEditItemMenusEnabled(bool enabled) override;
+    void ComboClear() override;
+    void ComboAddItem(const QString& text) override;
+    int ComboCount() const override;
+    int ComboIndex() const override;
+    void SetComboIndex(int index) override;
+    QString ComboText() const override;
+    void combo1_Click() override;
+    void NameListSetRows(const QStringList& names) override;
+    QString NameListSelectedName() const override;
+    void NameListSetText(const QString& name) override;
+    int NameListCount() const override;
+    QString ItemText() const override;
+    void SetItemText(const QString& text) override;
+    QString ShowNewItemDialog(const QString& caption, const QString& prompt) override;
+    void UnloadNewItemDialog() override;
+
+    // Lays the window out from the splitters' tops; also the resize handler.
+    void Form_Resize();
+
+    bool ItemDirty() const { return mItemDirty; }
+    // The New Declaration dialog while it is loaded, else null.
+    AddItem* NewItemDialog() const { return mAddItem.get(); }
+
+    // Controls.
+    QComboBox* Combo1() const { return mCombo1; }
+    QComboBox* srch() const { return mSrch; }
+    QPushButton* btnAdd() const { return mBtnAdd; }
+    QPushButton* btnCopy() const { return mBtnCopy; }
+    QPlainTextEdit* txtItem() const { return mTxtItem; }
+    QLabel* split(int index) const; // 1 or 2; null otherwise
+    QListView* DBList1() const { return mDBList1; }
+    NameListModel* NameList() const { return mNames; }
+    QListWidget* lstAdd() const { return mLstAdd; }
+
+    // Menus and their entries.
+    QMenu* mf_File() const { return mFile; }
+    QMenu* mi_Item() const { return mItem; }
+    QMenu* me_Edit() const { return mEdit; }
+    QMenu* mp_PopText() const { return mPopText; }
+    QAction* mfCreateDB() const { return mActCreateDB; }
+    QAction* mfOpenDB() const { return mActOpenDB; }
+    QAction* mfTranslator() const { return mActTranslator; }
+    QAction* mfImport() const { return mActImport; }
+    QAction* mfExit() const { return mActExit; }
+    QAction* miNew() const { return mActNew; }
+    QAction* miReplace() const { return mActReplace; }
+    QAction* miDelete() const { return mActDelete; }
+    QAction* meAdd() const { return mActAdd; }
+    QAction* meRemove() const { return mActRemove; }
+    QAction* meCopy() const { return mActCopy; }
+    QAction* mpAdd() const { return mActPopAdd; }
+    QAction* mpCopyOne() const { return mActPopCopyOne; }
+    QAction* mpCopyAll() const { return mActPopCopyAll; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Building the window (Browser.cpp).
+    void CreateControls();
+    void CreateMenus();
+    void ConnectControls();
+    void FillSearchList();
+    void SelectNameRow(int row);
+    int NameListWholeRowHeight(int requested) const;
+
+    // Commands (BrowserCommands.cpp).
+    void mfOpenDB_Click();
+    void mfTranslator_Click();
+    void mfImport_Click();
+    void miReplace_Click();
+    void mi_Item_Open();
+    void me_Edit_Open();
+    void Search();
+    void DisplaySelectedItem();
+    void AddToSelection();
+    void RemoveFromSelection();
+    void CopySelection();
+    void CopyThisItem();
+    void txtItem_Change();
+    void DBList1_CurrentChanged(const QModelIndex& current);
+    void DBList1_Clicked();
+    bool PopupAt(QMenu* menu, QEvent* event);
+    bool RouteShortcut(QEvent* event);
+    bool ShortcutIsLive(const QAction* action) const;
+
+    QComboBox* mCombo1 = nullptr;
+    QComboBox* mSrch = nullptr;
+    QPushButton* mBtnAdd = nullptr;
+    QPushButton* mBtnCopy = nullptr;
+    QPlainTextEdit* mTxtItem = nullptr;
+    QLabel* mSplit1 = nullptr;
+    QLabel* mSplit2 = nullptr;
+    QListView* mDBList1 = nullptr;
+    NameListModel* mNames = nullptr;
+    QListWidget* mLstAdd = nullptr;
+
+    QMenu* mFile = nullptr;
+    QMenu* mItem = nullptr;
+    QMenu* mEdit = nullptr;
+    QMenu* mPopText = nullptr;
+    QAction* mActCreateDB = nullptr;
+    QAction* mActOpenDB = nullptr;
+    QAction* mActTranslator = nullptr;
+    QAction* mActImport = nullptr;
+    QAction* mActExit = nullptr;
+    QAction* mActNew = nullptr;
+    QAction* mActReplace = nullptr;
+    QAction* mActDelete = nullptr;
+    QAction* mActAdd = nullptr;
+    QAction* mActRemove = nullptr;
+    QAction* mActCopy = nullptr;
+    QAction* mActPopAdd = nullptr;
+    QAction* mActPopCopyOne = nullptr;
+    QAction* mActPopCopyAll = nullptr;
+
+    std::unique_ptr<AddItem> mAddItem;
+
+    bool mItemDirty = false;
+    // The last file chosen by Open Database or Import Text Declarations.
+    QString mLastFile;
+    // Set while the program moves the name list, so only the user's moves display.
+    bool mMovingNameList = false;
+    // The press that made a row current has displayed it already.
+    bool mDisplayedOnPress = false;
+};

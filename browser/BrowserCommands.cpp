@@ -1,0 +1,316 @@
+// The Browser's commands, menu states, popups and keyboard routing.
+#include "browser/Browser.h"
+
+#include "app/Globals.h"
+#include "app/Helpers.h"
+#include "app/MousePointer.h"
+#include "app/ProgramDir.h"
+#include "app/UiService.h"
+#include "browser/NameListModel.h"
+#include "database/CDatabase.h"
+#include "model/Categories.h"
+#include "model/TextRules.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <functional>
+
+void Browser::ConnectControls()
+{
+    connect(mCombo1, &QComboBox::activated, this, [this](int) { combo1_Click(); });
+
+    connect(mSrch->lineEdit(), &QLineEdit::textEdited, this, &Browser::Search);
+    connect(mSrch->lineEdit(), &QLineEdit::returnPressed, this, &Browser::Search);
+    connect(mSrch, &QComboBox::activated, this, [this](int) { Search(); });
+
+    connect(mBtnAdd, &QPushButton::clicked, this, &Browser::AddToSelection);
+    connect(mBtnCopy, &QPushButton::clicked, this, &Browser::CopySelection);
+
+    connect(mTxtItem, &QPlainTextEdit::textChanged, this, &Browser::txtItem_Change);
+
+    connect(mDBList1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { DBList1_CurrentChanged(current); });
+    connect(mDBList1, &QListView::clicked, this, &Browser::DBList1_Clicked);
+    connect(mDBList1, &QListView::doubleClicked, this, &Browser::AddToSelection);
+    connect(mLstAdd, &QListWidget::itemDoubleClicked, this, &Browser::RemoveFromSelection);
+
+    connect(mActCreateDB, &QAction::triggered, this, [] {
+        if (gDatabase)
+            gDatabase->CreateDB();
+    });
+    connect(mActOpenDB, &QAction::triggered, this, &Browser::mfOpenDB_Click);
+    connect(mActTranslator, &QAction::triggered, this, &Browser::mfTranslator_Click);
+    connect(mActImport, &QAction::triggered, this, &Browser::mfImport_Click);
+    connect(mActExit, &QAction::triggered, this, &Browser::close);
+
+    // A shortcut must not run a command of a menu that is disabled as a whole.
+    auto guarded = [this](QAction* action, std::function<void()> command) {
+        connect(action, &QAction::triggered, this, [this, action, command] {
+            if (ShortcutIsLive(action))
+                command();
+        });
+    };
+    guarded(mActNew, [] {
+        if (gDatabase)
+            gDatabase->AddNewItem();
+    });
+    guarded(mActReplace, [this] { miReplace_Click(); });
+    guarded(mActDelete, [] {
+        if (gDatabase)
+            gDatabase->DeleteItem();
+    });
+    guarded(mActAdd, [this] { AddToSelection(); });
+    guarded(mActRemove, [this] { RemoveFromSelection(); });
+    guarded(mActCopy, [this] { CopySelection(); });
+
+    connect(mActPopAdd, &QAction::triggered, this, &Browser::AddToSelection);
+    connect(mActPopCopyOne, &QAction::triggered, this, &Browser::CopyThisItem);
+    connect(mActPopCopyAll, &QAction::triggered, this, &Browser::CopySelection);
+
+    connect(mItem, &QMenu::aboutToShow, this, &Browser::mi_Item_Open);
+    connect(mEdit, &QMenu::aboutToShow, this, &Browser::me_Edit_Open);
+
+    centralWidget()->installEventFilter(this);
+    mTxtItem->installEventFilter(this);
+    mTxtItem->viewport()->installEventFilter(this);
+    mSrch->installEventFilter(this);
+    mSrch->lineEdit()->installEventFilter(this);
+    mDBList1->installEventFilter(this);
+    mDBList1->viewport()->installEventFilter(this);
+    mLstAdd->installEventFilter(this);
+    mLstAdd->viewport()->installEventFilter(this);
+}
+
+// ---- File menu ----
+
+void Browser::mfOpenDB_Click()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Open Database");
+    request.folder = ProgramDir();
+    request.fileName = mLastFile;
+    request.filter = QStringLiteral("Database files (*.mdb)|*.mdb|All files (*.*)|*.*");
+    const QString chosen = Ui().openFile(request);
+    if (chosen.isEmpty())
+        return;
+    mLastFile = chosen;
+    if (gDatabase)
+        gDatabase->OpenDB(chosen);
+    if (ComboCount() > 0) {
+        SetComboIndex(0);
+        combo1_Click();
+    }
+}
+
+void Browser::mfTranslator_Click()
+{
+    if (OnOpenTranslator)
+        OnOpenTranslator();
+}
+
+void Browser::mfImport_Click()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Import declarations");
+    request.folder = ProgramDir();
+    request.filter = QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*");
+    const QString chosen = Ui().openFile(request);
+    if (chosen.isEmpty())
+        return;
+    mLastFile = chosen;
+    if (gDatabase)
+        gDatabase->ImportTextToDB(chosen);
+    if (ComboCount() > 0)
+        SetComboIndex(0);
+    combo1_Click();
+}
+
+void Browser::closeEvent(QCloseEvent* event)
+{
+    // Closing the main window ends the program, whatever else is open.
+    SetMousePointer(MousePointer::Hourglass);
+    event->accept();
+    QCoreApplication::quit();
+}
+
+// ---- Item menu ----
+
+void Browser::miReplace_Click()
+{
+    if (mItemDirty && gDatabase)
+        gDatabase->SaveItem();
+}
+
+void Browser::mi_Item_Open()
+{
+    mActNew->setEnabled(true);
+    mActReplace->setEnabled(mItemDirty);
+    mActDelete->setEnabled(NameListCount() > 0);
+}
+
+void Browser::me_Edit_Open()
+{
+    mActAdd->setEnabled(NameListCount() > 0);
+    const QListWidgetItem* current = mLstAdd->currentItem();
+    mActRemove->setEnabled(current && current->isSelected());
+    mActCopy->setEnabled(mLstAdd->count() > 0);
+}
+
+// ---- Search and display ----
+
+void Browser::Search()
+{
+    if (!gDatabase)
+        return;
+    gDatabase->MoveListTo(mSrch->currentText());
+    DisplaySelectedItem();
+}
+
+void Browser::DisplaySelectedItem()
+{
+    SetItemText(NameListSelectedName());
+    if (gDatabase)
+        gDatabase->DisplayItem();
+    mItemDirty = false;
+}
+
+void Browser::txtItem_Change()
+{
+    mItemDirty = true;
+}
+
+void Browser::DBList1_CurrentChanged(const QModelIndex& current)
+{
+    // The user moved the list (mouse or keys): show the item there.
+    if (mMovingNameList || !current.isValid())
+        return;
+    DisplaySelectedItem();
+    mDisplayedOnPress = true;
+}
+
+void Browser::DBList1_Clicked()
+{
+    // A click on the row already current shows the stored text again.
+    if (!mDisplayedOnPress)
+        DisplaySelectedItem();
+    mDisplayedOnPress = false;
+}
+
+// ---- The selection list and the clipboard ----
+
+void Browser::AddToSelection()
+{
+    const QString text = ItemText();
+    if (!TrimSpaces(text).isEmpty() && FindInList(text, *mLstAdd) < 0) {
+        auto* item = new QListWidgetItem(text);
+        item->setData(Qt::UserRole, ComboIndex());
+        mLstAdd->addItem(item);
+    }
+    mBtnCopy->setEnabled(true);
+    mActRemove->setEnabled(true);
+}
+
+void Browser::RemoveFromSelection()
+{
+    QListWidgetItem* current = mLstAdd->currentItem();
+    if (!current || !current->isSelected())
+        return;
+    delete mLstAdd->takeItem(mLstAdd->row(current));
+}
+
+void Browser::CopySelection()
+{
+    if (mLstAdd->count() == 0)
+        return;
+    QString text;
+    for (int i = 0; i < mLstAdd->count(); ++i) {
+        const QListWidgetItem* item = mLstAdd->item(i);
+        const int category = item->data(Qt::UserRole).toInt();
+        if (category < 0 || category >= kTableCount)
+            continue;
+        text += StatementPrefix(category) + item->text() + gCRLF;
+    }
+    QGuiApplication::clipboard()->setText(text);
+    mLstAdd->clear();
+    mBtnCopy->setEnabled(false);
+}
+
+void Browser::CopyThisItem()
+{
+    QGuiApplication::clipboard()->setText(ItemText());
+}
+
+// ---- Popups and keys ----
+
+bool Browser::ShortcutIsLive(const QAction* action) const
+{
+    if (!action->isEnabled())
+        return false;
+    const QMenu* owner = (action == mActNew || action == mActReplace || action == mActDelete) ? mItem : mEdit;
+    return owner->menuAction()->isEnabled();
+}
+
+bool Browser::RouteShortcut(QEvent* event)
+{
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    for (const QAction* action : {mActNew, mActReplace, mActDelete, mActAdd, mActRemove, mActCopy}) {
+        if (action->shortcut() == pressed && ShortcutIsLive(action)) {
+            // Not accepted: the text box leaves the key to the window's menus.
+            event->ignore();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Browser::PopupAt(QMenu* menu, QEvent* event)
+{
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton)
+        return false;
+    if (menu->menuAction()->isEnabled())
+        menu->popup(mouse->globalPosition().toPoint());
+    return true;
+}
+
+bool Browser::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        if (watched == mTxtItem || watched == mSrch || watched == mSrch->lineEdit())
+            return RouteShortcut(event);
+        break;
+    case QEvent::Resize:
+        if (watched == centralWidget())
+            Form_Resize();
+        break;
+    case QEvent::MouseButtonPress:
+        if (watched == mTxtItem->viewport())
+            return PopupAt(mPopText, event);
+        if (watched == mDBList1->viewport()) {
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                mDisplayedOnPress = false;
+            return PopupAt(mEdit, event);
+        }
+        if (watched == mLstAdd->viewport() || watched == centralWidget())
+            return PopupAt(mEdit, event);
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
