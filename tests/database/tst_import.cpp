@@ -1,5 +1,6 @@
 #include "common/TestHome.h"
 #include "common/TestMain.h"
+#include "database/RecordingView.h"
 
 #include "app/Globals.h"
 #include "app/MousePointer.h"
@@ -20,31 +21,14 @@
 
 namespace {
 
-// The main window as the import sees it: a real widget that records being
-// disabled and enabled again.
-class ImportView : public IBrowserView, public QObject
+// The recording main window, with a real widget as its window that records
+// being disabled and enabled again.
+class ImportView : public RecordingView, public QObject
 {
 public:
     ImportView() { mWindow.installEventFilter(this); }
 
     QWidget* Window() override { return &mWindow; }
-    void SetCaption(const QString&) override {}
-    void SetEditItemMenusEnabled(bool) override {}
-    void ComboClear() override { mCombo.clear(); }
-    void ComboAddItem(const QString& text) override { mCombo << text; }
-    int ComboCount() const override { return int(mCombo.size()); }
-    int ComboIndex() const override { return mIndex; }
-    void SetComboIndex(int index) override { mIndex = index; }
-    QString ComboText() const override { return mCombo.value(mIndex); }
-    void combo1_Click() override {}
-    void NameListSetRows(const QStringList&) override {}
-    QString NameListSelectedName() const override { return {}; }
-    void NameListSetText(const QString&) override {}
-    int NameListCount() const override { return 0; }
-    QString ItemText() const override { return {}; }
-    void SetItemText(const QString&) override {}
-    QString ShowNewItemDialog(const QString&, const QString&) override { return {}; }
-    void UnloadNewItemDialog() override {}
 
     QList<bool> enabledStates; // the window's state after each change
 
@@ -58,8 +42,6 @@ protected:
 
 private:
     QWidget mWindow;
-    QStringList mCombo;
-    int mIndex = -1;
 };
 
 // Clicks the progress window's Cancel button the first time the import lets
