@@ -13,10 +13,10 @@
 
 namespace {
 
-// Progress every 20 items; a transaction every few hundred, so a large list is
+// Progress every 20 items; a transaction per batch, so a large list is
 // stored quickly and each batch stays stored whatever happens later.
 constexpr int kProgressStep = 20;
-constexpr int kBatchSize = 500;
+constexpr int kBatchSize = 2000;
 
 ErrorInfo NoDatabase()
 {
