@@ -1,1 +1,507 @@
-// placeholder until written
+#include "translator/frmTranslator.h"
+
+#include "app/Globals.h"
+#include "app/Helpers.h"
+#include "browser/AddItem.h"
+#include "model/Categories.h"
+#include "model/TextRules.h"
+#include "translator/CListProcessor.h"
+#include "translator/TranslatorCommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <algorithm>
+
+QString frmTranslator::mSelectedFont;
+
+namespace {
+
+QFont CourierFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(9.75);
+    return font;
+}
+
+void PlaceTwips(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+}
+
+} // namespace
+
+frmTranslator::frmTranslator(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Import Declarations"));
+    BuildControls();
+    BuildMenus();
+    resize(Twips(8505), Twips(7425));
+    CenterForm(this);
+
+    mProcessor = std::make_unique<CListProcessor>(*this);
+
+    FillFontMenu();
+    if (!mSelectedFont.isEmpty())
+        SetFont();
+
+    {
+        const QSignalBlocker blocker(mCmb);
+        for (int i = 0; i < kCategoryCount; ++i)
+            mCmb->addItem(CategoryCaption(i));
+        mCmb->setCurrentIndex(0);
+    }
+    cmb_Click();
+
+    // The Edit menu's keys belong to the window, whichever control has the focus.
+    qApp->installEventFilter(this);
+}
+
+frmTranslator::~frmTranslator()
+{
+    qApp->removeEventFilter(this);
+}
+
+void frmTranslator::BuildControls()
+{
+    mClient = new QWidget(this);
+    setCentralWidget(mClient);
+    mClient->installEventFilter(this);
+
+    mCmb = new QComboBox(mClient);
+    mCmb->setEditable(false);
+    PlaceTwips(mCmb, 180, 120, 2055, 300);
+
+    mLbl[2] = new QLabel(QStringLiteral("Total:"), mClient);
+    mLbl[2]->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    PlaceTwips(mLbl[2], 2280, 150, 555, 255);
+
+    mLCount = new QLineEdit(mClient);
+    PlaceTwips(mLCount, 2940, 120, 555, 300);
+
+    mLbl[1] = new QLabel(QStringLiteral("Line #:"), mClient);
+    PlaceTwips(mLbl[1], 3720, 150, 615, 255);
+
+    mLnum = new QLineEdit(mClient);
+    mLnum->setReadOnly(true);
+    PlaceTwips(mLnum, 4380, 120, 555, 300);
+
+    const QFont courier = CourierFont();
+    mText1 = new QPlainTextEdit(mClient);
+    mText1->setFont(courier);
+    mText1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    PlaceTwips(mText1, 180, 540, 8115, 1635);
+
+    mSplit = new QLabel(mClient);
+    mSplit->setFrameShape(QFrame::Box);
+    mSplit->setAutoFillBackground(false);
+    mSplit->setCursor(Qt::SizeVerCursor);
+    PlaceTwips(mSplit, 180, 2220, 8115, 105);
+
+    for (int i = 0; i < kCategoryCount; ++i) {
+        auto* list = new QListWidget(mClient);
+        list->setFont(courier);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        // One line per item in one font: laying out 100,000 items stays cheap.
+        list->setUniformItemSizes(true);
+        PlaceTwips(list, 180, 2400, 8115, 2955);
+        list->setVisible(i == 0);
+        mLst[std::size_t(i)] = list;
+        connect(list, &QListWidget::currentRowChanged, this, [this, i](int row) {
+            if (row >= 0)
+                lst_Click(i);
+        });
+    }
+
+    connect(mCmb, &QComboBox::currentIndexChanged, this, [this](int) { cmb_Click(); });
+    connect(mText1, &QPlainTextEdit::textChanged, this, [this] { SetDirty(-1); });
+}
+
+void frmTranslator::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+
+    mFileMenu = bar->addMenu(QStringLiteral("&File"));
+    mActConvertVB = mFileMenu->addAction(QStringLiteral("&Read VB text file"));
+    mFileMenu->addSeparator();
+    mActSaveDB = mFileMenu->addAction(QStringLiteral("&Import to Database..."));
+    mActSave = mFileMenu->addAction(QStringLiteral("&Save As Text..."));
+    mActClear = mFileMenu->addAction(QStringLiteral("&Clear Lists"));
+    mFileMenu->addSeparator();
+    mActExit = mFileMenu->addAction(QStringLiteral("E&xit"));
+    connect(mActConvertVB, &QAction::triggered, this, [this] { ReadVBText(*this); });
+    connect(mActSaveDB, &QAction::triggered, this, [this] { mfSaveDB_Click(); });
+    connect(mActSave, &QAction::triggered, this, [this] { mfSave_Click(); });
+    connect(mActClear, &QAction::triggered, this, [this] { ClearLists(*this); });
+    connect(mActExit, &QAction::triggered, this, &QWidget::close);
+
+    mItemMenu = bar->addMenu(QStringLiteral("&Item"));
+    mActNew = mItemMenu->addAction(QStringLiteral("&New"));
+    mActRemove = mItemMenu->addAction(QStringLiteral("&Remove"));
+    connect(mActNew, &QAction::triggered, this, [this] { miNew_Click(); });
+    connect(mActRemove, &QAction::triggered, this, [this] { miRemove_Click(); });
+
+    // The keys are shown in the menu but dispatched by eventFilter, so they act
+    // only while the Edit menu is enabled and win over the focused control.
+    auto editAction = [this](const QString& caption, const QKeySequence& key) {
+        QAction* action = mEditMenu->addAction(caption);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        return action;
+    };
+    mEditMenu = bar->addMenu(QStringLiteral("&Edit"));
+    mActCut = editAction(QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    mActCopy = editAction(QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    mActPaste = editAction(QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    mEditMenu->addSeparator();
+    mActDelete = editAction(QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete));
+    mEditMenu->addSeparator();
+    mActSave_ = editAction(QStringLiteral("&Save changes"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    mEditMenu->addSeparator();
+    mFontMenu = mEditMenu->addMenu(QStringLiteral("&Font..."));
+    connect(mActCut, &QAction::triggered, this, [this] { meCut_Click(); });
+    connect(mActCopy, &QAction::triggered, this, [this] { meCopy_Click(); });
+    connect(mActPaste, &QAction::triggered, this, [this] { mePaste_Click(); });
+    connect(mActDelete, &QAction::triggered, this, [this] { meDelete_Click(); });
+    connect(mActSave_, &QAction::triggered, this, [this] { meSave_Click(); });
+
+    mProcessMenu = bar->addMenu(QStringLiteral("&Process"));
+    mActStrip = mProcessMenu->addAction(QStringLiteral("Strip &Comments"));
+    mActStripTypeComments = mProcessMenu->addAction(QStringLiteral("Strip &Type comments"));
+    mActSubstitute = mProcessMenu->addAction(QStringLiteral("Substitute &DataType char's for 'As xxx'"));
+    connect(mActStrip, &QAction::triggered, this, [this] { Process(1); });
+    connect(mActSubstitute, &QAction::triggered, this, [this] { Process(2); });
+    connect(mActStripTypeComments, &QAction::triggered, this, [this] { Process(3); });
+
+    mItemMenu->setEnabled(false);
+    mEditMenu->setEnabled(false);
+    mProcessMenu->setEnabled(false);
+    SetDirty(0);
+}
+
+void frmTranslator::FillFontMenu()
+{
+    const QStringList families = QFontDatabase::families();
+    for (const QString& family : families) {
+        // A font name may hold "&", which a caption would take for a mnemonic.
+        QAction* action = mFontMenu->addAction(QString(family).replace(QLatin1Char('&'), QLatin1String("&&")));
+        action->setData(family);
+        connect(action, &QAction::triggered, this, [this, family] { mef_Click(family); });
+    }
+}
+
+void frmTranslator::mef_Click(const QString& fontName)
+{
+    mSelectedFont = fontName;
+    SetFont();
+}
+
+void frmTranslator::SetFont()
+{
+    if (mSelectedFont.isEmpty())
+        return;
+    auto apply = [](QWidget* w) {
+        QFont font = w->font();
+        font.setFamily(mSelectedFont);
+        w->setFont(font);
+    };
+    apply(mText1);
+    for (QListWidget* list : mLst)
+        apply(list);
+}
+
+QListWidget* frmTranslator::lst(int i) const
+{
+    return i >= 0 && i < kCategoryCount ? mLst[std::size_t(i)] : nullptr;
+}
+
+QLabel* frmTranslator::lbl(int i) const
+{
+    return i == 1 || i == 2 ? mLbl[std::size_t(i)] : nullptr;
+}
+
+QComboBox* frmTranslator::cmb() const
+{
+    return mCmb;
+}
+
+QPlainTextEdit* frmTranslator::Text1() const
+{
+    return mText1;
+}
+
+QMenu* frmTranslator::mItem() const
+{
+    return mItemMenu;
+}
+
+QMenu* frmTranslator::mEdit() const
+{
+    return mEditMenu;
+}
+
+QMenu* frmTranslator::mProcess() const
+{
+    return mProcessMenu;
+}
+
+QString frmTranslator::EditorText() const
+{
+    return FromBoxText(mText1->toPlainText());
+}
+
+void frmTranslator::SetEditorText(const QString& crlfText)
+{
+    mText1->setPlainText(ToBoxText(crlfText));
+}
+
+int frmTranslator::AddListItem(int list, const QString& text, qint32 tag)
+{
+    QListWidget* l = lst(list);
+    if (!l)
+        return -1;
+    // After the last item that sorts equal or before, as a sorted list box inserts.
+    int lo = 0;
+    int hi = l->count();
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (CompareNoCase(l->item(mid)->text(), text) <= 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    auto* item = new QListWidgetItem(text);
+    if (tag != 0)
+        item->setData(Qt::UserRole, tag);
+    const QSignalBlocker blocker(l);
+    l->insertItem(lo, item);
+    return lo;
+}
+
+void frmTranslator::SetListItems(int list, std::vector<ListItem> items)
+{
+    QListWidget* l = lst(list);
+    if (!l)
+        return;
+    std::stable_sort(items.begin(), items.end(), [](const ListItem& a, const ListItem& b) {
+        return CompareNoCase(a.text, b.text) < 0;
+    });
+    QStringList texts;
+    texts.reserve(qsizetype(items.size()));
+    for (const ListItem& item : items)
+        texts.append(item.text);
+
+    const bool wasVisible = l->isVisible();
+    l->setVisible(false);
+    l->setUpdatesEnabled(false);
+    {
+        const QSignalBlocker blocker(l);
+        l->clear();
+        l->addItems(texts);
+        // The view lays the fresh items out when shown; it needs no word of each tag.
+        const QSignalBlocker modelBlocker(l->model());
+        for (std::size_t j = 0; j < items.size(); ++j)
+            if (items[j].tag != 0)
+                l->item(int(j))->setData(Qt::UserRole, items[j].tag);
+    }
+    l->setUpdatesEnabled(true);
+    l->setVisible(wasVisible);
+}
+
+void frmTranslator::SetListItemText(int list, int index, const QString& text)
+{
+    QListWidget* l = lst(list);
+    if (!l || index < 0 || index >= l->count())
+        return;
+    const QSignalBlocker blocker(l);
+    l->item(index)->setText(text);
+}
+
+void frmTranslator::RemoveListItem(int list, int index)
+{
+    QListWidget* l = lst(list);
+    if (!l || index < 0 || index >= l->count())
+        return;
+    const QSignalBlocker blocker(l);
+    const bool wasCurrent = l->currentRow() == index;
+    delete l->takeItem(index);
+    // A removed selected item leaves nothing selected, not its neighbour.
+    if (wasCurrent) {
+        l->setCurrentRow(-1);
+        l->clearSelection();
+    }
+}
+
+void frmTranslator::ClearList(int list)
+{
+    QListWidget* l = lst(list);
+    if (!l)
+        return;
+    const QSignalBlocker blocker(l);
+    l->clear();
+}
+
+int frmTranslator::ListCount(int list) const
+{
+    const QListWidget* l = lst(list);
+    return l ? l->count() : 0;
+}
+
+QString frmTranslator::ListItemText(int list, int index) const
+{
+    const QListWidget* l = lst(list);
+    if (!l || index < 0 || index >= l->count())
+        return {};
+    return l->item(index)->text();
+}
+
+qint32 frmTranslator::ListItemTag(int list, int index) const
+{
+    const QListWidget* l = lst(list);
+    if (!l || index < 0 || index >= l->count())
+        return 0;
+    return l->item(index)->data(Qt::UserRole).toInt();
+}
+
+int frmTranslator::SelectedIndex(int list) const
+{
+    const QListWidget* l = lst(list);
+    if (!l)
+        return -1;
+    const QListWidgetItem* item = l->currentItem();
+    return item && item->isSelected() ? l->currentRow() : -1;
+}
+
+void frmTranslator::SelectItem(int list, int index)
+{
+    QListWidget* l = lst(list);
+    if (!l || index < 0 || index >= l->count())
+        return;
+    {
+        const QSignalBlocker blocker(l);
+        l->setCurrentRow(index);
+    }
+    lst_Click(list);
+}
+
+void frmTranslator::lst_Click(int i)
+{
+    const int index = SelectedIndex(i);
+    if (index >= 0) {
+        if (i == CatTypes) {
+            const qint32 n = ListItemTag(i, index);
+            if (n >= 1 && n <= TypeTableSize()) {
+                const TypeRecord& record = gTypes[std::size_t(n)];
+                SetEditorText(record.Text);
+                mLnum->setText(QString::number(record.LineNumber));
+            }
+        } else {
+            SetEditorText(ListItemText(i, index));
+            mLnum->setText(QString::number(ListItemTag(i, index)));
+        }
+    }
+    SetDirty(0);
+}
+
+void frmTranslator::cmb_Click()
+{
+    const int i = mCmb->currentIndex();
+    QListWidget* shown = lst(i);
+    if (!shown)
+        return;
+    for (QListWidget* list : mLst)
+        list->setVisible(list == shown);
+    if (shown->count() == 0) {
+        SetEditorText(QString());
+        mLCount->setText(QStringLiteral("0"));
+    } else {
+        if (SelectedIndex(i) < 0)
+            SelectItem(i, 0);
+        else
+            lst_Click(i);
+        mLCount->setText(QString::number(shown->count()));
+    }
+    SetDirty(0);
+}
+
+void frmTranslator::SetDirty(qint32 n)
+{
+    mItemDirty = n;
+    if (mActSave_)
+        mActSave_->setEnabled(n != 0);
+}
+
+void frmTranslator::Form_Resize()
+{
+    if (!mClient)
+        return;
+    const int W = mClient->width();
+    const int H = mClient->height();
+    const int a = mSplit->y() - 3;
+    const int b = W > 200 ? W - 24 : 176;
+    const int c = H > a + 50 ? H - a - 24 : 50;
+    mText1->setGeometry(12, 36, b, a - 36);
+    mSplit->setGeometry(12, mSplit->y(), b, mSplit->height());
+    for (QListWidget* list : mLst)
+        list->setGeometry(12, a + 12, b, c);
+}
+
+void frmTranslator::Process(qint32 code)
+{
+    if (mProcessor)
+        mProcessor->ProcessLists(code);
+}
+
+bool frmTranslator::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mClient && event->type() == QEvent::Resize) {
+        Form_Resize();
+        return false;
+    }
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this || !mEditMenu->isEnabled())
+        return QMainWindow::eventFilter(watched, event);
+    QAction* action = EditActionFor(*static_cast<QKeyEvent*>(event));
+    if (!action)
+        return false;
+    if (type == QEvent::ShortcutOverride) {
+        // Claiming the key keeps the focused control's own editing out; the key
+        // press that follows runs the command.
+        event->accept();
+        return true;
+    }
+    action->trigger();
+    return true;
+}
+
+QAction* frmTranslator::EditActionFor(const QKeyEvent& key) const
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    QAction* action = nullptr;
+    if (modifiers == Qt::ControlModifier) {
+        switch (key.key()) {
+        case Qt::Key_X: action = mActCut; break;
+        case Qt::Key_C: action = mActCopy; break;
+        case Qt::Key_V: action = mActPaste; break;
+        case Qt::Key_S: action = mActSave_; break;
+        default: break;
+        }
+    } else if (modifiers == Qt::NoModifier && key.key() == Qt::Key_Delete) {
+        action = mActDelete;
+    }
+    return action && action->isEnabled() ? action : nullptr;
+}

@@ -1,1 +1,18 @@
-// placeholder until written
+// File menu commands whose work lives with the text writer and the database.
+
+#include "translator/frmTranslator.h"
+
+#include "app/Globals.h"
+#include "database/CDatabase.h"
+#include "translator/TextWriter.h"
+
+void frmTranslator::mfSave_Click()
+{
+    SaveAsText(*this);
+}
+
+void frmTranslator::mfSaveDB_Click()
+{
+    if (gDatabase)
+        gDatabase->ImportTranslationsToDB(*this);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "translator/frmTranslator.h"
+
+#include <QString>
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CProgressDlg;
+class LineReader;
+
+// Reads a declaration text file into the translator's Constants, Types,
+// Functions and Subs lists and the type table gTypes. Lives for one read.
+class CReadVB
+{
+public:
+    explicit CReadVB(frmTranslator& translator);
+    ~CReadVB();
+    CReadVB(const CReadVB&) = delete;
+    CReadVB& operator=(const CReadVB&) = delete;
+
+    // The file name within Path.
+    QString Name;
+    // The folder, ending with "/": the file read is Path followed by Name.
+    QString Path;
+
+    void Read();
+
+private:
+    void PrepareLists();
+    void ReadDeclarations(const QString& path);
+    // Reads the rest of a Type block whose cleaned start line is `line`. Returns
+    // the line that cut an unterminated block short, for the caller to read next.
+    std::optional<QString> ReadType(LineReader& file, const QString& line, int list);
+    void ShowLists();
+
+    frmTranslator& mTranslator;
+    std::unique_ptr<CProgressDlg> mProgress;
+    // Items gathered while reading, moved into the lists once at the end.
+    std::array<std::vector<ListItem>, 4> mItems;
+};
