@@ -1,0 +1,376 @@
+#include "common/TestMain.h"
+
+#include "app/ScriptedUi.h"
+#include "browser/CSplit.h"
+
+#include <QCursor>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QWindow>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// Drives the mouse through the window system, as a hand on the mouse would:
+// a press goes to the widget under the pointer, moves and the release follow
+// whoever holds the mouse. Positions are relative to the splitter label.
+class Hand
+{
+public:
+    explicit Hand(QLabel* label)
+        : mLabel(label)
+    {
+    }
+
+    void press(QPoint local, Qt::MouseButton button = Qt::LeftButton)
+    {
+        mButton = button;
+        QTest::mousePress(window(), button, {}, at(local));
+    }
+    void move(QPoint local) { QTest::mouseMove(window(), at(local)); }
+    void release(QPoint local) { QTest::mouseRelease(window(), mButton, {}, at(local)); }
+
+private:
+    QWindow* window() const { return mLabel->window()->windowHandle(); }
+    QPoint at(QPoint local) const { return mLabel->mapTo(mLabel->window(), local); }
+
+    QLabel* mLabel;
+    Qt::MouseButton mButton = Qt::LeftButton;
+};
+
+// Counts the events of some kinds that reach a widget.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QObject* target, QList<QEvent::Type> kinds)
+        : mKinds(std::move(kinds))
+    {
+        target->installEventFilter(this);
+    }
+    int count(QEvent::Type kind) const { return mCounts.value(kind); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (mKinds.contains(event->type()))
+            ++mCounts[event->type()];
+        return false;
+    }
+
+private:
+    QList<QEvent::Type> mKinds;
+    QHash<QEvent::Type, int> mCounts;
+};
+
+// A window shaped like the real hosts: the client area starts below the window's
+// top edge (as below a menu bar), the splitter sits between two controls, and
+// the layout routine records that it ran and where the bar was.
+class SplitHost : public QWidget
+{
+public:
+    static constexpr int ClientTop = 30;
+    static constexpr int ClientWidth = 400;
+    static constexpr int ClientHeight = 400;
+    static constexpr int SplitTop = 120;
+
+    SplitHost()
+    {
+        resize(ClientWidth, ClientTop + ClientHeight);
+        client = new QWidget(this);
+        client->setGeometry(0, ClientTop, ClientWidth, ClientHeight);
+        split = new QLabel(client);
+        split->setFrameShape(QFrame::Box);
+        split->setGeometry(12, SplitTop, ClientWidth - 24, 6);
+        ctl = std::make_unique<CSplit>();
+        ctl->Create(split, this, [this] {
+            ++resizes;
+            topAtResize = split->y();
+        });
+        // Made after the line, so the line must be raised to be seen over it.
+        below = new QListWidget(client);
+        below->setGeometry(12, SplitTop + 8, ClientWidth - 24, 250);
+    }
+
+    QWidget* client = nullptr;
+    QLabel* split = nullptr;
+    QListWidget* below = nullptr;
+    std::unique_ptr<CSplit> ctl;
+    int resizes = 0;
+    int topAtResize = -1;
+};
+
+// Offscreen, the window system cannot grab the mouse (the widget grab still
+// routes every event to the bar) and QTest notes moves past the window's edge:
+// both expected here, so they are kept out of the report.
+QtMessageHandler gPreviousHandler = nullptr;
+
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("This plugin does not support grabbing the mouse"))
+        || message.contains(QLatin1String("occurs outside target window")))
+        return;
+    gPreviousHandler(type, context, message);
+}
+
+std::unique_ptr<SplitHost> ShowHost()
+{
+    auto host = std::make_unique<SplitHost>();
+    host->show();
+    if (!QTest::qWaitForWindowExposed(host.get()))
+        qWarning("host window not exposed");
+    return host;
+}
+
+} // namespace
+
+class Tst_split : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { gPreviousHandler = qInstallMessageHandler(QuietHandler); }
+    void cleanupTestCase() { qInstallMessageHandler(gPreviousHandler); }
+    void cleanup();
+
+    void dragFollowsPointerInsideBounds_data();
+    void dragFollowsPointerInsideBounds();
+    void pointerKeptInStrip_data();
+    void pointerKeptInStrip();
+    void pressAndReleaseInPlace();
+    void moveWithoutPressDrawsNothing();
+    void everyButtonDrags_data();
+    void everyButtonDrags();
+    void hostClosedDuringDrag();
+    void createWithoutLabel();
+};
+
+void Tst_split::cleanup()
+{
+    // Pointer warps queue window-system moves; let them land on this test's windows.
+    QCoreApplication::processEvents();
+}
+
+void Tst_split::dragFollowsPointerInsideBounds_data()
+{
+    QTest::addColumn<double>("rangeTop");
+    QTest::addColumn<double>("rangeBottom");
+    QTest::addColumn<int>("pressY");
+    QTest::addColumn<QList<int>>("moves");
+    QTest::addColumn<int>("releaseY");
+    // Client heights of the line after the press and after each move, then the bar's top.
+    QTest::addColumn<QList<int>>("lines");
+    QTest::addColumn<int>("newTop");
+
+    const int bottomRow = SplitHost::ClientHeight - 1;
+    QTest::newRow("inside the strip") << 75.0 << 300.0 << 2 << QList<int>{30, 100} << 100
+                                      << QList<int>{122, 150, 220} << 220;
+    QTest::newRow("above the top bound") << 75.0 << 300.0 << 2 << QList<int>{-30, -45, -200} << -200
+                                         << QList<int>{122, 90, 75, 75} << 75;
+    QTest::newRow("below the bottom bound") << 75.0 << 300.0 << 2 << QList<int>{150, 250} << 400
+                                            << QList<int>{122, 270, 300} << 300;
+    QTest::newRow("released away from the last move") << 75.0 << 300.0 << 0 << QList<int>{60} << 20
+                                                      << QList<int>{120, 180} << 140;
+    QTest::newRow("bounds rounded to whole pixels") << 74.6 << 300.4 << 2 << QList<int>{-200, 400} << 400
+                                                    << QList<int>{122, 75, 300} << 300;
+    QTest::newRow("press outside the strip") << 130.0 << 300.0 << 2 << QList<int>{} << 2
+                                             << QList<int>{130} << 130;
+    QTest::newRow("equal bounds pin the bar") << 150.0 << 150.0 << 2 << QList<int>{-100, 200} << 0
+                                              << QList<int>{150, 150, 150} << 150;
+    QTest::newRow("crossed bounds: anywhere in the client")
+        << 300.0 << 200.0 << 2 << QList<int>{-500, 50, 1000} << 1000
+        << QList<int>{122, 0, 170, bottomRow} << bottomRow;
+}
+
+void Tst_split::dragFollowsPointerInsideBounds()
+{
+    QFETCH(double, rangeTop);
+    QFETCH(double, rangeBottom);
+    QFETCH(int, pressY);
+    QFETCH(QList<int>, moves);
+    QFETCH(int, releaseY);
+    QFETCH(QList<int>, lines);
+    QFETCH(int, newTop);
+
+    auto host = ShowHost();
+    CSplit& ctl = *host->ctl;
+    ctl.RangeTop(rangeTop);
+    ctl.RangeBottom(rangeBottom);
+    QWidget* line = host->client->findChild<QWidget*>(QStringLiteral("splitLine"));
+    QVERIFY(line);
+    QCOMPARE(line, ctl.Line());
+    QVERIFY(!line->isVisible());
+    QCOMPARE(host->split->cursor().shape(), Qt::SizeVerCursor);
+
+    Hand hand(host->split);
+    auto checkLine = [&](int expected) {
+        QVERIFY(ctl.IsDragging());
+        QCOMPARE(ctl.LineY(), expected);
+        QVERIFY(line->isVisible());
+        // 3 pixels thick around the height, from 12 to 12 short of the right edge.
+        QCOMPARE(line->geometry(), QRect(12, expected - 1, SplitHost::ClientWidth - 24, 3));
+        QCOMPARE(host->split->y(), SplitHost::SplitTop); // the bar waits for the release
+        QCOMPARE(host->resizes, 0);
+    };
+
+    hand.press(QPoint(20, pressY));
+    QCOMPARE(QWidget::mouseGrabber(), host->split);
+    QCOMPARE(host->client->children().last(), line); // above every control
+    checkLine(lines.first());
+    for (qsizetype i = 0; i < moves.size(); ++i) {
+        hand.move(QPoint(20, moves[i]));
+        checkLine(lines[i + 1]);
+    }
+    hand.release(QPoint(20, releaseY));
+
+    QVERIFY(!ctl.IsDragging());
+    QVERIFY(!line->isVisible());
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    QCOMPARE(ctl.LineY(), newTop);
+    QCOMPARE(host->split->y(), newTop);
+    QCOMPARE(host->split->x(), 12);
+    QCOMPARE(host->resizes, 1);
+    QCOMPARE(host->topAtResize, newTop);
+}
+
+void Tst_split::pointerKeptInStrip_data()
+{
+    QTest::addColumn<QPoint>("moveTo");   // relative to the bar; the press is at (40, 2)
+    QTest::addColumn<int>("expectedY"); // client height the pointer is put back to
+
+    QTest::newRow("above the top bound") << QPoint(40, -200) << 75;
+    QTest::newRow("below the bottom bound") << QPoint(40, 500) << 300;
+    QTest::newRow("sideways inside the strip") << QPoint(250, 30) << 150;
+    QTest::newRow("sideways and below") << QPoint(-30, 500) << 300;
+}
+
+void Tst_split::pointerKeptInStrip()
+{
+    QFETCH(QPoint, moveTo);
+    QFETCH(int, expectedY);
+
+    auto host = ShowHost();
+    host->ctl->RangeTop(75);
+    host->ctl->RangeBottom(300);
+    Hand hand(host->split);
+    hand.press(QPoint(40, 2));
+    hand.move(moveTo);
+
+    const int pressX = host->split->x() + 40;
+    QCOMPARE(QCursor::pos(), host->client->mapToGlobal(QPoint(pressX, expectedY)));
+    hand.release(moveTo);
+    QCOMPARE(host->split->y(), expectedY);
+}
+
+void Tst_split::pressAndReleaseInPlace()
+{
+    auto host = ShowHost();
+    host->ctl->RangeTop(75);
+    host->ctl->RangeBottom(300);
+    QWidget* line = host->ctl->Line();
+    EventCounter shown(line, {QEvent::Show, QEvent::Hide});
+
+    Hand hand(host->split);
+    hand.press(QPoint(5, 3));
+    hand.release(QPoint(5, 3));
+
+    QCOMPARE(shown.count(QEvent::Show), 1);
+    QCOMPARE(shown.count(QEvent::Hide), 1);
+    // The bar goes to the pointer's height, not corrected by where it was grabbed.
+    QCOMPARE(host->split->y(), SplitHost::SplitTop + 3);
+    QCOMPARE(host->resizes, 1);
+}
+
+void Tst_split::moveWithoutPressDrawsNothing()
+{
+    auto host = ShowHost();
+    host->ctl->RangeTop(75);
+    host->ctl->RangeBottom(300);
+    QWidget* line = host->ctl->Line();
+    EventCounter shown(line, {QEvent::Show});
+    QWindow* window = host->windowHandle();
+    const QPoint overBar = host->split->mapTo(host.get(), QPoint(30, 3));
+
+    // Hovering across the bar.
+    QTest::mouseMove(window, overBar - QPoint(0, 20));
+    QTest::mouseMove(window, overBar);
+    QTest::mouseMove(window, overBar + QPoint(0, 20));
+    // A drag begun on another control that passes over the bar.
+    const QPoint onList = host->below->mapTo(host.get(), QPoint(30, 40));
+    QTest::mousePress(window, Qt::LeftButton, {}, onList);
+    QTest::mouseMove(window, overBar);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, overBar);
+    // Moves and a release reaching the controller while it is idle.
+    host->ctl->Drag(host.get(), host->split, 30, 40);
+    host->ctl->EndDrag(host.get(), host->split, 30, 40);
+
+    QCOMPARE(shown.count(QEvent::Show), 0);
+    QVERIFY(!host->ctl->IsDragging());
+    QCOMPARE(host->split->y(), SplitHost::SplitTop);
+    QCOMPARE(host->resizes, 0);
+}
+
+void Tst_split::everyButtonDrags_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void Tst_split::everyButtonDrags()
+{
+    QFETCH(Qt::MouseButton, button);
+
+    auto host = ShowHost();
+    host->ctl->RangeTop(75);
+    host->ctl->RangeBottom(300);
+    // Nothing behind the bar hears the press: no menu pops up over it.
+    EventCounter behind(host->client, {QEvent::MouseButtonPress, QEvent::ContextMenu});
+    EventCounter window(host.get(), {QEvent::MouseButtonPress, QEvent::ContextMenu});
+
+    Hand hand(host->split);
+    hand.press(QPoint(10, 2), button);
+    QVERIFY(host->ctl->IsDragging());
+    hand.move(QPoint(10, 62));
+    QCOMPARE(host->ctl->LineY(), SplitHost::SplitTop + 62);
+    hand.release(QPoint(10, 62));
+
+    QCOMPARE(host->split->y(), SplitHost::SplitTop + 62);
+    QCOMPARE(host->resizes, 1);
+    for (QEvent::Type kind : {QEvent::MouseButtonPress, QEvent::ContextMenu}) {
+        QCOMPARE(behind.count(kind), 0);
+        QCOMPARE(window.count(kind), 0);
+    }
+}
+
+void Tst_split::hostClosedDuringDrag()
+{
+    auto host = ShowHost();
+    host->ctl->RangeTop(75);
+    host->ctl->RangeBottom(300);
+    Hand hand(host->split);
+    hand.press(QPoint(10, 2));
+    QCOMPARE(QWidget::mouseGrabber(), host->split);
+
+    host.reset();
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+}
+
+void Tst_split::createWithoutLabel()
+{
+    ScriptedUi ui;
+    QWidget window;
+    bool resized = false;
+    CSplit ctl;
+    ctl.Create(nullptr, &window, [&] { resized = true; });
+
+    QCOMPARE(ui.messages(), QStringList{QStringLiteral("91")});
+    QCOMPARE(ui.shown.first().title, QStringLiteral("Zuveru"));
+    QCOMPARE(ctl.Line(), nullptr);
+    QVERIFY(!resized);
+}
+
+ZV_TEST_CLASS(Tst_split)
+#include "tst_split.moc"
