@@ -1,6 +1,6 @@
 #include "common/TestHome.h"
 #include "common/TestMain.h"
-#include "RecordingView.h"
+#include "database/RecordingView.h"
 
 #include "app/Helpers.h"
 #include "app/ProgramDir.h"
@@ -609,7 +609,7 @@ void Tst_database::addNewItem_data()
     QTest::addColumn<QString>("category");
     QTest::addColumn<QStringList>("answers");     // what the user OKs each time; "" cancels
     QTest::addColumn<QStringList>("records");     // the category's records afterwards
-    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("messages");    // how each message ends
     QTest::addColumn<QStringList>("textsShown");  // what the dialog held each time it came up
 
     const QString c = QStringLiteral("Constants");
@@ -667,6 +667,10 @@ void Tst_database::addNewItem_data()
         << QStringList{QString(), QStringLiteral("Type RECT")};
     QTest::newRow("cancelled at once") << c << QStringList{QString()} << QStringList{wmUser} << QStringList()
                                        << QStringList{QString()};
+    const QString tooLong = QString(256, QLatin1Char('L')) + QStringLiteral(" = 1");
+    QTest::newRow("name too long to store, then cancelled")
+        << c << QStringList{tooLong, QString()} << QStringList{wmUser}
+        << QStringList{QStringLiteral("\r\n\r\nUnable to add the new item.")} << QStringList{QString(), tooLong};
 }
 
 void Tst_database::addNewItem()
@@ -690,7 +694,10 @@ void Tst_database::addNewItem()
     s.db.AddNewItem();
 
     QCOMPARE(fileRecords(workFile(), category), records);
-    QCOMPARE(s.ui.messages(), messages);
+    const QStringList shownMessages = s.ui.messages();
+    QCOMPARE(shownMessages.size(), messages.size());
+    for (int i = 0; i < messages.size(); ++i)
+        QVERIFY2(shownMessages.at(i).endsWith(messages.at(i)), qPrintable(shownMessages.at(i)));
     QStringList shown;
     const QString kind = category.chopped(1);
     for (const RecordingView::DialogShowing& d : s.view.dialogShowings) {
