@@ -3,6 +3,7 @@
 #   ./zuveru.sh run     install, build and start Zuveru
 #   ./zuveru.sh test    install, build and run the whole test suite
 #   ./zuveru.sh build   build only
+#   ./zuveru.sh fuzz <target>|all [seconds]   run libFuzzer targets (tests/fuzz)
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -46,9 +47,56 @@ case "${1:-run}" in
         need_install "${packages[@]}" "${test_packages[@]}"
         configure_and_build "$build"
         (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
+        # The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+        # Leaks count as failures; only third-party libraries' leaks at exit are
+        # suppressed (tests/lsan.supp).
+        asan="${ZUVERU_ASAN_BUILD_DIR:-$here/build-asan}"
+        cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUVERU_SANITIZE=ON >/dev/null
+        cmake --build "$asan" -j "$jobs"
+        (cd "$asan" && QT_QPA_PLATFORM=offscreen \
+            ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
+            UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+            LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0" \
+            ctest --output-on-failure -j "$jobs")
+        ;;
+    fuzz)
+        # ./zuveru.sh fuzz <target>|all [seconds]; ZUVERU_FUZZ_JOBS runs that many
+        # workers per target. Findings land in build-fuzz/artifacts/<target>/.
+        need_install "${packages[@]}" clang libclang-rt-14-dev
+        fuzz_build="${ZUVERU_FUZZ_BUILD_DIR:-$here/build-fuzz}"
+        fuzz_targets=(linereader textrules transforms readvb roundtrip)
+        target="${2:-all}"
+        seconds="${3:-60}"
+        fuzz_jobs="${ZUVERU_FUZZ_JOBS:-1}"
+        if [ "$target" = all ]; then
+            selected=("${fuzz_targets[@]}")
+        elif printf '%s\n' "${fuzz_targets[@]}" | grep -qx -- "$target"; then
+            selected=("$target")
+        else
+            echo "unknown fuzz target '$target'; one of: ${fuzz_targets[*]} all" >&2
+            exit 2
+        fi
+        cmake -S "$here/tests/fuzz" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+            -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+        cmake --build "$fuzz_build" -j "$jobs" --target "${selected[@]/#/fuzz_}"
+        for t in "${selected[@]}"; do
+            # New inputs go to the working corpus; the committed seeds stay as they are.
+            work="$fuzz_build/corpus/$t"
+            artifacts="$fuzz_build/artifacts/$t"
+            mkdir -p "$work" "$artifacts"
+            args=(-max_total_time="$seconds" -artifact_prefix="$artifacts/"
+                  -dict="$here/tests/fuzz/declarations.dict" -print_final_stats=1)
+            [ "$fuzz_jobs" -le 1 ] || args+=(-fork="$fuzz_jobs")
+            echo "fuzz_$t for ${seconds}s"
+            (cd "$fuzz_build" && QT_QPA_PLATFORM=offscreen \
+                ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
+                UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+                LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0" \
+                "./fuzz_$t" "${args[@]}" "$work" "$here/tests/fuzz/corpus/$t")
+        done
         ;;
     *)
-        echo "usage: $0 run|test|build" >&2
+        echo "usage: $0 run|test|build|fuzz" >&2
         exit 2
         ;;
 esac
