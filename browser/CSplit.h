@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <functional>
 
 class QEvent;
-class QLabel;
-class QWidget;
 
 // Drags one horizontal splitter bar: a thin label that shares a window's height
 // between the controls above and below it. While a mouse button is held on the

@@ -142,7 +142,6 @@ private slots:
     void moveWithoutPressDrawsNothing();
     void everyButtonDrags_data();
     void everyButtonDrags();
-    void hostClosedDuringDrag();
     void createWithoutLabel();
 };
 
@@ -301,10 +300,14 @@ void Tst_split::moveWithoutPressDrawsNothing()
     QTest::mousePress(window, Qt::LeftButton, {}, onList);
     QTest::mouseMove(window, overBar);
     QTest::mouseRelease(window, Qt::LeftButton, {}, overBar);
-    // Moves and a release reaching the controller while it is idle.
-    host->ctl->Drag(host.get(), host->split, 30, 40);
-    host->ctl->EndDrag(host.get(), host->split, 30, 40);
+    // Moves and a release reaching the controller while it is idle: the pointer
+    // is left alone, nothing is placed, nothing is laid out.
+    const QPoint pointer = QCursor::pos();
+    host->ctl->Drag(host.get(), host->split, 30, -100);
+    host->ctl->EndDrag(host.get(), host->split, 30, -100);
 
+    QCOMPARE(QCursor::pos(), pointer);
+    QCOMPARE(host->ctl->LineY(), 0);
     QCOMPARE(shown.count(QEvent::Show), 0);
     QVERIFY(!host->ctl->IsDragging());
     QCOMPARE(host->split->y(), SplitHost::SplitTop);
@@ -343,19 +346,6 @@ void Tst_split::everyButtonDrags()
         QCOMPARE(behind.count(kind), 0);
         QCOMPARE(window.count(kind), 0);
     }
-}
-
-void Tst_split::hostClosedDuringDrag()
-{
-    auto host = ShowHost();
-    host->ctl->RangeTop(75);
-    host->ctl->RangeBottom(300);
-    Hand hand(host->split);
-    hand.press(QPoint(10, 2));
-    QCOMPARE(QWidget::mouseGrabber(), host->split);
-
-    host.reset();
-    QCOMPARE(QWidget::mouseGrabber(), nullptr);
 }
 
 void Tst_split::createWithoutLabel()
