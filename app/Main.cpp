@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+StartedApp::StartedApp() = default;
+StartedApp::StartedApp(StartedApp&&) noexcept = default;
+
 StartedApp::~StartedApp()
 {
     if (db && gDatabase == db.get())

@@ -10,8 +10,8 @@ class CDatabase;
 // the one database object it shows, which gDatabase points at.
 struct StartedApp
 {
-    StartedApp() = default;
-    StartedApp(StartedApp&&) = default;
+    StartedApp();
+    StartedApp(StartedApp&&) noexcept;
     StartedApp& operator=(StartedApp&&) = delete;
     ~StartedApp();
 

@@ -15,7 +15,6 @@ class QLabel;
 class QListView;
 class QListWidget;
 class QMenu;
-class QModelIndex;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -118,7 +117,7 @@ private:
     void CopySelection();
     void CopyThisItem();
     void txtItem_Change();
-    void DBList1_CurrentChanged(const QModelIndex& current);
+    void DBList1_SelectionChanged();
     void DBList1_Clicked();
     bool PopupAt(QMenu* menu, QEvent* event);
     bool RouteShortcut(QEvent* event);

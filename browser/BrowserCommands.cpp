@@ -41,8 +41,8 @@ void Browser::ConnectControls()
 
     connect(mTxtItem, &QPlainTextEdit::textChanged, this, &Browser::txtItem_Change);
 
-    connect(mDBList1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { DBList1_CurrentChanged(current); });
+    connect(mDBList1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &Browser::DBList1_SelectionChanged);
     connect(mDBList1, &QListView::clicked, this, &Browser::DBList1_Clicked);
     connect(mDBList1, &QListView::doubleClicked, this, &Browser::AddToSelection);
     connect(mLstAdd, &QListWidget::itemDoubleClicked, this, &Browser::RemoveFromSelection);
@@ -192,10 +192,10 @@ void Browser::txtItem_Change()
     mItemDirty = true;
 }
 
-void Browser::DBList1_CurrentChanged(const QModelIndex& current)
+void Browser::DBList1_SelectionChanged()
 {
     // The user moved the list (mouse or keys): show the item there.
-    if (mMovingNameList || !current.isValid())
+    if (mMovingNameList || NameListSelectedName().isEmpty())
         return;
     DisplaySelectedItem();
     mDisplayedOnPress = true;

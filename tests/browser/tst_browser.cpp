@@ -1,14 +1,932 @@
+#include "BrowserSession.h"
 #include "common/TestMain.h"
 
+#include "app/Helpers.h"
+#include "app/MousePointer.h"
+#include "browser/Browser.h"
+#include "browser/NameListModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
+
+namespace {
+
+const QList<NameText> kFunctions = {
+    {QStringLiteral("GetACP"), QStringLiteral("GetACP Lib \"kernel32\" () As Long")},
+    {QStringLiteral("GetTickCount"), QStringLiteral("GetTickCount Lib \"kernel32\" () As Long")},
+    {QStringLiteral("GetTickCount64"), QStringLiteral("GetTickCount64 Lib \"kernel32\" () As Currency")},
+    {QStringLiteral("GetVersion"), QStringLiteral("GetVersion Lib \"kernel32\" () As Long")},
+};
+
+const QString kPointType = QStringLiteral("Type POINTAPI\r\n\tx As Long\r\n\ty As Long\r\nEnd Type\r\n");
+
+QString TextOf(const QString& name)
+{
+    for (const NameText& row : kFunctions)
+        if (row.first == name)
+            return row.second;
+    return {};
+}
+
+// Opens a menu the way the user does, so its states are computed, then closes it.
+void OpenAndClose(QMenu* menu)
+{
+    menu->popup(QPoint(0, 0));
+    Settle();
+    menu->hide();
+}
+
+QString Clipboard()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+QStringList SelectionEntries(const Browser& b)
+{
+    QStringList entries;
+    for (int i = 0; i < b.lstAdd()->count(); ++i)
+        entries << b.lstAdd()->item(i)->text();
+    return entries;
+}
+
+} // namespace
 
 class Tst_browser : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void placeholder() { QVERIFY(true); }
+    void cleanup();
+
+    void startUp_data();
+    void startUp();
+    void searchPrefixList();
+
+    void layout_data();
+    void layout();
+    void shortWindowKeepsLayout();
+    void layoutIsStable_data();
+    void layoutIsStable();
+
+    void searchOnEveryKeystroke_data();
+    void searchOnEveryKeystroke();
+    void searchOnChosenPrefixAndEnter();
+
+    void addRules_data();
+    void addRules();
+    void doubleClickOnNameAdds();
+    void copyFormat_data();
+    void copyFormat();
+    void copyOnEmptyListLeavesClipboard();
+    void removeEntries();
+    void copyThisItem_data();
+    void copyThisItem();
+
+    void shortcutsWinOverTextBoxes_data();
+    void shortcutsWinOverTextBoxes();
+    void ctrlCInItemTextCopiesSelection();
+    void ctrlAInItemTextAddsItem();
+    void shortcutsOfDisabledMenusStayWithTheBox();
+
+    void itemDirtyAndItemMenu();
+    void menuStates_data();
+    void menuStates();
+    void popups_data();
+    void popups();
+    void popupChoiceWithEitherButton_data();
+    void popupChoiceWithEitherButton();
+
+    void openDatabaseCommand();
+    void importTextCommand();
+    void importMenuRunsHook();
+    void closingEndsTheProgram();
+
+private:
+    // A started, shown window with the four functions in "Functions", which is open.
+    void startWithFunctions(BrowserSession& s);
 };
+
+void Tst_browser::cleanup()
+{
+    SetMousePointer(MousePointer::Default);
+}
+
+void Tst_browser::startWithFunctions(BrowserSession& s)
+{
+    s.start();
+    s.insert(QStringLiteral("Functions"), kFunctions);
+    QVERIFY(s.show());
+    s.chooseCategory(2);
+    QCOMPARE(s.browser().ComboText(), QStringLiteral("Functions"));
+    QCOMPARE(s.browser().NameListCount(), kFunctions.size());
+}
+
+// ---- Start-up ----
+
+void Tst_browser::startUp_data()
+{
+    QTest::addColumn<QString>("before");      // what the program directory holds
+    QTest::addColumn<QStringList>("answers"); // to the new-database prompt
+    QTest::addColumn<QStringList>("shown");   // kind: text of each box, in order
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<bool>("menusEnabled");
+
+    const QString prompt = QStringLiteral("input: Enter a name for the new database:");
+    QTest::newRow("empty folder, new database")
+        << QString() << QStringList{QStringLiteral("WIN32API")} << QStringList{prompt}
+        << QStringLiteral("Zuveru - WIN32API") << QStringLiteral("Constants") << true;
+    QTest::newRow("empty folder, prompt cancelled")
+        << QString() << QStringList() << QStringList{prompt} << QStringLiteral("Zuveru") << QString() << true;
+    QTest::newRow("database made by an earlier run")
+        << QStringLiteral("created") << QStringList() << QStringList()
+        << QStringLiteral("Zuveru - WIN32API.MDB") << QStringLiteral("Constants") << true;
+    QTest::newRow("database name in small letters")
+        << QStringLiteral("win32api.mdb") << QStringList() << QStringList()
+        << QStringLiteral("Zuveru - WIN32API.MDB") << QStringLiteral("Constants") << true;
+    QTest::newRow("file that is no database, prompt cancelled")
+        << QStringLiteral("text") << QStringList()
+        << QStringList{QStringLiteral("message: Can't open database."), prompt}
+        << QStringLiteral("Zuveru") << QString() << false;
+}
+
+void Tst_browser::startUp()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, caption);
+    QFETCH(QString, category);
+    QFETCH(bool, menusEnabled);
+
+    BrowserSession s;
+    if (before == QLatin1String("created") || before.endsWith(QLatin1String(".mdb"))) {
+        s.start();
+        s.stop();
+        if (before.endsWith(QLatin1String(".mdb")))
+            QVERIFY(QFile::rename(s.databaseFile(), s.home() + QLatin1Char('/') + before));
+    } else if (before == QLatin1String("text")) {
+        QFile file(s.home() + QStringLiteral("/WIN32API.MDB"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n");
+    }
+    s.ui.clear();
+
+    s.start(answers);
+    QStringList seen;
+    for (const ScriptedUi::Shown& box : s.ui.shown) {
+        // A failed open ends with the operation that failed; the rest is the engine's.
+        const QString text = box.kind == QLatin1String("message") ? box.text.section(QStringLiteral("\r\n"), -1)
+                                                                   : box.text;
+        seen << box.kind + QStringLiteral(": ") + text;
+    }
+    QCOMPARE(seen, shown);
+    QVERIFY(!s.browser().isVisible());
+    QCOMPARE(s.browser().windowTitle(), caption);
+    QCOMPARE(s.browser().ComboText(), category);
+    QCOMPARE(s.browser().mi_Item()->menuAction()->isEnabled(), menusEnabled);
+    QCOMPARE(s.browser().me_Edit()->menuAction()->isEnabled(), menusEnabled);
+    if (!category.isEmpty()) {
+        QCOMPARE(s.browser().ComboCount(), 4);
+        QVERIFY(!s.databaseFile().isEmpty());
+        // The file found is opened under its own name: no second file appears.
+        QCOMPARE(QDir(s.home()).entryList({QStringLiteral("*")}, QDir::Files).size(), 1);
+    }
+}
+
+void Tst_browser::searchPrefixList()
+{
+    BrowserSession s;
+    s.start();
+    QVERIFY(s.show());
+    QComboBox* srch = s.browser().srch();
+    const QStringList expected = QStringLiteral("A B C D E F G GetF GetP H I J K L M N Net O P Q R Rpc S T U V W Win X Y Z")
+                                     .split(QLatin1Char(' '));
+    QStringList items;
+    for (int i = 0; i < srch->count(); ++i)
+        items << srch->itemText(i);
+    QCOMPARE(items, expected);
+
+    // What the user types and confirms never joins the list.
+    srch->setFocus();
+    QTest::keyClicks(srch, QStringLiteral("Zebra"));
+    QTest::keyClick(srch, Qt::Key_Return);
+    QCOMPARE(srch->count(), expected.size());
+    QCOMPARE(srch->currentText(), QStringLiteral("Zebra"));
+}
+
+// ---- Layout ----
+
+void Tst_browser::layout_data()
+{
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<int>("split1");
+    QTest::addColumn<int>("split2");
+    QTest::addColumn<int>("t1"); // where the splitters are laid out
+    QTest::addColumn<int>("t2");
+    QTest::addColumn<int>("w");  // the width laid out
+
+    QTest::newRow("design size") << QSize(530, 422) << 120 << 304 << 120 << 304 << 530;
+    QTest::newRow("wide and tall") << QSize(900, 700) << 150 << 400 << 150 << 400 << 900;
+    QTest::newRow("upper splitter below half the height") << QSize(530, 500) << 320 << 380 << 250 << 380 << 530;
+    QTest::newRow("lower splitter below 80 percent") << QSize(530, 500) << 120 << 460 << 120 << 400 << 530;
+    QTest::newRow("lower splitter too close under the upper") << QSize(530, 500) << 200 << 210 << 200 << 231 << 530;
+    QTest::newRow("both clamped, then kept 31 apart") << QSize(530, 360) << 300 << 200 << 180 << 211 << 530;
+    QTest::newRow("narrow window laid out as 200 wide") << QSize(150, 422) << 120 << 304 << 120 << 304 << 200;
+}
+
+void Tst_browser::layout()
+{
+    QFETCH(QSize, client);
+    QFETCH(int, split1);
+    QFETCH(int, split2);
+    QFETCH(int, t1);
+    QFETCH(int, t2);
+    QFETCH(int, w);
+
+    BrowserSession s;
+    s.start();
+    QVERIFY(s.show());
+    Browser& b = s.browser();
+    b.split(1)->move(12, split1);
+    b.split(2)->move(12, split2);
+    if (!s.setClientSize(client.width(), client.height()))
+        QSKIP("the window system would not give the window this size");
+    b.Form_Resize(); // the resize has run it; running it again must change nothing
+
+    QCOMPARE(b.txtItem()->geometry(), QRect(12, 48, w - 24, t1 - 51));
+    QCOMPARE(b.split(1)->geometry(), QRect(12, t1, w - 24, Twips(90)));
+    const QRect list = b.DBList1()->geometry();
+    QCOMPARE(list.topLeft(), QPoint(11, t1 + 8));
+    QCOMPARE(list.width(), w - 22);
+    // Whole rows only, so the list may end a little above t2 - 6.
+    QVERIFY2(list.height() <= t2 - t1 - 6 && list.height() > t2 - t1 - 6 - 40,
+             qPrintable(QString::number(list.height())));
+    const int top2 = list.y() + list.height() + 2;
+    QCOMPARE(b.split(2)->geometry(), QRect(12, top2, w - 24, Twips(90)));
+    QCOMPARE(b.lstAdd()->geometry(), QRect(12, top2 + 9, w - 24, client.height() - top2 - 9 - 12));
+    // The top row stays where it was designed.
+    QCOMPARE(b.Combo1()->geometry(), QRect(Twips(180), Twips(180), Twips(2115), Twips(300)));
+    QCOMPARE(b.btnCopy()->geometry(), QRect(Twips(6180), Twips(90), Twips(1215), Twips(435)));
+}
+
+void Tst_browser::shortWindowKeepsLayout()
+{
+    BrowserSession s;
+    s.start();
+    QVERIFY(s.show());
+    Browser& b = s.browser();
+    QVERIFY(s.setClientSize(600, 500));
+    const QList<QWidget*> controls{b.txtItem(), b.split(1), b.DBList1(), b.split(2), b.lstAdd()};
+    QList<QRect> before;
+    for (const QWidget* c : controls)
+        before << c->geometry();
+
+    if (!s.setClientSize(600, 340))
+        QSKIP("the window system would not give the window this size");
+    b.Form_Resize();
+    QList<QRect> after;
+    for (const QWidget* c : controls)
+        after << c->geometry();
+    QCOMPARE(after, before);
+}
+
+void Tst_browser::layoutIsStable_data()
+{
+    QTest::addColumn<bool>("names");
+    QTest::newRow("empty category") << false;
+    QTest::newRow("category with names") << true;
+}
+
+void Tst_browser::layoutIsStable()
+{
+    QFETCH(bool, names);
+    BrowserSession s;
+    if (names)
+        startWithFunctions(s);
+    else {
+        s.start();
+        QVERIFY(s.show());
+    }
+    Browser& b = s.browser();
+    for (int height : {500, 520, 480, 560}) {
+        QVERIFY(s.setClientSize(600, height));
+        b.Form_Resize();
+        const int upper = b.split(1)->y();
+        const int lower = b.split(2)->y();
+        // Laying out again, as every step of a border drag does, moves nothing.
+        b.Form_Resize();
+        b.Form_Resize();
+        QCOMPARE(b.split(1)->y(), upper);
+        QCOMPARE(b.split(2)->y(), lower);
+    }
+}
+
+// ---- Search ----
+
+void Tst_browser::searchOnEveryKeystroke_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("erased"); // backspaces after typing
+    QTest::addColumn<QString>("selected");
+
+    QTest::newRow("beginning of names") << QStringLiteral("gett") << 0 << QStringLiteral("GetTickCount");
+    QTest::newRow("a whole name passes over it") << QStringLiteral("GetTickCount") << 0 << QStringLiteral("GetTickCount64");
+    QTest::newRow("the last name keeps the selection") << QStringLiteral("GetVersion") << 0 << QStringLiteral("GetVersion");
+    QTest::newRow("nothing after the text keeps the selection") << QStringLiteral("GetX") << 0 << QStringLiteral("GetACP");
+    QTest::newRow("emptied text selects the first name") << QStringLiteral("gett") << 4 << QStringLiteral("GetACP");
+    QTest::newRow("quote is part of the text") << QStringLiteral("Get'") << 0 << QStringLiteral("GetACP");
+}
+
+void Tst_browser::searchOnEveryKeystroke()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, erased);
+    QFETCH(QString, selected);
+
+    BrowserSession s;
+    startWithFunctions(s);
+    Browser& b = s.browser();
+    s.ui.clear();
+    QComboBox* edit = b.srch();
+    edit->setFocus();
+
+    for (int i = 0; i < typed.size(); ++i) {
+        QTest::keyClick(edit, typed[i].toLatin1());
+        // The search box is never completed or changed by the search.
+        QCOMPARE(edit->currentText(), typed.left(i + 1));
+        // Each keystroke searches and shows the item the list is on.
+        QCOMPARE(b.ItemText(), TextOf(b.NameListSelectedName()));
+        QVERIFY(!b.ItemDirty());
+    }
+    for (int i = 0; i < erased; ++i)
+        QTest::keyClick(edit, Qt::Key_Backspace);
+
+    QCOMPARE(b.srch()->currentText(), typed.left(typed.size() - erased));
+    QCOMPARE(b.NameListSelectedName(), selected);
+    QCOMPARE(b.DBList1()->currentIndex().row(), b.NameList()->RowOf(selected));
+    QCOMPARE(b.ItemText(), TextOf(selected));
+    QVERIFY(!b.ItemDirty());
+    QCOMPARE(s.ui.messages(), QStringList());
+}
+
+void Tst_browser::searchOnChosenPrefixAndEnter()
+{
+    BrowserSession s;
+    startWithFunctions(s);
+    Browser& b = s.browser();
+    QComboBox* srch = b.srch();
+
+    // Choosing "GetP" from the drop-down list searches for it.
+    srch->showPopup();
+    QAbstractItemView* list = srch->view();
+    const QModelIndex getP = list->model()->index(srch->findText(QStringLiteral("GetP")), 0);
+    list->scrollTo(getP);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(getP).center());
+    QVERIFY(s.activate());
+    QCOMPARE(srch->currentText(), QStringLiteral("GetP"));
+    QCOMPARE(b.NameListSelectedName(), QStringLiteral("GetTickCount"));
+    QCOMPARE(b.ItemText(), TextOf(QStringLiteral("GetTickCount")));
+
+    // Enter searches again for the text as it stands.
+    s.clickName(QStringLiteral("GetACP"));
+    QCOMPARE(b.ItemText(), TextOf(QStringLiteral("GetACP")));
+    srch->setFocus();
+    QTest::keyClick(srch, Qt::Key_Return);
+    QCOMPARE(b.NameListSelectedName(), QStringLiteral("GetTickCount"));
+    QCOMPARE(b.ItemText(), TextOf(QStringLiteral("GetTickCount")));
+}
+
+// ---- Selection list and clipboard ----
+
+void Tst_browser::addRules_data()
+{
+    QTest::addColumn<QStringList>("added"); // item texts, each added in turn
+    QTest::addColumn<QStringList>("entries");
+
+    const QString c = QStringLiteral("WM_USER = &H400");
+    QTest::newRow("same text twice keeps one") << QStringList{c, c} << QStringList{c};
+    QTest::newRow("one character edited adds a second")
+        << QStringList{c, QStringLiteral("WM_USER = &H401")} << QStringList{c, QStringLiteral("WM_USER = &H401")};
+    QTest::newRow("case counts") << QStringList{c, c.toLower()} << QStringList{c, c.toLower()};
+    QTest::newRow("spaces only are not added") << QStringList{QStringLiteral("   ")} << QStringList();
+    QTest::newRow("empty text is not added") << QStringList{QString()} << QStringList();
+    QTest::newRow("surrounding spaces are kept") << QStringList{QStringLiteral("  ") + c + QStringLiteral(" ")}
+                                                 << QStringList{QStringLiteral("  ") + c + QStringLiteral(" ")};
+    QTest::newRow("a type block whole") << QStringList{kPointType} << QStringList{kPointType};
+}
+
+void Tst_browser::addRules()
+{
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, entries);
+
+    BrowserSession s;
+    s.start();
+    QVERIFY(s.show());
+    Browser& b = s.browser();
+    b.btnCopy()->setEnabled(false);
+    for (const QString& text : added) {
+        b.SetItemText(text);
+        QTest::mouseClick(b.btnAdd(), Qt::LeftButton);
+    }
+    QCOMPARE(SelectionEntries(b), entries);
+    // Adding, taken or not, makes Copy available again.
+    QVERIFY(b.btnCopy()->isEnabled());
+    QVERIFY(b.meRemove()->isEnabled());
+}
+
+void Tst_browser::doubleClickOnNameAdds()
+{
+    BrowserSession s;
+    startWithFunctions(s);
+    Browser& b = s.browser();
+    s.doubleClickName(QStringLiteral("GetTickCount"));
+    QCOMPARE(SelectionEntries(b), QStringList{TextOf(QStringLiteral("GetTickCount"))});
+    QCOMPARE(b.lstAdd()->item(0)->data(Qt::UserRole).toInt(), 2);
+    QCOMPARE(s.ui.messages(), QStringList());
+}
+
+void Tst_browser::copyFormat_data()
+{
+    QTest::addColumn<QList<int>>("categories"); // Combo1's index when each was added
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("clipboard");
+
+    QTest::newRow("function, constant, type in the order added")
+        << QList<int>{2, 0, 1} << QStringList{QStringLiteral("F"), QStringLiteral("C"), QStringLiteral("T")}
+        << QStringLiteral("Declare Function F\r\nPublic Const C\r\nT\r\n");
+    QTest::newRow("sub") << QList<int>{3} << QStringList{QStringLiteral("S Lib \"user32\" ()")}
+                         << QStringLiteral("Declare Sub S Lib \"user32\" ()\r\n");
+    QTest::newRow("type block keeps its own line ends")
+        << QList<int>{1, 0} << QStringList{kPointType, QStringLiteral("C = 1")}
+        << kPointType + QStringLiteral("\r\nPublic Const C = 1\r\n");
+    QTest::newRow("added with no category: nothing")
+        << QList<int>{0, -1, 2} << QStringList{QStringLiteral("A = 1"), QStringLiteral("X"), QStringLiteral("F")}
+        << QStringLiteral("Public Const A = 1\r\nDeclare Function F\r\n");
+}
+
+void Tst_browser::copyFormat()
+{
+    QFETCH(QList<int>, categories);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, clipboard);
+
+    BrowserSession s;
+    s.start();
+    QVERIFY(s.show());
+    Browser& b = s.browser();
+    for (int i = 0; i < texts.size(); ++i) {
+        if (categories[i] < 0)
+            b.SetComboIndex(-1);
+        else
+            s.chooseCategory(categories[i]);
+        b.SetItemText(texts[i]);
+        QTest::mouseClick(b.btnAdd(), Qt::LeftButton);
+    }
+    QCOMPARE(b.lstAdd()->count(), texts.size());
+
+    QTest::mouseClick(b.btnCopy(), Qt::LeftButton);
+    QCOMPARE(Clipboard(), clipboard);
+    QCOMPARE(b.lstAdd()->count(), 0);
+    QVERIFY(!b.btnCopy()->isEnabled());
+}
+
+void Tst_browser::copyOnEmptyListLeavesClipboard()
+{
+    BrowserSession s;
+    s.start();
+    QVERIFY(s.show());
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    s.browser().meCopy()->trigger();
+    QCOMPARE(Clipboard(), QStringLiteral("kept"));
+    QVERIFY(s.browser().btnCopy()->isEnabled());
+}
+
+void Tst_browser::removeEntries()
+{
+    BrowserSession s;
+    s.start();
+    QVERIFY(s.show());
+    Browser& b = s.browser();
+    for (const QString& text : {QStringLiteral("A = 1"), QStringLiteral("B = 2"), QStringLiteral("C = 3")}) {
+        b.SetItemText(text);
+        b.meAdd()->trigger();
+    }
+
+    // Nothing selected: Remove does nothing.
+    b.lstAdd()->setCurrentItem(nullptr);
+    b.meRemove()->trigger();
+    QCOMPARE(SelectionEntries(b).size(), 3);
+
+    b.lstAdd()->setCurrentRow(1);
+    b.lstAdd()->setFocus();
+    QTest::keyClick(b.lstAdd(), Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(SelectionEntries(b), (QStringList{QStringLiteral("A = 1"), QStringLiteral("C = 3")}));
+
+    QListWidget* list = b.lstAdd();
+    DoubleClick(list->viewport(), list->visualItemRect(list->item(1)).center());
+    QCOMPARE(SelectionEntries(b), QStringList{QStringLiteral("A = 1")});
+
+    // The Copy button keeps its state when the list runs empty.
+    list->setCurrentRow(0);
+    b.meRemove()->trigger();
+    QCOMPARE(list->count(), 0);
+    QVERIFY(b.btnCopy()->isEnabled());
+}
+
+void Tst_browser::copyThisItem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("type block unchanged") << kPointType;
+    QTest::newRow("no keyword added") << QStringLiteral("GetACP Lib \"kernel32\" () As Long");
+    QTest::newRow("empty text") << QString();
+}
+
+void Tst_browser::copyThisItem()
+{
+    QFETCH(QString, text);
+    BrowserSession s;
+    s.start();
+    QVERIFY(s.show());
+    Browser& b = s.browser();
+    b.SetItemText(QStringLiteral("X = 1"));
+    b.meAdd()->trigger();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    b.SetItemText(text);
+    b.mpCopyOne()->trigger();
+    QCOMPARE(Clipboard(), text);
+    QCOMPARE(b.lstAdd()->count(), 1);
+}
+
+// ---- Shortcuts ----
+
+void Tst_browser::shortcutsWinOverTextBoxes_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("action");
+
+    const int ctrl = int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+C in the item text") << QStringLiteral("txtItem") << int(Qt::Key_C) << ctrl << QStringLiteral("meCopy");
+    QTest::newRow("Ctrl+A in the item text") << QStringLiteral("txtItem") << int(Qt::Key_A) << ctrl << QStringLiteral("meAdd");
+    QTest::newRow("Ctrl+R in the item text") << QStringLiteral("txtItem") << int(Qt::Key_R) << ctrl << QStringLiteral("meRemove");
+    QTest::newRow("F6 in the item text") << QStringLiteral("txtItem") << int(Qt::Key_F6) << 0 << QStringLiteral("miNew");
+    QTest::newRow("F7 in the item text") << QStringLiteral("txtItem") << int(Qt::Key_F7) << 0 << QStringLiteral("miReplace");
+    QTest::newRow("F8 in the item text") << QStringLiteral("txtItem") << int(Qt::Key_F8) << 0 << QStringLiteral("miDelete");
+    QTest::newRow("Ctrl+A in the search box") << QStringLiteral("srch") << int(Qt::Key_A) << ctrl << QStringLiteral("meAdd");
+    QTest::newRow("Ctrl+C in the search box") << QStringLiteral("srch") << int(Qt::Key_C) << ctrl << QStringLiteral("meCopy");
+    QTest::newRow("Ctrl+A in the name list") << QStringLiteral("DBList1") << int(Qt::Key_A) << ctrl << QStringLiteral("meAdd");
+    QTest::newRow("Ctrl+C in the selection list") << QStringLiteral("lstAdd") << int(Qt::Key_C) << ctrl << QStringLiteral("meCopy");
+}
+
+void Tst_browser::shortcutsWinOverTextBoxes()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, action);
+
+    BrowserSession s;
+    startWithFunctions(s);
+    Browser& b = s.browser();
+    QWidget* target = b.findChild<QWidget*>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+
+    const QList<QAction*> actions{b.miNew(), b.miReplace(), b.miDelete(), b.meAdd(), b.meRemove(), b.meCopy()};
+    QList<std::shared_ptr<QSignalSpy>> spies;
+    for (QAction* a : actions)
+        spies << std::make_shared<QSignalSpy>(a, &QAction::triggered);
+
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    for (int i = 0; i < actions.size(); ++i)
+        QCOMPARE(spies[i]->count(), actions[i]->objectName() == action ? 1 : 0);
+}
+
+void Tst_browser::ctrlCInItemTextCopiesSelection()
+{
+    BrowserSession s;
+    startWithFunctions(s);
+    Browser& b = s.browser();
+    s.clickName(QStringLiteral("GetACP"));
+    b.meAdd()->trigger();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    QPlainTextEdit* box = b.txtItem();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier); // some text selected
+    QVERIFY(box->textCursor().hasSelection());
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(Clipboard(), QStringLiteral("Declare Function ") + TextOf(QStringLiteral("GetACP")) + QStringLiteral("\r\n"));
+    QCOMPARE(b.lstAdd()->count(), 0);
+}
+
+void Tst_browser::ctrlAInItemTextAddsItem()
+{
+    BrowserSession s;
+    startWithFunctions(s);
+    Browser& b = s.browser();
+    s.clickName(QStringLiteral("GetVersion"));
+    QPlainTextEdit* box = b.txtItem();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(SelectionEntries(b), QStringList{TextOf(QStringLiteral("GetVersion"))});
+    QCOMPARE(b.lstAdd()->item(0)->data(Qt::UserRole).toInt(), 2);
+    QVERIFY(!box->textCursor().hasSelection());
+}
+
+void Tst_browser::shortcutsOfDisabledMenusStayWithTheBox()
+{
+    BrowserSession s;
+    s.start(QStringList()); // no database: the prompt is cancelled
+    QVERIFY(s.show());
+    Browser& b = s.browser();
+    b.SetEditItemMenusEnabled(false);
+    b.SetItemText(QStringLiteral("abc"));
+    QSignalSpy added(b.meAdd(), &QAction::triggered);
+    QPlainTextEdit* box = b.txtItem();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(b.lstAdd()->count(), 0);
+    QCOMPARE(box->textCursor().selectedText(), QStringLiteral("abc"));
+}
+
+// ---- Menu states and popups ----
+
+void Tst_browser::itemDirtyAndItemMenu()
+{
+    BrowserSession s;
+    startWithFunctions(s);
+    Browser& b = s.browser();
+    s.clickName(QStringLiteral("GetACP"));
+    OpenAndClose(b.mi_Item());
+    QVERIFY(!b.miReplace()->isEnabled());
+
+    QTest::keyClicks(b.txtItem(), QStringLiteral("x"));
+    OpenAndClose(b.mi_Item());
+    QVERIFY(b.miReplace()->isEnabled());
+
+    // Clicking the name again shows the stored text: nothing left to save.
+    s.clickName(QStringLiteral("GetACP"));
+    QCOMPARE(b.ItemText(), TextOf(QStringLiteral("GetACP")));
+    OpenAndClose(b.mi_Item());
+    QVERIFY(!b.miReplace()->isEnabled());
+
+    // Switching category empties the text: that counts as a change.
+    s.chooseCategory(0);
+    QCOMPARE(b.ItemText(), QString());
+    OpenAndClose(b.mi_Item());
+    QVERIFY(b.miReplace()->isEnabled());
+}
+
+void Tst_browser::menuStates_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("entries");  // in the selection list
+    QTest::addColumn<bool>("selected"); // an entry of it selected
+    QTest::addColumn<bool>("listed");   // Add and Delete Item: the name list has names
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<bool>("copy");
+
+    QTest::newRow("empty category, empty selection") << 3 << 0 << false << false << false << false;
+    QTest::newRow("names listed") << 2 << 0 << false << true << false << false;
+    QTest::newRow("entries, none selected") << 2 << 2 << false << true << false << true;
+    QTest::newRow("entry selected") << 3 << 2 << true << false << true << true;
+}
+
+void Tst_browser::menuStates()
+{
+    QFETCH(int, category);
+    QFETCH(int, entries);
+    QFETCH(bool, selected);
+    QFETCH(bool, listed);
+    QFETCH(bool, remove);
+    QFETCH(bool, copy);
+
+    BrowserSession s;
+    startWithFunctions(s);
+    Browser& b = s.browser();
+    for (int i = 0; i < entries; ++i) {
+        b.SetItemText(QStringLiteral("E%1 = 1").arg(i));
+        b.meAdd()->trigger();
+    }
+    if (selected)
+        b.lstAdd()->setCurrentRow(0);
+    else
+        b.lstAdd()->setCurrentItem(nullptr);
+    s.chooseCategory(category);
+
+    OpenAndClose(b.mi_Item());
+    QVERIFY(b.miNew()->isEnabled());
+    QCOMPARE(b.miDelete()->isEnabled(), listed);
+    OpenAndClose(b.me_Edit());
+    QCOMPARE(b.meAdd()->isEnabled(), listed);
+    QCOMPARE(b.meRemove()->isEnabled(), remove);
+    QCOMPARE(b.meCopy()->isEnabled(), copy);
+}
+
+void Tst_browser::popups_data()
+{
+    QTest::addColumn<QString>("over");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("menu"); // empty: none pops up
+
+    const int right = int(Qt::RightButton);
+    QTest::newRow("right on the item text") << QStringLiteral("txtItem") << right << QStringLiteral("mp_PopText");
+    QTest::newRow("middle on the item text") << QStringLiteral("txtItem") << int(Qt::MiddleButton) << QStringLiteral("mp_PopText");
+    QTest::newRow("right on the name list") << QStringLiteral("DBList1") << right << QStringLiteral("me_Edit");
+    QTest::newRow("right on the selection list") << QStringLiteral("lstAdd") << right << QStringLiteral("me_Edit");
+    QTest::newRow("right on the background") << QStringLiteral("client") << right << QStringLiteral("me_Edit");
+    QTest::newRow("middle on the background") << QStringLiteral("client") << int(Qt::MiddleButton) << QStringLiteral("me_Edit");
+    QTest::newRow("left on the background") << QStringLiteral("client") << int(Qt::LeftButton) << QString();
+    QTest::newRow("left on the item text") << QStringLiteral("txtItem") << int(Qt::LeftButton) << QString();
+}
+
+void Tst_browser::popups()
+{
+    QFETCH(QString, over);
+    QFETCH(int, button);
+    QFETCH(QString, menu);
+
+    BrowserSession s;
+    startWithFunctions(s);
+    Browser& b = s.browser();
+    QWidget* widget = b.findChild<QWidget*>(over);
+    QVERIFY(widget);
+    QPoint at(widget->width() / 2, widget->height() / 2);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+        widget = area->viewport();
+    if (over == QLatin1String("client"))
+        at = QPoint(4, 4); // above the top row: free background
+
+    QTest::mousePress(widget, Qt::MouseButton(button), {}, at);
+    Settle();
+    QWidget* popup = QApplication::activePopupWidget();
+    QCOMPARE(popup ? popup->objectName() : QString(), menu);
+    if (popup) {
+        // Popped up beside the pointer, with its states computed as it opened.
+        QVERIFY(popup->geometry().contains(widget->mapToGlobal(at) + QPoint(1, 1)));
+        if (menu == QLatin1String("me_Edit"))
+            QCOMPARE(b.meCopy()->isEnabled(), false);
+        popup->hide();
+    }
+    QTest::mouseRelease(widget, Qt::MouseButton(button), {}, at);
+}
+
+void Tst_browser::popupChoiceWithEitherButton_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("left") << int(Qt::LeftButton);
+    QTest::newRow("right") << int(Qt::RightButton);
+}
+
+void Tst_browser::popupChoiceWithEitherButton()
+{
+    QFETCH(int, button);
+    BrowserSession s;
+    startWithFunctions(s);
+    Browser& b = s.browser();
+    s.clickName(QStringLiteral("GetTickCount"));
+    QWidget* viewport = b.txtItem()->viewport();
+    QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(10, 10));
+    Settle();
+    QMenu* menu = b.mp_PopText();
+    QCOMPARE(QApplication::activePopupWidget(), menu);
+    const QPoint item = menu->actionGeometry(b.mpAdd()).center();
+    QTest::mouseClick(menu, Qt::MouseButton(button), {}, item);
+    Settle();
+    QCOMPARE(SelectionEntries(b), QStringList{TextOf(QStringLiteral("GetTickCount"))});
+    QVERIFY(!menu->isVisible());
+}
+
+// ---- File menu ----
+
+void Tst_browser::openDatabaseCommand()
+{
+    BrowserSession s;
+    s.start();
+    QVERIFY(s.show());
+    Browser& b = s.browser();
+    const QString filter = QStringLiteral("Database files (*.mdb)|*.mdb|All files (*.*)|*.*");
+
+    // Cancelled: nothing changes.
+    s.ui.clear();
+    b.mfOpenDB()->trigger();
+    QCOMPARE(s.ui.shown.size(), 1);
+    QCOMPARE(s.ui.shown[0].kind, QStringLiteral("open"));
+    QCOMPARE(s.ui.shown[0].request.title, QStringLiteral("Open Database"));
+    QCOMPARE(s.ui.shown[0].request.filter, filter);
+    QCOMPARE(s.ui.shown[0].request.folder, s.home());
+    QCOMPARE(s.ui.shown[0].request.fileName, QString());
+    QCOMPARE(b.windowTitle(), QStringLiteral("Zuveru - WIN32API"));
+
+    // A second database, opened by the command; Types was open before.
+    s.ui.inputAnswers << QStringLiteral("Other");
+    b.mfCreateDB()->trigger();
+    QCOMPARE(b.windowTitle(), QStringLiteral("Zuveru - OTHER"));
+    s.chooseCategory(1);
+    const QString first = s.home() + QStringLiteral("/WIN32API.mdb");
+    s.ui.clear();
+    s.ui.openAnswers << first;
+    b.mfOpenDB()->trigger();
+    QCOMPARE(b.windowTitle(), QStringLiteral("Zuveru - WIN32API.MDB"));
+    QCOMPARE(b.ComboText(), QStringLiteral("Constants"));
+
+    // The next time it offers the file chosen last.
+    s.ui.clear();
+    b.mfOpenDB()->trigger();
+    QCOMPARE(s.ui.shown.size(), 1);
+    QCOMPARE(s.ui.shown[0].request.fileName, first);
+
+    // A file that is no database: reported by the open, the window shows none open.
+    const QString text = s.home() + QStringLiteral("/notes.mdb");
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a database\r\n");
+    file.close();
+    s.ui.clear();
+    s.ui.openAnswers << text;
+    b.mfOpenDB()->trigger();
+    QCOMPARE(s.ui.messages().size(), 1);
+    QVERIFY(s.ui.messages()[0].endsWith(QStringLiteral("Can't open database.")));
+    QCOMPARE(b.windowTitle(), QStringLiteral("Zuveru"));
+    QVERIFY(!b.mi_Item()->menuAction()->isEnabled());
+    QVERIFY(!b.me_Edit()->menuAction()->isEnabled());
+}
+
+void Tst_browser::importTextCommand()
+{
+    BrowserSession s;
+    s.start();
+    QVERIFY(s.show());
+    Browser& b = s.browser();
+    s.chooseCategory(2);
+    const QString path = s.home() + QStringLiteral("/decls.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Public Const WM_USER = &H400\r\n"
+               "Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n");
+    file.close();
+
+    s.ui.clear();
+    s.ui.openAnswers << path;
+    b.mfImport()->trigger();
+    QVERIFY(!s.ui.shown.isEmpty());
+    const FileDialogRequest request = s.ui.shown[0].request;
+    QCOMPARE(request.title, QStringLiteral("Import declarations"));
+    QCOMPARE(request.filter, QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*"));
+    QCOMPARE(request.folder, s.home());
+    QCOMPARE(request.fileName, QString());
+    // The first category is open again and shows what came in.
+    QCOMPARE(b.ComboText(), QStringLiteral("Constants"));
+    QCOMPARE(b.NameList()->Rows(), QStringList{QStringLiteral("WM_USER")});
+    QCOMPARE(s.namesInFile(QStringLiteral("Functions")), QStringList{QStringLiteral("GetTickCount")});
+
+    // Open Database then offers the text file, the last file chosen.
+    s.ui.clear();
+    b.mfOpenDB()->trigger();
+    QCOMPARE(s.ui.shown[0].request.fileName, path);
+}
+
+void Tst_browser::importMenuRunsHook()
+{
+    BrowserSession s;
+    s.start();
+    int opened = 0;
+    s.browser().OnOpenTranslator = [&opened] { ++opened; };
+    s.browser().mfTranslator()->trigger();
+    QCOMPARE(opened, 1);
+    QCOMPARE(s.browser().mfTranslator()->text(), QStringLiteral("&Import..."));
+}
+
+void Tst_browser::closingEndsTheProgram()
+{
+    BrowserSession s;
+    s.start();
+    QVERIFY(s.show());
+    s.browser().SetItemText(QStringLiteral("unsaved = 1"));
+    s.browser().mfExit()->trigger();
+    QVERIFY(!s.browser().isVisible());
+    QCOMPARE(CurrentMousePointer(), MousePointer::Hourglass);
+    QCOMPARE(s.ui.messages(), QStringList()); // nothing is asked on the way out
+}
 
 ZV_TEST_CLASS(Tst_browser)
 #include "tst_browser.moc"
