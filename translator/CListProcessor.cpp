@@ -6,6 +6,7 @@
 #include "translator/ListTransforms.h"
 #include "translator/frmTranslator.h"
 
+#include <QListWidget>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,11 @@ void CListProcessor::ProcessLists(qint32 n)
     mProgress = std::make_unique<CProgressDlg>();
     mProgress->Init(mTranslator.Window());
     mProgress->Label(QStringLiteral("Processing:"));
+    // A shown list lays itself out again at every progress report, which makes a
+    // large list crawl; cmb_Click shows the current one again at the end.
+    for (int i = 0; i < kCategoryCount; ++i)
+        if (QListWidget* list = mTranslator.lst(i))
+            list->setVisible(false);
 
     switch (n) {
     case 1:

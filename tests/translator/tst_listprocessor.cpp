@@ -404,6 +404,8 @@ void Tst_ListProcessor::processReshowsEditor()
 
     QCOMPARE(w.EditorText(), shown);
     QCOMPARE(w.ItemDirty(), 0);
+    for (int i = 0; i < kCategoryCount; ++i)
+        QCOMPARE(w.lst(i)->isVisible(), i == CatConstants);
     QCOMPARE(w.LCount()->text(), QStringLiteral("2"));
     QCOMPARE(w.ListsDirty(), -1);
 }
