@@ -5,16 +5,18 @@
 #include "browser/Browser.h"
 #include "database/CDatabase.h"
 #include "model/TextRules.h"
+#include "translator/frmTranslator.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
 StartedApp::StartedApp() = default;
-StartedApp::StartedApp(StartedApp&&) noexcept = default;
 
 StartedApp::~StartedApp()
 {
+    // Ending the program takes the other windows with it, asking nothing.
+    delete translator.data();
     if (db && gDatabase == db.get())
         gDatabase = nullptr;
     db.reset();
@@ -34,23 +36,36 @@ QString FindFileNoCase(const QString& folder, const QString& name)
     return {};
 }
 
-StartedApp StartUp()
+void StartedApp::OpenTranslator()
 {
-    StartedApp app;
+    if (!translator) {
+        translator = new frmTranslator();
+        translator->show();
+        return;
+    }
+    translator->showNormal();
+    translator->raise();
+    translator->activateWindow();
+}
+
+std::unique_ptr<StartedApp> StartUp()
+{
+    auto app = std::make_unique<StartedApp>();
     gCRLF = QStringLiteral("\r\n");
-    app.db = std::make_unique<CDatabase>();
-    gDatabase = app.db.get();
+    app->db = std::make_unique<CDatabase>();
+    gDatabase = app->db.get();
     // The window is loaded before anything in it is used; it shows only at the end.
-    app.browser = std::make_unique<Browser>();
-    app.db->SetBrowser(app.browser.get());
+    app->browser = std::make_unique<Browser>();
+    app->db->SetBrowser(app->browser.get());
+    app->browser->OnOpenTranslator = [started = app.get()] { started->OpenTranslator(); };
 
     const QString path = FindFileNoCase(ProgramDir(), QStringLiteral("WIN32API.MDB"));
-    if (path.isEmpty() || !app.db->OpenDB(path))
-        app.db->CreateDB();
+    if (path.isEmpty() || !app->db->OpenDB(path))
+        app->db->CreateDB();
 
-    if (app.browser->ComboCount() > 0) {
-        app.browser->SetComboIndex(0);
-        app.browser->combo1_Click();
+    if (app->browser->ComboCount() > 0) {
+        app->browser->SetComboIndex(0);
+        app->browser->combo1_Click();
     }
     return app;
 }
@@ -58,11 +73,7 @@ StartedApp StartUp()
 int Main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    StartedApp app = StartUp();
-
-    // The Import Declarations window is opened from File, "&Import...": connect
-    // app.browser->OnOpenTranslator here once that window can be shown.
-
-    app.browser->show();
+    const std::unique_ptr<StartedApp> app = StartUp();
+    app->browser->show();
     return application.exec();
 }

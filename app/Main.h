@@ -1,23 +1,31 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <memory>
 
 class Browser;
 class CDatabase;
+class frmTranslator;
 
 // The program's state after start-up: the main window (loaded, still hidden) and
 // the one database object it shows, which gDatabase points at.
 struct StartedApp
 {
     StartedApp();
-    StartedApp(StartedApp&&) noexcept;
-    StartedApp& operator=(StartedApp&&) = delete;
+    StartedApp(const StartedApp&) = delete;
+    StartedApp& operator=(const StartedApp&) = delete;
     ~StartedApp();
 
+    // The Import Declarations window while it is open (it deletes itself on close).
+    QPointer<frmTranslator> translator;
     // The database goes first: it may still speak to the window while closing.
     std::unique_ptr<Browser> browser;
     std::unique_ptr<CDatabase> db;
+
+    // File, "&Import...": shows the one Import Declarations window, or brings it
+    // to the front when it is open already.
+    void OpenTranslator();
 };
 
 // The database file in `folder` whose name is `name` without regard to case; the
@@ -25,8 +33,9 @@ struct StartedApp
 QString FindFileNoCase(const QString& folder, const QString& name);
 
 // Start-up without showing anything: the window loaded hidden, the database
-// opened (or a new one asked for), the first category selected.
-StartedApp StartUp();
+// opened (or a new one asked for), the first category selected. The result lives
+// at a fixed place, since the main window's menu calls back into it.
+std::unique_ptr<StartedApp> StartUp();
 
 // The program: start-up, then the event loop until the main window closes.
 int Main(int argc, char* argv[]);

@@ -48,7 +48,7 @@ BrowserSession::~BrowserSession()
 void BrowserSession::start(const QStringList& inputAnswers)
 {
     ui.inputAnswers = inputAnswers;
-    mApp = std::make_unique<StartedApp>(StartUp());
+    mApp = StartUp();
 }
 
 bool BrowserSession::show()

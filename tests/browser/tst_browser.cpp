@@ -5,6 +5,7 @@
 #include "app/MousePointer.h"
 #include "browser/Browser.h"
 #include "browser/NameListModel.h"
+#include "translator/frmTranslator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -111,7 +113,7 @@ private slots:
 
     void openDatabaseCommand();
     void importTextCommand();
-    void importMenuRunsHook();
+    void importOpensOneTranslator();
     void closingEndsTheProgram();
 
 private:
@@ -905,15 +907,44 @@ void Tst_browser::importTextCommand()
     QCOMPARE(s.ui.shown[0].request.fileName, path);
 }
 
-void Tst_browser::importMenuRunsHook()
+QList<frmTranslator*> Translators()
+{
+    QList<frmTranslator*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<frmTranslator*>(w); t && t->isVisible())
+            found << t;
+    return found;
+}
+
+void Tst_browser::importOpensOneTranslator()
 {
     BrowserSession s;
     s.start();
-    int opened = 0;
-    s.browser().OnOpenTranslator = [&opened] { ++opened; };
-    s.browser().mfTranslator()->trigger();
-    QCOMPARE(opened, 1);
-    QCOMPARE(s.browser().mfTranslator()->text(), QStringLiteral("&Import..."));
+    QVERIFY(s.show());
+    Browser& b = s.browser();
+    QCOMPARE(b.mfTranslator()->text(), QStringLiteral("&Import..."));
+
+    b.mfTranslator()->trigger();
+    QCOMPARE(Translators().size(), 1);
+    QPointer<frmTranslator> first = Translators().first();
+    QVERIFY(!first->isModal());
+    QVERIFY(b.isEnabled());
+
+    // Open already: the same window comes to the front.
+    b.mfTranslator()->trigger();
+    QCOMPARE(Translators(), QList<frmTranslator*>{first.data()});
+
+    // Closed, it is loaded afresh the next time.
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first.isNull());
+    b.mfTranslator()->trigger();
+    QCOMPARE(Translators().size(), 1);
+    QPointer<frmTranslator> second = Translators().first();
+
+    // Ending the program takes it along.
+    s.stop();
+    QVERIFY(second.isNull());
 }
 
 void Tst_browser::closingEndsTheProgram()
