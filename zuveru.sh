@@ -86,14 +86,21 @@ case "${1:-run}" in
             mkdir -p "$work" "$artifacts"
             args=(-max_total_time="$seconds" -artifact_prefix="$artifacts/"
                   -dict="$here/tests/fuzz/declarations.dict" -print_final_stats=1)
-            [ "$fuzz_jobs" -le 1 ] || args+=(-fork="$fuzz_jobs")
+            # Several workers keep going after a finding, so the whole time is used.
+            [ "$fuzz_jobs" -le 1 ] || args+=(-fork="$fuzz_jobs" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
+            before="$(ls "$artifacts" | wc -l)"
             echo "fuzz_$t for ${seconds}s"
             (cd "$fuzz_build" && QT_QPA_PLATFORM=offscreen \
                 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
                 LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0" \
-                "./fuzz_$t" "${args[@]}" "$work" "$here/tests/fuzz/corpus/$t")
+                "./fuzz_$t" "${args[@]}" "$work" "$here/tests/fuzz/corpus/$t") || found=1
+            if [ "$(ls "$artifacts" | wc -l)" -gt "$before" ]; then
+                echo "fuzz_$t found failing inputs: $artifacts" >&2
+                found=1
+            fi
         done
+        [ -z "${found:-}" ] || exit 1
         ;;
     *)
         echo "usage: $0 run|test|build|fuzz" >&2
