@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/ProgramDir.h"
 #include "app/ScriptedUi.h"
+#include "database/CDatabase.h"
 #include "dialogs/frmProgressDlg.h"
 #include "model/Categories.h"
 #include "translator/CListProcessor.h"
@@ -13,6 +14,7 @@
 #include "translator/TextWriter.h"
 #include "translator/frmTranslator.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <memory>
 
 namespace {
@@ -429,6 +432,7 @@ private slots:
     void unsavedEdit_data();
     void unsavedEdit();
     void readsBackTheSameLists();
+    void importToDatabase();
 
 private:
     QByteArray Save(const QString& path);
@@ -461,7 +465,7 @@ void Tst_TextWriter::cleanup()
 QByteArray Tst_TextWriter::Save(const QString& path)
 {
     mUi->saveAnswers << path;
-    mWindow->mfSave_Click();
+    mWindow->mfSave()->trigger();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -603,7 +607,7 @@ void Tst_TextWriter::cancelled()
     w.SetListsDirty(-1);
     const QStringList before = QDir(mDir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
 
-    w.mfSave_Click(); // no answer queued: the dialog is cancelled
+    w.mfSave()->trigger(); // no answer queued: the dialog is cancelled
 
     QCOMPARE(mUi->shown.size(), 1);
     QCOMPARE(QDir(mDir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
@@ -664,7 +668,7 @@ void Tst_TextWriter::failedSaveKeepsOldFile()
     const QStringList before = QDir(mDir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
 
     mUi->saveAnswers << mDir->filePath(target);
-    w.mfSave_Click();
+    w.mfSave()->trigger();
 
     const QStringList messages = mUi->messages();
     QCOMPARE(messages.size(), boxes.size());
@@ -749,6 +753,42 @@ void Tst_TextWriter::readsBackTheSameLists()
 
     QCOMPARE(Save(mDir->filePath(QStringLiteral("second.txt"))), saved);
     QCOMPARE(mUi->messages(), QStringList());
+}
+
+// The File menu's other list command hands the window to the database as it is.
+void Tst_TextWriter::importToDatabase()
+{
+    frmTranslator& w = *mWindow;
+    w.AddListItem(CatConstants, QStringLiteral("WM_USER = &H400"), 0);
+    AddType(w, Lines("Type POINTAPI|    x As Long|End Type|"));
+    w.AddListItem(CatSubs, QStringLiteral("Sleep Lib \"kernel32\" (ByVal n As Long)"), 0);
+    w.cmb_Click();
+    w.Text1()->setPlainText(QStringLiteral("WM_USER = 1"));
+    w.SetListsDirty(-1);
+
+    CDatabase db(nullptr);
+    mUi->inputAnswers << QStringLiteral("fromwindow");
+    db.CreateDB();
+    QVERIFY(db.IsOpen());
+    mUi->clear();
+    gDatabase = &db;
+    w.mfSaveDB()->trigger();
+    gDatabase = nullptr;
+
+    // No question about the unsaved edit, which stays in the editor only.
+    QCOMPARE(mUi->messages(), QStringList());
+    QCOMPARE(w.EditorText(), QStringLiteral("WM_USER = 1"));
+    QCOMPARE(w.ListsDirty(), -1);
+    QCOMPARE(Texts(w, CatConstants), QStringList{QStringLiteral("WM_USER = &H400")});
+    QVERIFY(w.isEnabled());
+
+    SQLite::Database file(QDir(ProgramDir()).filePath(QStringLiteral("fromwindow.mdb")).toStdString(),
+                          SQLite::OPEN_READONLY);
+    QCOMPARE(QString::fromStdString(file.execAndGet("SELECT Text FROM Constants WHERE Name = 'WM_USER'").getString()),
+             QStringLiteral("WM_USER = &H400"));
+    QCOMPARE(QString::fromStdString(file.execAndGet("SELECT Text FROM Types WHERE Name = 'POINTAPI'").getString()),
+             Lines("Type POINTAPI|    x As Long|End Type|"));
+    QCOMPARE(file.execAndGet("SELECT count(*) FROM Subs").getInt(), 1);
 }
 
 ZV_TEST_CLASS(Tst_ListTransforms)
