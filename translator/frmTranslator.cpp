@@ -152,13 +152,11 @@ void frmTranslator::BuildMenus()
     connect(mActNew, &QAction::triggered, this, [this] { miNew_Click(); });
     connect(mActRemove, &QAction::triggered, this, [this] { miRemove_Click(); });
 
-    // The keys are shown in the menu but dispatched by eventFilter, so they act
-    // only while the Edit menu is enabled and win over the focused control.
+    // The keys are only named in the captions: eventFilter alone dispatches them,
+    // so they act only while the Edit menu is enabled and win over the focused
+    // control's own editing.
     auto editAction = [this](const QString& caption, const QKeySequence& key) {
-        QAction* action = mEditMenu->addAction(caption);
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WidgetShortcut);
-        return action;
+        return mEditMenu->addAction(caption + QLatin1Char('\t') + key.toString(QKeySequence::NativeText));
     };
     mEditMenu = bar->addMenu(QStringLiteral("&Edit"));
     mActCut = editAction(QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -379,8 +377,8 @@ int frmTranslator::SelectedIndex(int list) const
     const QListWidget* l = lst(list);
     if (!l)
         return -1;
-    const QListWidgetItem* item = l->currentItem();
-    return item && item->isSelected() ? l->currentRow() : -1;
+    // The current row is the list's one selection, as the mouse and keys move it.
+    return l->currentRow();
 }
 
 void frmTranslator::SelectItem(int list, int index)
