@@ -117,6 +117,9 @@ void SaveFile(frmTranslator& translator)
     // The new text goes to a temporary file beside the old one and replaces it
     // only when complete, so a failure part way never costs the user the old file.
     QSaveFile file(path);
+    // Where no temporary file can be made beside it (a folder the user may not
+    // write in, holding a file they may), write the file itself as before.
+    file.setDirectWriteFallback(true);
     ErrorInfo failure;
     bool failed = false;
     bool listFailed = false;
