@@ -3,6 +3,7 @@
 #   ./zuveru.sh run     install, build and start Zuveru
 #   ./zuveru.sh test    install, build and run the whole test suite
 #   ./zuveru.sh build   build only
+#   ./zuveru.sh bench   install, build the benchmarks (Release) and run them
 #   ./zuveru.sh fuzz <target>|all [seconds]   run libFuzzer targets (tests/fuzz)
 set -euo pipefail
 
@@ -102,8 +103,18 @@ case "${1:-run}" in
         done
         [ -z "${found:-}" ] || exit 1
         ;;
+    bench)
+        # ./zuveru.sh bench [zuveru_bench options]: an optimised build of its own;
+        # the table goes to standard output, its last line "import-ratio: X.XX".
+        need_install "${packages[@]}"
+        bench_build="${ZUVERU_BENCH_BUILD_DIR:-$here/build-bench}"
+        cmake -S "$here" -B "$bench_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUVERU_BENCH=ON >/dev/null
+        cmake --build "$bench_build" -j "$jobs" --target zuveru_bench zuveru-gendecls
+        shift
+        QT_QPA_PLATFORM=offscreen "$bench_build/bench/zuveru_bench" "$@"
+        ;;
     *)
-        echo "usage: $0 run|test|build|fuzz" >&2
+        echo "usage: $0 run|test|build|fuzz|bench" >&2
         exit 2
         ;;
 esac

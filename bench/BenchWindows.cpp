@@ -1,0 +1,300 @@
+#include "bench/BenchWindows.h"
+
+#include "app/Globals.h"
+#include "app/ScriptedUi.h"
+#include "bench/BenchFloors.h"
+#include "bench/BenchSession.h"
+#include "browser/Browser.h"
+#include "browser/NameListModel.h"
+#include "database/CDatabase.h"
+#include "dialogs/DoEvents.h"
+#include "model/Categories.h"
+#include "translator/CReadVB.h"
+#include "translator/TranslatorCommands.h"
+#include "translator/frmTranslator.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+namespace {
+
+double Seconds(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+ChildResult Failed(const QString& message)
+{
+    ChildResult r;
+    r.message = message;
+    return r;
+}
+
+// A new database in the session's home, made by the File menu's Create Database.
+bool CreateBenchDatabase(BenchSession& s, const QString& name, QString* file, QString* error)
+{
+    s.ui.inputAnswers = {name};
+    s.db.CreateDB();
+    if (!s.db.IsOpen()) {
+        *error = QStringLiteral("CreateDB did not open a database: ") + s.ui.messages().join(QStringLiteral(" | "));
+        return false;
+    }
+    *file = s.home.filePath(name + QStringLiteral(".mdb"));
+    return true;
+}
+
+// Small, fixed and the same everywhere, like the generator's.
+class SplitMix
+{
+public:
+    explicit SplitMix(quint64 seed) : mState(seed) {}
+    quint64 Next()
+    {
+        quint64 z = (mState += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int Below(int n) { return int(Next() % quint64(n)); }
+
+private:
+    quint64 mState;
+};
+
+} // namespace
+
+ChildResult MeasureIdle(const QString& workDir)
+{
+    QElapsedTimer timer;
+    timer.start();
+    BenchSession s(workDir);
+    ChildResult r;
+    r.ok = true;
+    r.seconds = Seconds(timer);
+    return r;
+}
+
+ChildResult MeasureImport(const QString& declFile, const QString& workDir)
+{
+    BenchSession s(workDir);
+    QString dbFile;
+    QString error;
+    if (!CreateBenchDatabase(s, QStringLiteral("BENCH"), &dbFile, &error))
+        return Failed(error);
+    s.ui.clear();
+
+    QElapsedTimer timer;
+    timer.start();
+    s.db.ImportTextToDB(declFile);
+    const double seconds = Seconds(timer);
+
+    if (!s.ui.messages().isEmpty())
+        return Failed(QStringLiteral("the import showed: ") + s.ui.messages().join(QStringLiteral(" | ")));
+    const qint64 rows = CountRecords(dbFile, &error);
+    if (rows < 0)
+        return Failed(error);
+    ChildResult r;
+    r.ok = true;
+    r.seconds = seconds;
+    r.values[0] = double(rows);
+    return r;
+}
+
+ChildResult MeasureImportFloor(const QString& declFile, const QString& workDir)
+{
+    std::vector<FloorRecord> records;
+    QString error;
+    if (!ParseImportRecords(declFile, &records, &error))
+        return Failed(error);
+    QString dbFile;
+    {
+        BenchSession s(workDir);
+        if (!CreateBenchDatabase(s, QStringLiteral("FLOOR"), &dbFile, &error))
+            return Failed(error);
+        s.db.CloseDB();
+        s.KeepHome();
+    }
+    const double seconds = FloorInsert(dbFile, records, &error);
+    if (seconds < 0)
+        return Failed(error);
+    const qint64 rows = CountRecords(dbFile, &error);
+    RemoveDatabaseHome(dbFile);
+    if (rows < 0)
+        return Failed(error);
+    ChildResult r;
+    r.ok = true;
+    r.seconds = seconds;
+    r.values[0] = double(rows);
+    return r;
+}
+
+ChildResult MeasureRead(const QString& declFile, const QString& workDir)
+{
+    BenchSession s(workDir);
+    frmTranslator translator;
+    translator.show();
+    // What File, Read VB text file does once the file is chosen.
+    ClearLists(translator);
+    s.Settle();
+    const QFileInfo file(declFile);
+
+    QElapsedTimer timer;
+    timer.start();
+    {
+        CReadVB reader(translator);
+        reader.Path = file.absolutePath() + QLatin1Char('/');
+        reader.Name = file.fileName();
+        reader.Read();
+    }
+    s.Settle();
+    translator.repaint();
+    const double seconds = Seconds(timer);
+
+    if (!s.ui.messages().isEmpty())
+        return Failed(QStringLiteral("the read showed: ") + s.ui.messages().first());
+    ChildResult r;
+    r.ok = true;
+    r.seconds = seconds;
+    for (int c = CatConstants; c <= CatSubs; ++c)
+        r.values[std::size_t(c)] = translator.ListCount(c);
+    return r;
+}
+
+ChildResult MeasureReadFloor(const QString& declFile)
+{
+    qint64 lines = 0;
+    QString error;
+    const double seconds = FloorReadLines(declFile, &lines, &error);
+    if (seconds < 0)
+        return Failed(error);
+    ChildResult r;
+    r.ok = true;
+    r.seconds = seconds;
+    r.values[0] = double(lines);
+    return r;
+}
+
+ChildResult PrepareDatabase(const QString& declFile, const QString& dbDir, const QString& name)
+{
+    std::vector<FloorRecord> records;
+    QString error;
+    if (!ParseImportRecords(declFile, &records, &error))
+        return Failed(error);
+    QString dbFile;
+    {
+        BenchSession s(dbDir, BenchSession::Home::Given);
+        if (!CreateBenchDatabase(s, name, &dbFile, &error))
+            return Failed(error);
+        s.db.CloseDB();
+    }
+    if (FloorInsert(dbFile, records, &error) < 0)
+        return Failed(error);
+    const qint64 rows = CountRecords(dbFile, &error);
+    if (rows < 0)
+        return Failed(error);
+    ChildResult r;
+    r.ok = true;
+    r.values[0] = double(rows);
+    return r;
+}
+
+ChildResult MeasureOpenTable(const QString& dbFile, const QString& workDir)
+{
+    BenchSession s(workDir);
+    if (!s.db.OpenDB(dbFile))
+        return Failed(QStringLiteral("OpenDB failed: ") + s.ui.messages().join(QStringLiteral(" | ")));
+    // Start from another category, as a user switching categories does.
+    s.browser.SetComboIndex(CatTypes);
+    s.browser.combo1_Click();
+    s.Settle();
+
+    QElapsedTimer timer;
+    timer.start();
+    s.browser.SetComboIndex(CatConstants);
+    s.browser.combo1_Click();
+    s.Paint();
+    const double seconds = Seconds(timer);
+
+    if (!s.ui.messages().isEmpty())
+        return Failed(QStringLiteral("the switch showed: ") + s.ui.messages().join(QStringLiteral(" | ")));
+    ChildResult r;
+    r.ok = true;
+    r.seconds = seconds;
+    r.values[0] = s.browser.NameListCount();
+    return r;
+}
+
+ChildResult MeasureOpenTableFloor(const QString& dbFile)
+{
+    qint64 count = 0;
+    QString error;
+    const double seconds = FloorLoadNames(dbFile, TableName(CatConstants), &count, &error);
+    if (seconds < 0)
+        return Failed(error);
+    ChildResult r;
+    r.ok = true;
+    r.seconds = seconds;
+    r.values[0] = double(count);
+    return r;
+}
+
+ChildResult MeasureKeystrokes(const QString& dbFile, const QString& workDir, int keystrokes, quint64 seed)
+{
+    BenchSession s(workDir);
+    if (!s.db.OpenDB(dbFile))
+        return Failed(QStringLiteral("OpenDB failed: ") + s.ui.messages().join(QStringLiteral(" | ")));
+    s.browser.SetComboIndex(CatConstants);
+    s.browser.combo1_Click();
+    s.Paint();
+
+    const QStringList names = s.browser.NameList()->Rows();
+    if (names.isEmpty())
+        return Failed(QStringLiteral("the category is empty"));
+    QLineEdit* edit = s.browser.srch()->lineEdit();
+    edit->setFocus();
+    SplitMix random(seed);
+    std::vector<double> handled;
+    std::vector<double> painted;
+    handled.reserve(std::size_t(keystrokes));
+    painted.reserve(std::size_t(keystrokes));
+    int wrong = 0;
+    QString wrongExample;
+    QElapsedTimer timer;
+    while (int(handled.size()) < keystrokes) {
+        const QString& name = names.at(random.Below(int(names.size())));
+        if (name.size() < 2)
+            continue;
+        // A proper prefix, so the name the list moves to must begin with it.
+        const int length = 1 + random.Below(int(std::min<qsizetype>(name.size() - 1, 12)));
+        edit->clear();
+        s.Settle();
+        for (int i = 0; i < length && int(handled.size()) < keystrokes; ++i) {
+            // Users type in small letters as often as not; the order ignores case.
+            const QChar typed = random.Below(2) ? name.at(i).toLower() : name.at(i);
+            timer.start();
+            QTest::keyClick(edit, typed.toLatin1());
+            handled.push_back(Seconds(timer));
+            DoEvents();
+            painted.push_back(Seconds(timer));
+
+            const QString selected = s.browser.NameListSelectedName();
+            if (!selected.startsWith(edit->text(), Qt::CaseInsensitive) || edit->text().size() != i + 1) {
+                if (++wrong == 1)
+                    wrongExample = QStringLiteral("typed \"%1\", list at \"%2\"").arg(edit->text(), selected);
+            }
+        }
+    }
+    if (wrong > 0)
+        return Failed(QStringLiteral("%1 keystrokes left the list elsewhere, e.g. %2").arg(wrong).arg(wrongExample));
+    if (!s.ui.messages().isEmpty())
+        return Failed(QStringLiteral("the search showed: ") + s.ui.messages().first());
+    ChildResult r;
+    r.ok = true;
+    r.seconds = Median(handled);
+    r.values = {Median(handled), Percentile(handled, 0.99), Median(painted), Percentile(painted, 0.99)};
+    return r;
+}

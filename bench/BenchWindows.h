@@ -1,0 +1,43 @@
+#pragma once
+
+#include "bench/BenchHarness.h"
+
+#include <QString>
+
+// The measurements, each meant to run in a child process of its own (see
+// RunInChild). Those that drive the program do it through its real windows,
+// offscreen, with a fresh ZUVERU_HOME below `workDir` and the scripted box
+// service answering the prompts.
+
+// A child that only starts the program's main window and shows it: the memory
+// every other measurement starts from.
+ChildResult MeasureIdle(const QString& workDir);
+
+// File, Import Text Declarations into a database just made by CreateDB: the time
+// of ImportTextToDB. values[0] = records stored.
+ChildResult MeasureImport(const QString& declFile, const QString& workDir);
+// The same records, parsed beforehand, through a bare prepared insert into a
+// database made the same way. values[0] = records stored.
+ChildResult MeasureImportFloor(const QString& declFile, const QString& workDir);
+
+// The translator's Read VB text file: CReadVB into a shown frmTranslator.
+// values[0..3] = items in the Constants, Types, Functions and Subs lists.
+ChildResult MeasureRead(const QString& declFile, const QString& workDir);
+// Reading the file and splitting it into lines. values[0] = lines.
+ChildResult MeasureReadFloor(const QString& declFile);
+
+// Makes `dbFile` (in `dbDir`, named `name`) through CreateDB and fills it from
+// the declaration file by the bare insert. Not a measurement; values[0] = rows.
+ChildResult PrepareDatabase(const QString& declFile, const QString& dbDir, const QString& name);
+
+// The switch to the Constants category of an open database (combo1_Click, so
+// OpenTable) until the main window has painted the list. values[0] = names listed.
+ChildResult MeasureOpenTable(const QString& dbFile, const QString& workDir);
+// Loading the same names in order into a list. values[0] = names.
+ChildResult MeasureOpenTableFloor(const QString& dbFile);
+
+// Keystrokes in the main window's search box over the Constants category: each
+// types the next character of a prefix of a name drawn at random. values = the
+// median and 99th percentile of a keystroke's handling, then the same with the
+// repaint that follows it (seconds).
+ChildResult MeasureKeystrokes(const QString& dbFile, const QString& workDir, int keystrokes, quint64 seed);

@@ -1,0 +1,462 @@
+// zuveru_bench: times Zuveru's long operations at scale against the least work
+// that gives the same result, each run in a child process of its own, and prints
+// one table. Its last line is the import's ratio to its floor at 100,000
+// declarations, "import-ratio: X.XX".
+//
+//   zuveru_bench [--sizes 1000,10000,100000,200000] [--repeats 5] [--keystrokes 3000]
+//                [--only import,read,browse]
+
+#include "bench/BenchHarness.h"
+#include "bench/BenchWindows.h"
+#include "bench/GenerateDecls.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtGlobal>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <sqlite3.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The figures the program is held to.
+constexpr qint64 kTargetSize = 100000;
+constexpr double kImportRatioTarget = 1.5;
+constexpr double kReadRatioTarget = 3.0;
+constexpr double kKeystrokeP99Target = 0.002;
+constexpr double kOpenTableTarget = 0.150;
+constexpr double kImportPeakTargetMb = 200;
+
+struct Options
+{
+    std::vector<qint64> sizes{1000, 10000, 100000, 200000};
+    int repeats = 5;
+    int keystrokes = 3000;
+    QStringList only{QStringLiteral("import"), QStringLiteral("read"), QStringLiteral("browse")};
+};
+
+struct Row
+{
+    Row(QString op, qint64 n) : operation(std::move(op)), size(n) {}
+
+    QString operation;
+    qint64 size = 0;
+    double seconds = kNaN;
+    double floor = kNaN;
+    QString time;  // when the time is more than one figure
+    long peakKb = 0;
+    QString failure;
+};
+
+void Progress(const QString& text)
+{
+    std::fprintf(stderr, "zuveru_bench: %s\n", qPrintable(text));
+    std::fflush(stderr);
+}
+
+QString Count(qint64 n)
+{
+    return QLocale(QLocale::English).toString(n);
+}
+
+QString Millis(double seconds)
+{
+    if (std::isnan(seconds))
+        return QStringLiteral("–");
+    const double ms = seconds * 1000;
+    const int decimals = ms < 1 ? 3 : ms < 10 ? 2 : ms < 100 ? 1 : 0;
+    return QString::number(ms, 'f', decimals) + QStringLiteral(" ms");
+}
+
+QString Megabytes(long kb)
+{
+    return kb > 0 ? QString::number(double(kb) / 1024, 'f', 1) + QStringLiteral(" MB") : QStringLiteral("–");
+}
+
+double Ratio(const Row& row)
+{
+    return row.seconds / row.floor;
+}
+
+bool ParseOptions(const QStringList& args, Options* options, QString* error)
+{
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const QString value = i + 1 < args.size() ? args[i + 1] : QString();
+        bool ok = false;
+        if (arg == QLatin1String("--sizes")) {
+            options->sizes.clear();
+            for (const QString& part : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const qint64 n = part.toLongLong(&ok);
+                if (!ok || n < 1000 || n > GenerateOptions::kMaxDeclarations) {
+                    *error = QStringLiteral("--sizes takes sizes from 1000 to %1").arg(GenerateOptions::kMaxDeclarations);
+                    return false;
+                }
+                options->sizes.push_back(n);
+            }
+            ok = !options->sizes.empty();
+        } else if (arg == QLatin1String("--repeats")) {
+            options->repeats = value.toInt(&ok);
+            ok = ok && options->repeats >= 1;
+        } else if (arg == QLatin1String("--only")) {
+            // For profiling one operation: import, read or browse.
+            options->only = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            ok = !options->only.isEmpty();
+            for (const QString& part : options->only)
+                ok = ok && (part == QLatin1String("import") || part == QLatin1String("read") || part == QLatin1String("browse"));
+        } else if (arg == QLatin1String("--keystrokes")) {
+            options->keystrokes = value.toInt(&ok);
+            ok = ok && options->keystrokes >= 100;
+        } else {
+            *error = QStringLiteral("unknown argument %1").arg(arg);
+            return false;
+        }
+        if (!ok) {
+            *error = QStringLiteral("bad value for %1").arg(arg);
+            return false;
+        }
+        ++i;
+    }
+    return true;
+}
+
+QString CpuName()
+{
+    QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
+    if (!cpuinfo.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown CPU");
+    const QString text = QString::fromLatin1(cpuinfo.readAll());
+    const QRegularExpression model(QStringLiteral("model name\\s*:\\s*(.+)"));
+    const QRegularExpressionMatch match = model.match(text);
+    return match.hasMatch() ? match.captured(1).trimmed() : QStringLiteral("unknown CPU");
+}
+
+class Bench
+{
+public:
+    Bench(const Options& options, const QString& workDir) : mOptions(options), mWork(workDir) {}
+
+    void Run()
+    {
+        Idle();
+        const bool import = mOptions.only.contains(QLatin1String("import"));
+        const bool read = mOptions.only.contains(QLatin1String("read"));
+        for (qint64 size : mOptions.sizes) {
+            if (!import && !read)
+                break;
+            const QString file = Generate(size, QStringLiteral("decl"), DeclMix{}, 10);
+            if (file.isEmpty())
+                continue;
+            if (import)
+                Import(size, file);
+            if (read)
+                Read(size, file);
+            QFile::remove(file);
+        }
+        for (qint64 size : mOptions.sizes) {
+            if (size < 10000 || !mOptions.only.contains(QLatin1String("browse")))
+                continue; // too small to say anything about browsing
+            // Exactly `size` names: no repeats, which the table would refuse.
+            const QString file = Generate(size, QStringLiteral("names"), DeclMix{100, 0, 0, 0}, 0);
+            if (file.isEmpty())
+                continue;
+            Browse(size, file);
+            QFile::remove(file);
+        }
+    }
+
+    void Print() const
+    {
+        std::printf("Machine: %s, %d threads; Qt %s, SQLite %s\n\n", qPrintable(CpuName()), QThreadCount(),
+                    qVersion(), sqlite3_libversion());
+        for (const QString& line : mFiles)
+            std::printf("%s\n", qPrintable(line));
+        std::printf("\n| Operation | Size | Time | Floor | Ratio | Peak memory |\n");
+        std::printf("|---|---:|---:|---:|---:|---:|\n");
+        for (const Row& row : mRows) {
+            const QString time = !row.failure.isEmpty() ? QStringLiteral("failed: ") + row.failure
+                               : !row.time.isEmpty()   ? row.time
+                                                       : Millis(row.seconds);
+            const double ratio = Ratio(row);
+            std::printf("| %s | %s | %s | %s | %s | %s |\n", qPrintable(row.operation),
+                        row.size > 0 ? qPrintable(Count(row.size)) : "–", qPrintable(time),
+                        qPrintable(Millis(row.floor)),
+                        std::isnan(ratio) ? "–" : qPrintable(QString::number(ratio, 'f', 2)),
+                        qPrintable(Megabytes(row.peakKb)));
+        }
+        std::printf("\n");
+        PrintTargets();
+    }
+
+private:
+    static int QThreadCount()
+    {
+        const long n = sysconf(_SC_NPROCESSORS_ONLN);
+        return int(n > 0 ? n : 1);
+    }
+
+    int Repeats(qint64 size) const { return size > kTargetSize ? std::min(mOptions.repeats, 3) : mOptions.repeats; }
+
+    // The generator runs in a child too, so the parent stays small.
+    QString Generate(qint64 size, const QString& stem, const DeclMix& mix, int duplicatesPerMille)
+    {
+        const QString path = QDir(mWork).filePath(QStringLiteral("%1-%2.txt").arg(stem).arg(size));
+        Progress(QStringLiteral("generating %1").arg(QDir(mWork).relativeFilePath(path)));
+        const Sample sample = RunInChild([&] {
+            GenerateOptions options;
+            options.declarations = size;
+            options.mix = mix;
+            options.duplicatesPerMille = duplicatesPerMille;
+            GeneratedStats stats;
+            ChildResult r;
+            r.ok = GenerateDecls(path, options, &stats, &r.message);
+            r.values = {double(stats.declarations), double(stats.lines), double(stats.bytes), double(stats.duplicates)};
+            return r;
+        });
+        if (!sample.result.ok) {
+            Progress(QStringLiteral("cannot generate %1: %2").arg(path, sample.result.message));
+            return {};
+        }
+        const auto& v = sample.result.values;
+        mLastDeclarations = qint64(v[0]);
+        mFiles << QStringLiteral("- %1: %2 declarations (%3 repeated), %4 lines, %5 MB")
+                      .arg(QFileInfo(path).fileName(), Count(qint64(v[0])), Count(qint64(v[3])), Count(qint64(v[1])),
+                           QString::number(v[2] / (1024 * 1024), 'f', 1));
+        return path;
+    }
+
+    void Idle()
+    {
+        Progress(QStringLiteral("starting the main window"));
+        const std::vector<Sample> samples = RunRepeated(1, [&] { return MeasureIdle(mWork); });
+        Row row{QStringLiteral("start-up: main window shown, nothing open"), 0};
+        Fill(row, samples);
+        mRows.push_back(row);
+    }
+
+    void Import(qint64 size, const QString& file)
+    {
+        Progress(QStringLiteral("text import, %1 declarations").arg(Count(size)));
+        std::vector<Sample> product;
+        std::vector<Sample> floor;
+        // Alternating, so a drift of the machine weighs on both alike.
+        for (int i = 0; i < Repeats(size); ++i) {
+            product.push_back(RunInChild([&] { return MeasureImport(file, mWork); }));
+            floor.push_back(RunInChild([&] { return MeasureImportFloor(file, mWork); }));
+        }
+        Row row{QStringLiteral("text import (ImportTextToDB) vs bare insert"), size};
+        Fill(row, product, floor);
+        if (row.failure.isEmpty() && !product.empty() && !floor.empty()
+            && product.front().result.values[0] != floor.front().result.values[0])
+            row.failure = QStringLiteral("stored %1 records, the floor %2")
+                              .arg(Count(qint64(product.front().result.values[0])),
+                                   Count(qint64(floor.front().result.values[0])));
+        mRows.push_back(row);
+        if (size == kTargetSize || (mImportRatioSize != kTargetSize && size > mImportRatioSize)) {
+            mImportRatio = Ratio(row);
+            mImportRatioSize = size;
+        }
+    }
+
+    void Read(qint64 size, const QString& file)
+    {
+        Progress(QStringLiteral("translator read, %1 declarations").arg(Count(size)));
+        std::vector<Sample> product;
+        std::vector<Sample> floor;
+        for (int i = 0; i < Repeats(size); ++i) {
+            product.push_back(RunInChild([&] { return MeasureRead(file, mWork); }));
+            floor.push_back(RunInChild([&] { return MeasureReadFloor(file); }));
+        }
+        Row row{QStringLiteral("translator read (CReadVB) vs reading lines"), size};
+        Fill(row, product, floor);
+        // The reader lists every declaration, repeated ones too.
+        if (row.failure.isEmpty() && !product.empty()) {
+            const auto& v = product.front().result.values;
+            const qint64 listed = qint64(v[0] + v[1] + v[2] + v[3]);
+            if (listed != mLastDeclarations)
+                row.failure = QStringLiteral("listed %1 of %2 declarations").arg(Count(listed), Count(mLastDeclarations));
+        }
+        mRows.push_back(row);
+    }
+
+    void Browse(qint64 size, const QString& file)
+    {
+        const QString dbDir = QDir(mWork).filePath(QStringLiteral("names-%1").arg(size));
+        Progress(QStringLiteral("preparing a category of %1 names").arg(Count(size)));
+        const Sample prepared = RunInChild([&] { return PrepareDatabase(file, dbDir, QStringLiteral("NAMES")); });
+        if (!prepared.result.ok) {
+            Row row{QStringLiteral("category of names"), size};
+            row.failure = prepared.result.message;
+            mRows.push_back(row);
+            return;
+        }
+        const QString dbFile = QDir(dbDir).filePath(QStringLiteral("NAMES.mdb"));
+        const qint64 names = qint64(prepared.result.values[0]);
+
+        Progress(QStringLiteral("OpenTable, %1 names").arg(Count(names)));
+        std::vector<Sample> product;
+        std::vector<Sample> floor;
+        for (int i = 0; i < mOptions.repeats; ++i) {
+            product.push_back(RunInChild([&] { return MeasureOpenTable(dbFile, mWork); }));
+            floor.push_back(RunInChild([&] { return MeasureOpenTableFloor(dbFile); }));
+        }
+        Row open{QStringLiteral("OpenTable until the list is painted vs loading the names"), names};
+        Fill(open, product, floor);
+        mRows.push_back(open);
+        if (names == kTargetSize || mOpenTableSize < kTargetSize) {
+            mOpenTable = open.seconds;
+            mOpenTableSize = names;
+        }
+
+        Progress(QStringLiteral("search keystrokes, %1 names").arg(Count(names)));
+        std::vector<Sample> keys;
+        for (int i = 0; i < 3; ++i) {
+            const quint64 seed = 0xC0FFEEull + quint64(i);
+            keys.push_back(RunInChild([&] { return MeasureKeystrokes(dbFile, mWork, mOptions.keystrokes, seed); }));
+        }
+        std::vector<double> medians[4];
+        for (const Sample& s : keys)
+            if (s.result.ok)
+                for (int k = 0; k < 4; ++k)
+                    medians[k].push_back(s.result.values[std::size_t(k)]);
+        const double handledP99 = Median(medians[1]);
+        Row handled{QStringLiteral("search keystroke (MoveListTo, selection), median / p99"), names};
+        Fill(handled, keys);
+        handled.seconds = Median(medians[0]);
+        handled.time = Millis(handled.seconds) + QStringLiteral(" / ") + Millis(handledP99);
+        mRows.push_back(handled);
+        Row painted{QStringLiteral("search keystroke and repaint, median / p99"), names};
+        Fill(painted, keys);
+        painted.seconds = Median(medians[2]);
+        painted.time = Millis(painted.seconds) + QStringLiteral(" / ") + Millis(Median(medians[3]));
+        mRows.push_back(painted);
+        if (names == kTargetSize || mKeystrokeSize < kTargetSize) {
+            mKeystrokeP99 = handledP99;
+            mKeystrokeSize = names;
+        }
+        RemoveDatabaseFolder(dbDir);
+    }
+
+    static void RemoveDatabaseFolder(const QString& dir) { QDir(dir).removeRecursively(); }
+
+    static void Fill(Row& row, const std::vector<Sample>& product, const std::vector<Sample>& floor = {})
+    {
+        row.seconds = BestSeconds(product);
+        row.peakKb = MaxPeakKb(product);
+        row.failure = FirstFailure(product);
+        if (!floor.empty()) {
+            row.floor = BestSeconds(floor);
+            if (row.failure.isEmpty() && !FirstFailure(floor).isEmpty())
+                row.failure = QStringLiteral("floor: ") + FirstFailure(floor);
+        }
+    }
+
+    const Row* Find(const QString& prefix, qint64 size) const
+    {
+        for (const Row& row : mRows)
+            if (row.operation.startsWith(prefix) && row.size == size)
+                return &row;
+        return nullptr;
+    }
+
+    static QString Verdict(bool met) { return met ? QStringLiteral("met") : QStringLiteral("MISSED"); }
+
+    void PrintTargets() const
+    {
+        std::printf("Targets at %s:\n", qPrintable(Count(kTargetSize)));
+        if (const Row* r = Find(QStringLiteral("text import"), kTargetSize))
+            std::printf("- import within %.1f x its floor: %.2f, %s\n", kImportRatioTarget, Ratio(*r),
+                        qPrintable(Verdict(Ratio(*r) <= kImportRatioTarget)));
+        if (const Row* r = Find(QStringLiteral("translator read"), kTargetSize))
+            std::printf("- translator read within %.1f x its floor: %.2f, %s\n", kReadRatioTarget, Ratio(*r),
+                        qPrintable(Verdict(Ratio(*r) <= kReadRatioTarget)));
+        if (mKeystrokeSize == kTargetSize)
+            std::printf("- search keystroke p99 under %.0f ms: %s, %s\n", kKeystrokeP99Target * 1000,
+                        qPrintable(Millis(mKeystrokeP99)), qPrintable(Verdict(mKeystrokeP99 < kKeystrokeP99Target)));
+        if (mOpenTableSize == kTargetSize)
+            std::printf("- OpenTable under %.0f ms: %s, %s\n", kOpenTableTarget * 1000, qPrintable(Millis(mOpenTable)),
+                        qPrintable(Verdict(mOpenTable < kOpenTableTarget)));
+        if (const Row* r = Find(QStringLiteral("text import"), kTargetSize))
+            std::printf("- import peak memory under %.0f MB: %s, %s\n", kImportPeakTargetMb,
+                        qPrintable(Megabytes(r->peakKb)),
+                        qPrintable(Verdict(double(r->peakKb) / 1024 < kImportPeakTargetMb)));
+        // Linear cost shows as ten times the time for ten times the size.
+        QStringList growth;
+        const std::pair<QString, QString> operations[] = {
+            {QStringLiteral("text import"), QStringLiteral("import")},
+            {QStringLiteral("translator read"), QStringLiteral("read")},
+            {QStringLiteral("OpenTable"), QStringLiteral("OpenTable")},
+            {QStringLiteral("search keystroke ("), QStringLiteral("keystroke")},
+        };
+        for (const auto& [prefix, label] : operations) {
+            const Row* small = Find(prefix, 10000);
+            const Row* large = Find(prefix, kTargetSize);
+            if (small && large && small->seconds > 0)
+                growth << QStringLiteral("%1 x%2").arg(label, QString::number(large->seconds / small->seconds, 'f', 1));
+        }
+        if (!growth.isEmpty())
+            std::printf("- growth from 10,000 to 100,000 (linear is x10): %s\n", qPrintable(growth.join(QStringLiteral(", "))));
+        std::printf("\nimport-ratio: %s\n",
+                    std::isnan(mImportRatio) ? "n/a" : qPrintable(QString::number(mImportRatio, 'f', 2)));
+    }
+
+    const Options mOptions;
+    const QString mWork;
+    std::vector<Row> mRows;
+    QStringList mFiles;
+    qint64 mLastDeclarations = 0;
+    double mImportRatio = kNaN;
+    qint64 mImportRatioSize = 0;
+    double mOpenTable = kNaN;
+    qint64 mOpenTableSize = 0;
+    double mKeystrokeP99 = kNaN;
+    qint64 mKeystrokeSize = 0;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    Options options;
+    QString error;
+    if (!ParseOptions(args, &options, &error)) {
+        std::fprintf(stderr, "zuveru_bench: %s\nusage: zuveru_bench [--sizes 1000,10000,100000,200000] "
+                             "[--repeats N] [--keystrokes N] [--only import,read,browse]\n",
+                     qPrintable(error));
+        return 2;
+    }
+    // Every window is real but none is on a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QTemporaryDir work(QDir::temp().filePath(QStringLiteral("zuveru-bench-XXXXXX")));
+    if (!work.isValid()) {
+        std::fprintf(stderr, "zuveru_bench: cannot make a working folder: %s\n", qPrintable(work.errorString()));
+        return 1;
+    }
+    // Qt wants a private runtime folder; a headless session often has none.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = QDir(work.path()).filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    }
+    Bench bench(options, work.path());
+    bench.Run();
+    bench.Print();
+    return 0;
+}
