@@ -87,6 +87,7 @@ QString BrowserSession::databaseFile() const
 void BrowserSession::insert(const QString& table, const QList<NameText>& rows) const
 {
     SQLite::Database db(Utf8(databaseFile()), SQLite::OPEN_READWRITE);
+    SQLite::Transaction transaction(db);
     SQLite::Statement insert(db, "INSERT INTO " + Quoted(table) + " (Name, Text) VALUES (?, ?)");
     for (const NameText& row : rows) {
         insert.bind(1, Utf8(row.first));
@@ -94,6 +95,7 @@ void BrowserSession::insert(const QString& table, const QList<NameText>& rows) c
         insert.exec();
         insert.reset();
     }
+    transaction.commit();
 }
 
 QStringList BrowserSession::namesInFile(const QString& table) const
