@@ -88,9 +88,7 @@ void Browser::ConnectControls()
     mTxtItem->viewport()->installEventFilter(this);
     mSrch->installEventFilter(this);
     mSrch->lineEdit()->installEventFilter(this);
-    mDBList1->installEventFilter(this);
     mDBList1->viewport()->installEventFilter(this);
-    mLstAdd->installEventFilter(this);
     mLstAdd->viewport()->installEventFilter(this);
 }
 
