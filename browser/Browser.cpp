@@ -4,6 +4,7 @@
 #include "app/Helpers.h"
 #include "app/UiService.h"
 #include "browser/AddItem.h"
+#include "browser/CSplit.h"
 #include "browser/NameListModel.h"
 #include "database/CDatabase.h"
 #include "model/TextRules.h"
@@ -15,6 +16,7 @@
 #include <QFrame>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -64,6 +66,20 @@ Browser::Browser(QWidget* parent)
     // Load step: centre, then the ready-made search prefixes.
     CenterForm(this);
     FillSearchList();
+
+    // The splitter controllers, owned by the window. The lower bar's bound is the
+    // client height now, read after the layout has given the client its size.
+    layout()->activate();
+    auto* drag1 = new CSplit(this);
+    drag1->setObjectName(QStringLiteral("mSplit1"));
+    drag1->Create(mSplit1, this, [this] { Form_Resize(); });
+    drag1->RangeTop(75);
+    drag1->OnButtonDown = [this](CSplit& ctl) { ctl.RangeBottom(mSplit2->y() - 40); };
+    auto* drag2 = new CSplit(this);
+    drag2->setObjectName(QStringLiteral("mSplit2"));
+    drag2->Create(mSplit2, this, [this] { Form_Resize(); });
+    drag2->RangeBottom(centralWidget()->height() - 48);
+    drag2->OnButtonDown = [this](CSplit& ctl) { ctl.RangeTop(mSplit1->y() + 40); };
 }
 
 Browser::~Browser() = default;
