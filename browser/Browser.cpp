@@ -122,7 +122,6 @@ void Browser::CreateControls()
     mTxtItem->setObjectName(QStringLiteral("txtItem"));
     mTxtItem->setGeometry(Twips(180), Twips(600), Twips(7515), Twips(1095));
     mTxtItem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    mTxtItem->setLineWrapMode(QPlainTextEdit::NoWrap);
     mTxtItem->setContextMenuPolicy(Qt::PreventContextMenu);
 
     mSplit1 = MakeSplitter(client, QStringLiteral("split1"), 1800);
