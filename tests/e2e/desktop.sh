@@ -11,7 +11,7 @@ skip() { say "SKIPPED: $*"; exit "$SKIP_CODE"; }
 fail() {
     say "FAILED: $*" >&2
     if [ -n "${DISPLAY_NUM:-}" ] && command -v import >/dev/null 2>&1 && [ -n "${FAIL_SHOT:-}" ]; then
-        DISPLAY=":$DISPLAY_NUM" import -window root "$FAIL_SHOT" 2>/dev/null \
+        DISPLAY=":$DISPLAY_NUM" timeout 20 import -window root "$FAIL_SHOT" 2>/dev/null \
             && say "screen at the failure: $FAIL_SHOT" >&2
     fi
     exit 1
@@ -48,6 +48,8 @@ cleanup() {
         kill "$pid" 2>/dev/null
     done
     for pid in "${PIDS_TO_STOP[@]}"; do
+        ended() { ! kill -0 "$pid" 2>/dev/null; }
+        wait_until 10 ended || kill -KILL "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
     done
     [ -n "$WORK" ] && [ -z "${KEEP_WORK:-}" ] && rm -rf "$WORK"
