@@ -1,14 +1,20 @@
 #include "common/TestMain.h"
 
+#include "app/Helpers.h"
 #include "app/ScriptedUi.h"
+#include "browser/Browser.h"
+#include "browser/BrowserSession.h"
 #include "browser/CSplit.h"
 
 #include <QCursor>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QWindow>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -30,6 +36,9 @@ public:
         QTest::mousePress(window(), button, {}, at(local));
     }
     void move(QPoint local) { QTest::mouseMove(window(), at(local)); }
+    // Moves to a height in the client area; the bar stays put until the release.
+    void moveToClientY(int y) { move(QPoint(100, y - mLabel->y())); }
+    void releaseAtClientY(int y) { release(QPoint(100, y - mLabel->y())); }
     void release(QPoint local) { QTest::mouseRelease(window(), mButton, {}, at(local)); }
 
 private:
@@ -123,6 +132,37 @@ std::unique_ptr<SplitHost> ShowHost()
     return host;
 }
 
+// The main window's layout with its bars dragged to t1 and t2: the upper bar in
+// the upper half, the lower one above 80 % of the height and 31 below the upper,
+// the lower bar right under the name list, whose height is whole rows.
+void CheckMainWindowLayout(const Browser& b, int t1, int t2)
+{
+    const QWidget* client = b.centralWidget();
+    const int height = client->height();
+    const int w = std::max(client->width(), 200);
+    if (t1 > 0.5 * height)
+        t1 = int(std::nearbyint(0.5 * height));
+    if (t2 > 0.8 * height)
+        t2 = int(std::nearbyint(0.8 * height));
+    if (t2 < t1 + 31)
+        t2 = t1 + 31;
+
+    QCOMPARE(b.split(1)->geometry().topLeft(), QPoint(12, t1));
+    QCOMPARE(b.txtItem()->geometry(), QRect(12, 48, w - 24, t1 - 51));
+    const QRect list = b.DBList1()->geometry();
+    QCOMPARE(list.topLeft(), QPoint(11, t1 + 8));
+    QVERIFY2(list.height() <= t2 - t1 - 6, qPrintable(QString::number(list.height())));
+    QVERIFY(list.height() > t2 - t1 - 6 - b.DBList1()->fontMetrics().height() - 8);
+    QCOMPARE(b.split(2)->geometry().topLeft(), QPoint(12, list.y() + list.height() + 2));
+    const int top3 = b.split(2)->y() + 9;
+    QCOMPARE(b.lstAdd()->geometry(), QRect(12, top3, w - 24, height - top3 - 12));
+}
+
+CSplit* MainWindowController(const Browser& b, int bar)
+{
+    return b.findChild<CSplit*>(bar == 1 ? QStringLiteral("mSplit1") : QStringLiteral("mSplit2"));
+}
+
 } // namespace
 
 class Tst_split : public QObject
@@ -143,6 +183,12 @@ private slots:
     void everyButtonDrags_data();
     void everyButtonDrags();
     void createWithoutLabel();
+
+    void mainWindowBounds_data();
+    void mainWindowBounds();
+    void mainWindowPressAndRelease_data();
+    void mainWindowPressAndRelease();
+    void mainWindowHoverDrawsNothing();
 };
 
 void Tst_split::cleanup()
@@ -360,6 +406,129 @@ void Tst_split::createWithoutLabel()
     QCOMPARE(ui.shown.first().title, QStringLiteral("Zuveru"));
     QCOMPARE(ctl.Line(), nullptr);
     QVERIFY(!resized);
+}
+
+void Tst_split::mainWindowBounds_data()
+{
+    QTest::addColumn<int>("bar");
+    QTest::addColumn<int>("direction"); // -1 far up, 1 far down, 0 a little way inside the strip
+    QTest::addColumn<int>("grow");      // extra client height given after start-up
+    QTest::addColumn<QString>("bound"); // where the line stops
+
+    QTest::newRow("upper bar moved inside its strip") << 1 << 0 << 0 << "pointer";
+    QTest::newRow("upper bar stops at 75") << 1 << -1 << 0 << "75";
+    QTest::newRow("upper bar stops 40 above the lower") << 1 << 1 << 0 << "lower - 40";
+    QTest::newRow("upper bar in a taller window stops 40 above the lower") << 1 << 1 << 300 << "lower - 40";
+    QTest::newRow("lower bar moved inside its strip") << 2 << 0 << 0 << "pointer";
+    QTest::newRow("lower bar stops 40 below the upper") << 2 << -1 << 0 << "upper + 40";
+    QTest::newRow("lower bar stops 48 short of the height at start") << 2 << 1 << 0 << "load - 48";
+    QTest::newRow("lower bar in a taller window keeps the bound from start")
+        << 2 << 1 << 300 << "load - 48";
+}
+
+void Tst_split::mainWindowBounds()
+{
+    QFETCH(int, bar);
+    QFETCH(int, direction);
+    QFETCH(int, grow);
+    QFETCH(QString, bound);
+
+    BrowserSession session;
+    session.start();
+    QVERIFY(session.show());
+    Browser& b = session.browser();
+    QWidget* client = b.centralWidget();
+    // The window starts at its design size; the lower bar's bound is fixed then.
+    QCOMPARE(client->height(), Twips(6330));
+    if (grow)
+        QVERIFY(session.setClientSize(client->width(), client->height() + grow));
+    CSplit* ctl = MainWindowController(b, bar);
+    QVERIFY(ctl);
+    QLabel* label = b.split(bar);
+    const int top1 = b.split(1)->y();
+    const int top2 = b.split(2)->y();
+
+    int target = client->height() + 100;
+    if (direction < 0)
+        target = -50;
+    else if (direction == 0)
+        target = bar == 1 ? top1 + 30 : top2 - 30;
+    int expected = target;
+    if (bound == QLatin1String("75"))
+        expected = 75;
+    else if (bound == QLatin1String("lower - 40"))
+        expected = top2 - 40;
+    else if (bound == QLatin1String("upper + 40"))
+        expected = top1 + 40;
+    else if (bound == QLatin1String("load - 48"))
+        expected = Twips(6330) - 48;
+
+    Hand hand(label);
+    hand.press(QPoint(100, 3));
+    hand.moveToClientY(target);
+    QCOMPARE(ctl->LineY(), expected);
+    QVERIFY(ctl->Line()->isVisible());
+    QCOMPARE(ctl->Line()->geometry(), QRect(12, expected - 1, client->width() - 24, 3));
+    hand.releaseAtClientY(target);
+    Settle();
+
+    QVERIFY(!ctl->IsDragging());
+    QVERIFY(!ctl->Line()->isVisible());
+    CheckMainWindowLayout(b, bar == 1 ? expected : top1, bar == 2 ? expected : top2);
+}
+
+void Tst_split::mainWindowPressAndRelease_data()
+{
+    QTest::addColumn<int>("bar");
+    QTest::newRow("upper bar") << 1;
+    QTest::newRow("lower bar") << 2;
+}
+
+void Tst_split::mainWindowPressAndRelease()
+{
+    QFETCH(int, bar);
+
+    BrowserSession session;
+    session.start();
+    QVERIFY(session.show());
+    Browser& b = session.browser();
+    CSplit* ctl = MainWindowController(b, bar);
+    QVERIFY(ctl);
+    EventCounter shown(ctl->Line(), {QEvent::Show, QEvent::Hide});
+    const int top1 = b.split(1)->y();
+    const int top2 = b.split(2)->y();
+
+    Hand hand(b.split(bar));
+    hand.press(QPoint(100, 4));
+    hand.release(QPoint(100, 4));
+    Settle();
+
+    QCOMPARE(shown.count(QEvent::Show), 1);
+    QCOMPARE(shown.count(QEvent::Hide), 1);
+    CheckMainWindowLayout(b, bar == 1 ? top1 + 4 : top1, bar == 2 ? top2 + 4 : top2);
+}
+
+void Tst_split::mainWindowHoverDrawsNothing()
+{
+    BrowserSession session;
+    session.start();
+    QVERIFY(session.show());
+    Browser& b = session.browser();
+    const QRect before1 = b.split(1)->geometry();
+    const QRect before2 = b.split(2)->geometry();
+    EventCounter shown1(MainWindowController(b, 1)->Line(), {QEvent::Show});
+    EventCounter shown2(MainWindowController(b, 2)->Line(), {QEvent::Show});
+
+    QWindow* window = b.windowHandle();
+    for (int bar : {1, 2})
+        for (int dy : {-10, 2, 12})
+            QTest::mouseMove(window, b.split(bar)->mapTo(&b, QPoint(100, dy)));
+    Settle();
+
+    QCOMPARE(shown1.count(QEvent::Show), 0);
+    QCOMPARE(shown2.count(QEvent::Show), 0);
+    QCOMPARE(b.split(1)->geometry(), before1);
+    QCOMPARE(b.split(2)->geometry(), before2);
 }
 
 ZV_TEST_CLASS(Tst_split)
