@@ -187,11 +187,12 @@ double FloorLoadNames(const QString& dbFile, const QString& table, qint64* count
         *error = QStringLiteral("not a table: ") + table;
         return -1;
     }
-    QElapsedTimer timer;
-    timer.start();
+    // The product's file is open before the switch too.
     sqlite3* db = OpenFile(dbFile, error);
     if (!db)
         return -1;
+    QElapsedTimer timer;
+    timer.start();
     const std::string sql = "SELECT Name FROM \"" + Utf8(table) + "\" ORDER BY Name COLLATE NOCASE";
     sqlite3_stmt* select = nullptr;
     QStringList names;
@@ -205,8 +206,8 @@ double FloorLoadNames(const QString& dbFile, const QString& table, qint64* count
         ok = false;
     }
     sqlite3_finalize(select);
-    sqlite3_close(db);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    sqlite3_close(db);
     *count = names.size();
     return ok ? seconds : -1;
 }

@@ -1,6 +1,7 @@
 #include "bench/BenchHarness.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <algorithm>
 #include <cerrno>
@@ -74,7 +75,7 @@ ChildResult Decode(const QByteArray& line)
     return r;
 }
 
-// Forgets the peak the child inherited with the parent's pages.
+// Forgets the parent's past peak, which the child inherits with its pages.
 void ResetPeakMemory()
 {
     const int fd = ::open("/proc/self/clear_refs", O_WRONLY);
@@ -191,6 +192,17 @@ QString FirstFailure(const std::vector<Sample>& samples)
         if (!s.result.ok)
             return s.result.message.isEmpty() ? QStringLiteral("failed") : s.result.message;
     return {};
+}
+
+long ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
 int& ChildArgc()

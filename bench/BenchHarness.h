@@ -22,9 +22,10 @@ struct Sample
 };
 
 // Runs `work` in a forked child, so each measurement starts from the same small
-// process and its peak memory is its own. The child's peak is reset at its start
-// (where the kernel allows), so pages it shares with the parent count only once
-// touched. The parent must not have created a QApplication or started threads.
+// process and one measurement's memory cannot inflate the next. The child's peak
+// counts the pages it shares with the parent, so the parent stays small (see
+// ResidentKb); the parent's own earlier peak is forgotten where the kernel
+// allows. The parent must not have created a QApplication or started threads.
 Sample RunInChild(const std::function<ChildResult()>& work);
 
 // Runs the measurement `repeats` times, each in a fresh child.
@@ -40,6 +41,9 @@ QString FirstFailure(const std::vector<Sample>& samples); // empty when all succ
 // (nearest rank).
 double Median(std::vector<double> values);
 double Percentile(std::vector<double> values, double fraction);
+
+// This process's resident memory now, from /proc; 0 where it cannot be read.
+long ResidentKb();
 
 // The minimal QApplication a child needs to drive real widgets offscreen.
 int& ChildArgc();

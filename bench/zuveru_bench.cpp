@@ -178,8 +178,10 @@ public:
 
     void Print() const
     {
-        std::printf("Machine: %s, %d threads; Qt %s, SQLite %s\n\n", qPrintable(CpuName()), QThreadCount(),
-                    qVersion(), sqlite3_libversion());
+        std::printf("Machine: %s, %d threads; Qt %s, SQLite %s. Each figure from its own process, forked from "
+                    "a parent of %s (counted in every peak).\n\n",
+                    qPrintable(CpuName()), QThreadCount(), qVersion(), sqlite3_libversion(),
+                    qPrintable(Megabytes(ResidentKb())));
         for (const QString& line : mFiles)
             std::printf("%s\n", qPrintable(line));
         std::printf("\n| Operation | Size | Time | Floor | Ratio | Peak memory |\n");
