@@ -62,6 +62,9 @@ frmProgressDlg::frmProgressDlg()
     txtCurrentFile->setObjectName(QStringLiteral("txtCurrentFile"));
     txtCurrentFile->setFrameShape(QFrame::Box);
     txtCurrentFile->setWordWrap(true);
+    // A long path wraps past the box's one line: show its first line whole, not
+    // the middle of two.
+    txtCurrentFile->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     txtCurrentFile->setTextFormat(Qt::PlainText);
     txtCurrentFile->setFont(DialogFont());
     Place(txtCurrentFile, 360, 540, 4575, 315);
