@@ -88,8 +88,8 @@ cmp -s "$home/import.log" "$data/expected-import.log" || {
 
 # ---- Search, Add and Copy in the main window ----
 # Focus starts on the category selector; Tab leads to the search box, Shift+Tab
-# back. Arrow keys in the selector switch category. Alt+A and Alt+C are the
-# Add and Copy buttons.
+# back. Arrow keys in the selector switch category. Alt+A is the Add button;
+# Ctrl+C in the search box is Edit, Copy, not the text box's own copy.
 say "searching, adding and copying"
 set_clipboard 'nothing copied yet'
 focus "$main"
@@ -102,7 +102,7 @@ keys alt+a
 keys shift+Tab Down Tab                      # Functions
 type_text gett                               # GetTickCount, found without regard to case
 keys alt+a
-keys alt+c
+keys ctrl+c
 wait_until 10 clipboard_is_file "$data/expected-clipboard.txt" || {
     clipboard | od -c >&2
     fail "the clipboard does not hold the three declarations as statements"
