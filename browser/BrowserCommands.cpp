@@ -174,6 +174,13 @@ void Browser::Search()
     if (!gDatabase)
         return;
     gDatabase->MoveListTo(mSrch->currentText());
+    // With no name selected (an empty category, or no name after the text yet) a
+    // lookup can only fail: an error box on every keystroke would stop the typing.
+    if (NameListSelectedName().isEmpty()) {
+        SetItemText(QString());
+        mItemDirty = false;
+        return;
+    }
     DisplaySelectedItem();
 }
 

@@ -86,6 +86,7 @@ private slots:
     void searchOnEveryKeystroke_data();
     void searchOnEveryKeystroke();
     void searchOnChosenPrefixAndEnter();
+    void searchInEmptyCategoryIsQuiet();
 
     void addRules_data();
     void addRules();
@@ -410,6 +411,22 @@ void Tst_browser::searchOnChosenPrefixAndEnter()
     QTest::keyClick(srch, Qt::Key_Return);
     QCOMPARE(b.NameListSelectedName(), QStringLiteral("GetTickCount"));
     QCOMPARE(b.ItemText(), TextOf(QStringLiteral("GetTickCount")));
+}
+
+void Tst_browser::searchInEmptyCategoryIsQuiet()
+{
+    BrowserSession s;
+    s.start();
+    QVERIFY(s.show());
+    s.chooseCategory(3);
+    Browser& b = s.browser();
+    s.ui.clear();
+    b.srch()->setFocus();
+    QTest::keyClicks(b.srch(), QStringLiteral("Sle"));
+    // No name to look up: no error box on the keystrokes, nothing shown.
+    QCOMPARE(s.ui.messages(), QStringList());
+    QCOMPARE(b.ItemText(), QString());
+    QVERIFY(!b.ItemDirty());
 }
 
 // ---- Selection list and clipboard ----
