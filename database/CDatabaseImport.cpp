@@ -134,7 +134,9 @@ private:
             if (count % kProgressStep == 0)
                 mProgress.Update(mReader.Pos(), mReader.Size());
         }
-        return {};
+        // A read that failed before the first line ends the loop as if the file
+        // were empty.
+        return mReader.Error();
     }
 
     ErrorInfo ProcessLine(const QString& raw)

@@ -93,6 +93,42 @@ QString ColumnDefinition(const DaoField& field)
     return sql;
 }
 
+// Jet's numbers for a table or a field that is not there.
+constexpr qint64 kErrTableMissing = 3078;
+constexpr qint64 kErrFieldMissing = 3265;
+
+// What makes a file a database of ours, found out at open rather than halfway
+// through browsing or storing: sound, holding the four tables with their two
+// fields, and writable, file and folder (SQLite writes its journal beside it).
+ErrorInfo CheckOpened(SQLite::Database& db, const QString& file)
+{
+    {
+        SQLite::Statement check(db, "PRAGMA quick_check(1)");
+        if (check.executeStep() && check.getColumn(0).getString() != "ok")
+            return {SQLITE_CORRUPT, QStringLiteral("The database file is damaged: ")
+                                        + QString::fromStdString(check.getColumn(0).getString())};
+    }
+    for (int i = 0; i < kTableCount; ++i) {
+        const QString table = TableName(i);
+        SQLite::Statement kind(db, "SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE");
+        kind.bind(1, Utf8(table));
+        if (!kind.executeStep() || kind.getColumn(0).getString() != "table")
+            return {kErrTableMissing, QStringLiteral("The database has no table %1.").arg(table)};
+        QStringList columns;
+        SQLite::Statement info(db, Utf8(QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table))));
+        while (info.executeStep())
+            columns << QString::fromStdString(info.getColumn(1).getString());
+        for (const QString& field : {QStringLiteral("Name"), QStringLiteral("Text")})
+            if (!columns.contains(field, Qt::CaseInsensitive))
+                return {kErrFieldMissing, QStringLiteral("The table %1 has no field %2.").arg(table, field)};
+    }
+    if (sqlite3_db_readonly(db.getHandle(), "main") == 1)
+        return {SQLITE_READONLY, QStringLiteral("The database file is read-only.")};
+    if (!QFileInfo(QFileInfo(file).absolutePath()).isWritable())
+        return {SQLITE_READONLY, QStringLiteral("The folder of the database file is read-only.")};
+    return {};
+}
+
 // Resets a statement whatever state a failed step left it in.
 struct ResetOnExit
 {
@@ -188,6 +224,11 @@ std::unique_ptr<DaoDatabase> DaoWorkspace::OpenDatabase(const QString& path, Err
             // schema is what finds it out, and it must be found out now.
             SQLite::Statement probe(*db, "SELECT count(*) FROM sqlite_master");
             probe.executeStep();
+        }
+        if (const ErrorInfo unfit = CheckOpened(*db, file)) {
+            if (error)
+                *error = unfit;
+            return nullptr;
         }
         if (error)
             *error = {};

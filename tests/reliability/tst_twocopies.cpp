@@ -1,0 +1,238 @@
+// Two running copies on one database file: the second is a program of its own
+// (zv_second_copy), started here. Both browse; one imports while the other adds
+// items. No record may be lost or stored twice, and where one copy holds the
+// file's lock the other waits for it instead of reporting an error.
+
+#include "ReliabilityFixture.h"
+#include "common/TestMain.h"
+
+#include "browser/Browser.h"
+#include "model/Categories.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QStringList kBaseline{
+    Record(CatConstants, QStringLiteral("KEEP_A"), QStringLiteral("KEEP_A = 1")),
+    Record(CatConstants, QStringLiteral("KEEP_B"), QStringLiteral("KEEP_B = 2")),
+    Record(CatTypes, QStringLiteral("KEEP_T"), QStringLiteral("Type KEEP_T\r\n\tx As Long\r\nEnd Type\r\n")),
+    Record(CatFunctions, QStringLiteral("KeepF"), QStringLiteral("KeepF Lib \"k\" () As Long")),
+    Record(CatSubs, QStringLiteral("KeepS"), QStringLiteral("KeepS Lib \"k\" ()")),
+};
+
+// The second copy and what it says.
+class SecondCopy
+{
+public:
+    explicit SecondCopy(const QStringList& arguments)
+    {
+        mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        mProcess.start(QStringLiteral(ZV_SECOND_COPY), arguments);
+    }
+    ~SecondCopy()
+    {
+        if (mProcess.state() != QProcess::NotRunning) {
+            mProcess.kill();
+            mProcess.waitForFinished();
+        }
+    }
+
+    // Without an event loop the process's end is only seen by waiting for it.
+    bool Running() { return !mProcess.waitForFinished(0) && mProcess.state() != QProcess::NotRunning; }
+
+    // Waits for a line that begins with `prefix`; false when the copy ends first.
+    bool WaitFor(const QString& prefix)
+    {
+        for (;;) {
+            while (mProcess.canReadLine()) {
+                const QString line = QString::fromUtf8(mProcess.readLine()).trimmed();
+                mLines << line;
+                if (line.startsWith(prefix))
+                    return true;
+            }
+            if (mProcess.state() == QProcess::NotRunning || !mProcess.waitForReadyRead(-1)) {
+                if (!mProcess.canReadLine())
+                    return false;
+            }
+        }
+    }
+
+    // Waits for the end; true when it ended normally and said "done".
+    bool Finish()
+    {
+        mProcess.waitForFinished(-1);
+        while (mProcess.canReadLine())
+            mLines << QString::fromUtf8(mProcess.readLine()).trimmed();
+        const QByteArray rest = mProcess.readAll();
+        if (!rest.isEmpty())
+            mLines << QString::fromUtf8(rest).trimmed();
+        return mProcess.exitStatus() == QProcess::NormalExit && mProcess.exitCode() == 0
+            && mLines.contains(QStringLiteral("done"));
+    }
+
+    QStringList Lines(const QString& prefix) const
+    {
+        QStringList found;
+        for (const QString& line : mLines)
+            if (line.startsWith(prefix))
+                found << line.mid(prefix.size());
+        return found;
+    }
+
+private:
+    QProcess mProcess;
+    QStringList mLines;
+};
+
+QByteArray ImportFile(const QString& prefix, int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += QStringLiteral("Public Const %1_%2 = %2\r\n").arg(prefix).arg(i).toLatin1();
+    return bytes;
+}
+
+QStringList ImportRecords(const QString& prefix, int count)
+{
+    QStringList records;
+    for (int i = 0; i < count; ++i)
+        records << Record(CatConstants, QStringLiteral("%1_%2").arg(prefix).arg(i), QStringLiteral("%1_%2 = %2").arg(prefix).arg(i));
+    return records;
+}
+
+QStringList Sorted(QStringList list)
+{
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+} // namespace
+
+class Tst_twoCopies : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void bothBrowse();
+    void waitsWhileTheOtherHoldsTheLock();
+    void importWhileTheOtherAdds_data();
+    void importWhileTheOtherAdds();
+
+private:
+    std::unique_ptr<QTemporaryDir> mHome;
+    std::unique_ptr<Session> mSession;
+    QString mDatabase;
+};
+
+void Tst_twoCopies::init()
+{
+    mHome = std::make_unique<QTemporaryDir>();
+    mSession = std::make_unique<Session>(mHome->path());
+    mDatabase = mHome->filePath(QStringLiteral("WIN32API.mdb"));
+    QVERIFY(QFileInfo::exists(mDatabase));
+    InsertIntoFile(mDatabase, kBaseline);
+    mSession->showCategory(CatConstants);
+}
+
+void Tst_twoCopies::cleanup()
+{
+    mSession.reset();
+    mHome.reset();
+}
+
+void Tst_twoCopies::bothBrowse()
+{
+    SecondCopy other({QStringLiteral("browse"), mHome->path()});
+    QStringList mine;
+    for (int c = 0; c < kTableCount; ++c) {
+        mSession->showCategory(c);
+        mine << QStringLiteral("%1 %2").arg(c).arg(mSession->browser().NameListCount());
+    }
+    QVERIFY(other.Finish());
+    QCOMPARE(other.Lines(QStringLiteral("message ")), QStringList());
+    QCOMPARE(other.Lines(QStringLiteral("names ")), mine);
+    QCOMPARE(mine, (QStringList{QStringLiteral("0 2"), QStringLiteral("1 1"), QStringLiteral("2 1"), QStringLiteral("3 1")}));
+    QCOMPARE(mSession->ui.messages(), QStringList());
+}
+
+void Tst_twoCopies::waitsWhileTheOtherHoldsTheLock()
+{
+    // The other copy is in the middle of storing (a write transaction open) and
+    // finishes well within the wait.
+    SecondCopy other({QStringLiteral("hold"), mHome->path(), QStringLiteral("1500")});
+    QVERIFY2(other.WaitFor(QStringLiteral("locked")), qPrintable(other.Lines(QStringLiteral("message ")).join(u'\n')));
+
+    QVERIFY(mSession->addItem(CatConstants, QStringLiteral("WAITED = 1")));
+    QCOMPARE(mSession->ui.messages(), QStringList());
+    QVERIFY(other.Finish());
+    QCOMPARE(other.Lines(QStringLiteral("message ")), QStringList());
+
+    QCOMPARE(Sorted(RecordsInFile(mDatabase)),
+             Sorted(kBaseline
+                    + QStringList{Record(CatConstants, QStringLiteral("HELD"), QStringLiteral("HELD = 1")),
+                                  Record(CatConstants, QStringLiteral("WAITED"), QStringLiteral("WAITED = 1"))}));
+}
+
+void Tst_twoCopies::importWhileTheOtherAdds_data()
+{
+    QTest::addColumn<bool>("otherImports");
+    QTest::newRow("the other copy imports, this one adds") << true;
+    QTest::newRow("this copy imports, the other adds") << false;
+}
+
+void Tst_twoCopies::importWhileTheOtherAdds()
+{
+    QFETCH(bool, otherImports);
+
+    // Large enough that the import takes many batches.
+    constexpr int kImported = 200000;
+    const QString file = mHome->filePath(QStringLiteral("declarations.txt"));
+    QVERIFY(WriteBytes(file, ImportFile(QStringLiteral("IMP"), kImported)));
+
+    QStringList added;
+    QStringList otherMessages;
+    if (otherImports) {
+        SecondCopy other({QStringLiteral("import"), mHome->path(), file});
+        QVERIFY(other.WaitFor(QStringLiteral("importing")));
+        for (int n = 0; other.Running(); ++n) {
+            const QString text = QStringLiteral("ADD_%1 = %1").arg(n);
+            QVERIFY2(mSession->addItem(CatConstants, text), qPrintable(mSession->ui.messages().join(u'\n')));
+            added << Record(CatConstants, QStringLiteral("ADD_%1").arg(n), text);
+        }
+        QVERIFY(other.Finish());
+        otherMessages = other.Lines(QStringLiteral("message "));
+    } else {
+        const QString stop = mHome->filePath(QStringLiteral("stop"));
+        SecondCopy other({QStringLiteral("add"), mHome->path(), QStringLiteral("ADD"), stop});
+        QVERIFY(other.WaitFor(QStringLiteral("added 0")));
+        mSession->ui.openAnswers = {file};
+        mSession->browser().mfImport()->trigger();
+        QVERIFY(WriteBytes(stop, "stop"));
+        QVERIFY(other.Finish());
+        otherMessages = other.Lines(QStringLiteral("message "));
+        QCOMPARE(other.Lines(QStringLiteral("refused ")), QStringList());
+        for (const QString& n : other.Lines(QStringLiteral("added ")))
+            added << Record(CatConstants, QStringLiteral("ADD_") + n, QStringLiteral("ADD_%1 = %1").arg(n));
+    }
+    QCOMPARE(mSession->ui.messages(), QStringList());
+    QCOMPARE(otherMessages, QStringList());
+    QVERIFY(!added.isEmpty());
+
+    const QStringList records = Sorted(RecordsInFile(mDatabase));
+    QCOMPARE(QSet<QString>(records.cbegin(), records.cend()).size(), records.size());
+    QCOMPARE(records, Sorted(kBaseline + ImportRecords(QStringLiteral("IMP"), kImported) + added));
+}
+
+ZV_TEST_CLASS(Tst_twoCopies)
+#include "tst_twocopies.moc"
