@@ -265,10 +265,8 @@ private:
                               .arg(Count(qint64(product.front().result.values[0])),
                                    Count(qint64(floor.front().result.values[0])));
         mRows.push_back(row);
-        if (size == kTargetSize || (mImportRatioSize != kTargetSize && size > mImportRatioSize)) {
+        if (size == kTargetSize)
             mImportRatio = Ratio(row);
-            mImportRatioSize = size;
-        }
     }
 
     void Read(qint64 size, const QString& file)
@@ -316,7 +314,7 @@ private:
         Row open{QStringLiteral("OpenTable until the list is painted vs loading the names"), names};
         Fill(open, product, floor);
         mRows.push_back(open);
-        if (names == kTargetSize || mOpenTableSize < kTargetSize) {
+        if (names == kTargetSize) {
             mOpenTable = open.seconds;
             mOpenTableSize = names;
         }
@@ -343,7 +341,7 @@ private:
         painted.seconds = Median(medians[2]);
         painted.time = Millis(painted.seconds) + QStringLiteral(" / ") + Millis(Median(medians[3]));
         mRows.push_back(painted);
-        if (names == kTargetSize || mKeystrokeSize < kTargetSize) {
+        if (names == kTargetSize) {
             mKeystrokeP99 = handledP99;
             mKeystrokeSize = names;
         }
@@ -376,6 +374,11 @@ private:
 
     void PrintTargets() const
     {
+        if (!Find(QString(), kTargetSize)) {
+            std::printf("Targets: not measured (they are set at %s)\n", qPrintable(Count(kTargetSize)));
+            std::printf("\nimport-ratio: n/a\n");
+            return;
+        }
         std::printf("Targets at %s:\n", qPrintable(Count(kTargetSize)));
         if (const Row* r = Find(QStringLiteral("text import"), kTargetSize))
             std::printf("- import within %.1f x its floor: %.2f, %s\n", kImportRatioTarget, Ratio(*r),
@@ -418,8 +421,7 @@ private:
     std::vector<Row> mRows;
     QStringList mFiles;
     qint64 mLastDeclarations = 0;
-    double mImportRatio = kNaN;
-    qint64 mImportRatioSize = 0;
+    double mImportRatio = kNaN; // at kTargetSize only
     double mOpenTable = kNaN;
     qint64 mOpenTableSize = 0;
     double mKeystrokeP99 = kNaN;
