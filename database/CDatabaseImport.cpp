@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/Helpers.h"
 #include "app/ProgramDir.h"
+#include "database/DaoBatch.h"
 #include "database/IBrowserView.h"
 #include "dialogs/CProgressDlg.h"
 #include "model/Categories.h"
@@ -11,7 +12,6 @@
 #include "model/TextRules.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -19,62 +19,11 @@
 namespace {
 
 constexpr int kProgressStep = 20;
-// A transaction per batch: one per record would make a large file take minutes,
-// one for the whole file would lose everything to a late failure.
-constexpr int kBatchRecords = 2000;
-constexpr qint64 kBatchMillis = 100;
 
 ErrorInfo NoDatabase()
 {
     return {91, QStringLiteral("No database is open.")};
 }
-
-class Batches
-{
-public:
-    explicit Batches(DaoDatabase& db)
-        : mDb(db)
-    {
-        Begin();
-    }
-
-    // After each stored record: commits when the batch is full or old enough.
-    ErrorInfo Stored()
-    {
-        if (!mOpen || (++mCount < kBatchRecords && mTimer.elapsed() < kBatchMillis))
-            return {};
-        const ErrorInfo error = Finish();
-        if (!error)
-            Begin();
-        return error;
-    }
-
-    // Commits what the open batch holds.
-    ErrorInfo Finish()
-    {
-        if (!mOpen)
-            return {};
-        mOpen = false;
-        const ErrorInfo error = mDb.CommitTrans();
-        if (error)
-            mDb.Rollback();
-        return error;
-    }
-
-private:
-    void Begin()
-    {
-        // Without a transaction (one is open already) every record stores itself.
-        mOpen = !mDb.BeginTrans();
-        mCount = 0;
-        mTimer.start();
-    }
-
-    DaoDatabase& mDb;
-    bool mOpen = false;
-    int mCount = 0;
-    QElapsedTimer mTimer;
-};
 
 // One run of the text import: the file, the log, the four tables.
 class TextImport
@@ -96,7 +45,7 @@ public:
         if (!error)
             mReader.Open(f, &error);
         if (!error) {
-            Batches batches(mDb);
+            DaoBatch batches(mDb);
             mBatches = &batches;
             error = ReadLines();
             // Whatever was stored before a failure stays stored.
@@ -222,7 +171,7 @@ private:
     std::array<DaoAppendSet, kTableCount> mSets;
     LineReader mReader;
     LineWriter mLog;
-    Batches* mBatches = nullptr;
+    DaoBatch* mBatches = nullptr;
 };
 
 } // namespace

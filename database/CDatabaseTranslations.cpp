@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/Helpers.h"
 #include "database/IBrowserView.h"
+#include "database/DaoBatch.h"
 #include "database/ITranslatorView.h"
 #include "dialogs/CProgressDlg.h"
 #include "model/Categories.h"
@@ -13,10 +14,7 @@
 
 namespace {
 
-// Progress every 20 items; a transaction per batch, so a large list is
-// stored quickly and each batch stays stored whatever happens later.
 constexpr int kProgressStep = 20;
-constexpr int kBatchSize = 2000;
 
 ErrorInfo NoDatabase()
 {
@@ -79,7 +77,6 @@ void CDatabase::ImportTranslationsToDB(ITranslatorView& translator)
         const QString table = TableName(c);
         ErrorInfo error;
         DaoAppendSet set;
-        bool inTransaction = false;
 
         if (!mDatabase)
             error = NoDatabase();
@@ -88,7 +85,7 @@ void CDatabase::ImportTranslationsToDB(ITranslatorView& translator)
 
         if (!error) {
             mProgress->Text(table);
-            inTransaction = !mDatabase->BeginTrans();
+            DaoBatch batch(*mDatabase);
             const int last = translator.ListCount(c) - 1;
             for (int j = 0; j <= last; ++j) {
                 const auto record = RecordOf(translator, c, j, error);
@@ -101,28 +98,17 @@ void CDatabase::ImportTranslationsToDB(ITranslatorView& translator)
                         break;
                     }
                 }
-                if (inTransaction && (j + 1) % kBatchSize == 0) {
-                    error = mDatabase->CommitTrans();
-                    if (error) {
-                        mDatabase->Rollback();
-                        inTransaction = false;
-                        break;
-                    }
-                    inTransaction = !mDatabase->BeginTrans();
-                }
+                error = batch.Stored();
+                if (error)
+                    break;
                 if (j % kProgressStep == 0)
                     mProgress->Update(j, last);
             }
             set.Close();
             // What was stored before a failure stays stored.
-            if (inTransaction) {
-                const ErrorInfo committed = mDatabase->CommitTrans();
-                if (committed) {
-                    mDatabase->Rollback();
-                    if (!error)
-                        error = committed;
-                }
-            }
+            const ErrorInfo committed = batch.Finish();
+            if (!error)
+                error = committed;
         }
         set.Close();
         if (error)

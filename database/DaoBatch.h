@@ -1,0 +1,33 @@
+#pragma once
+
+#include "database/Dao.h"
+
+#include <QElapsedTimer>
+
+// Stores many records in a row of transactions. A commit per record would make a
+// large import take minutes; one for the whole run would hold the write lock
+// against a second running copy and lose everything to a crash. So a batch is
+// committed once it has been open for a second: few commits (each rewrites the
+// index pages it touched), and at most a second of work at stake.
+class DaoBatch
+{
+public:
+    explicit DaoBatch(DaoDatabase& db);
+    ~DaoBatch();
+    DaoBatch(const DaoBatch&) = delete;
+    DaoBatch& operator=(const DaoBatch&) = delete;
+
+    // After each stored record: commits when the batch is old enough.
+    ErrorInfo Stored();
+    // Commits what the open batch holds; what was stored stays stored.
+    ErrorInfo Finish();
+
+    static constexpr qint64 kBatchMillis = 1000;
+
+private:
+    void Begin();
+
+    DaoDatabase& mDb;
+    bool mOpen = false;
+    QElapsedTimer mTimer;
+};
