@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/Helpers.h"
 #include "browser/AddItem.h"
+#include "browser/CSplit.h"
 #include "model/Categories.h"
 #include "model/TextRules.h"
 #include "translator/CListProcessor.h"
@@ -63,6 +64,13 @@ frmTranslator::frmTranslator(QWidget* parent)
         mCmb->setCurrentIndex(0);
     }
     cmb_Click();
+
+    // The splitter controller, owned by the window.
+    auto* drag = new CSplit(this);
+    drag->setObjectName(QStringLiteral("mSplit"));
+    drag->Create(mSplit, this, [this] { Form_Resize(); });
+    drag->RangeTop(75);
+    drag->OnButtonDown = [this](CSplit& ctl) { ctl.RangeBottom(mClient->height() - 48); };
 
     // The Edit menu's keys belong to the window, whichever control has the focus.
     qApp->installEventFilter(this);

@@ -5,6 +5,7 @@
 #include "browser/Browser.h"
 #include "browser/BrowserSession.h"
 #include "browser/CSplit.h"
+#include "translator/frmTranslator.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -111,13 +112,14 @@ public:
 };
 
 // Offscreen, the window system cannot grab the mouse (the widget grab still
-// routes every event to the bar) and QTest notes moves past the window's edge:
-// both expected here, so they are kept out of the report.
+// routes every event to the bar) nor take size hints, and QTest notes moves
+// past the window's edge: all expected here, so they are kept out of the report.
 QtMessageHandler gPreviousHandler = nullptr;
 
 void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (message.startsWith(QLatin1String("This plugin does not support grabbing the mouse"))
+        || message.startsWith(QLatin1String("This plugin does not support propagateSizeHints"))
         || message.contains(QLatin1String("occurs outside target window")))
         return;
     gPreviousHandler(type, context, message);
@@ -163,6 +165,81 @@ CSplit* MainWindowController(const Browser& b, int bar)
     return b.findChild<CSplit*>(bar == 1 ? QStringLiteral("mSplit1") : QStringLiteral("mSplit2"));
 }
 
+// The Import Declarations window's layout with its bar at top.
+void CheckTranslatorLayout(const frmTranslator& w, int top)
+{
+    const QWidget* client = w.centralWidget();
+    const int a = top - 3;
+    const int b = client->width() > 200 ? client->width() - 24 : 176;
+    const int c = client->height() > a + 50 ? client->height() - a - 24 : 50;
+    QCOMPARE(w.Text1()->geometry(), QRect(12, 36, b, a - 36));
+    QCOMPARE(w.split()->geometry().topLeft(), QPoint(12, top));
+    QCOMPARE(w.split()->width(), b);
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(w.lst(i)->geometry(), QRect(12, a + 12, b, c));
+}
+
+// Gives a window's client area (its central widget) this size.
+bool SetClientSize(QWidget* window, int width, int height)
+{
+    auto* main = qobject_cast<QMainWindow*>(window);
+    if (!main)
+        return false;
+    const QSize frame = main->size() - main->centralWidget()->size();
+    main->resize(width + frame.width(), height + frame.height());
+    Settle();
+    return main->centralWidget()->size() == QSize(width, height);
+}
+
+// One of the program's splitter bars in its real, shown window: "main 1" and
+// "main 2" in the main window after a real start-up, "translator" in the
+// Import Declarations window.
+class RealBar
+{
+public:
+    explicit RealBar(const QString& which)
+    {
+        if (which.startsWith(QLatin1String("main"))) {
+            mBar = which.endsWith(QLatin1Char('2')) ? 2 : 1;
+            mSession = std::make_unique<BrowserSession>();
+            mSession->start();
+            if (!mSession->show())
+                qWarning("main window not active");
+            label = mSession->browser().split(mBar);
+            ctl = MainWindowController(mSession->browser(), mBar);
+        } else {
+            mTranslator = std::make_unique<frmTranslator>();
+            mTranslator->setAttribute(Qt::WA_DeleteOnClose, false);
+            mTranslator->show();
+            if (!QTest::qWaitForWindowExposed(mTranslator.get()))
+                qWarning("translator window not exposed");
+            Settle();
+            label = mTranslator->split();
+            ctl = mTranslator->findChild<CSplit*>(QStringLiteral("mSplit"));
+        }
+    }
+
+    // The window's layout after this bar was dragged to newTop.
+    void checkLayout(int newTop) const
+    {
+        if (mTranslator) {
+            CheckTranslatorLayout(*mTranslator, newTop);
+            return;
+        }
+        const Browser& b = mSession->browser();
+        const int other = b.split(3 - mBar)->y();
+        CheckMainWindowLayout(b, mBar == 1 ? newTop : other, mBar == 2 ? newTop : other);
+    }
+
+    QLabel* label = nullptr;
+    CSplit* ctl = nullptr;
+
+private:
+    int mBar = 0;
+    std::unique_ptr<BrowserSession> mSession;
+    std::unique_ptr<frmTranslator> mTranslator;
+};
+
 } // namespace
 
 class Tst_split : public QObject
@@ -186,9 +263,12 @@ private slots:
 
     void mainWindowBounds_data();
     void mainWindowBounds();
-    void mainWindowPressAndRelease_data();
-    void mainWindowPressAndRelease();
-    void mainWindowHoverDrawsNothing();
+    void translatorBounds_data();
+    void translatorBounds();
+    void pressAndReleaseOnEveryBar_data();
+    void pressAndReleaseOnEveryBar();
+    void hoverDrawsNothing_data();
+    void hoverDrawsNothing();
 };
 
 void Tst_split::cleanup()
@@ -477,58 +557,110 @@ void Tst_split::mainWindowBounds()
     CheckMainWindowLayout(b, bar == 1 ? expected : top1, bar == 2 ? expected : top2);
 }
 
-void Tst_split::mainWindowPressAndRelease_data()
+void Tst_split::translatorBounds_data()
 {
-    QTest::addColumn<int>("bar");
-    QTest::newRow("upper bar") << 1;
-    QTest::newRow("lower bar") << 2;
+    QTest::addColumn<int>("direction"); // -1 far up, 1 far down, 0 a little way down
+    QTest::addColumn<int>("grow");      // client height added (or taken) after opening
+    QTest::addColumn<QString>("bound");
+
+    QTest::newRow("moved inside its strip") << 0 << 0 << "pointer";
+    QTest::newRow("stops at 75") << -1 << 0 << "75";
+    QTest::newRow("stops 48 short of the height") << 1 << 0 << "height - 48";
+    QTest::newRow("in a taller window stops 48 short of the new height") << 1 << 250 << "height - 48";
+    QTest::newRow("in a shorter window stops 48 short of the new height") << 1 << -150 << "height - 48";
+    QTest::newRow("in a shorter window still stops at 75") << -1 << -150 << "75";
 }
 
-void Tst_split::mainWindowPressAndRelease()
+void Tst_split::translatorBounds()
 {
-    QFETCH(int, bar);
+    QFETCH(int, direction);
+    QFETCH(int, grow);
+    QFETCH(QString, bound);
 
-    BrowserSession session;
-    session.start();
-    QVERIFY(session.show());
-    Browser& b = session.browser();
-    CSplit* ctl = MainWindowController(b, bar);
-    QVERIFY(ctl);
-    EventCounter shown(ctl->Line(), {QEvent::Show, QEvent::Hide});
-    const int top1 = b.split(1)->y();
-    const int top2 = b.split(2)->y();
+    RealBar bar(QStringLiteral("translator"));
+    QVERIFY(bar.ctl);
+    QWidget* client = bar.label->parentWidget();
+    if (grow)
+        QVERIFY(SetClientSize(bar.label->window(), client->width(), client->height() + grow));
+    const int top = bar.label->y();
 
-    Hand hand(b.split(bar));
+    int target = client->height() + 100;
+    if (direction < 0)
+        target = -50;
+    else if (direction == 0)
+        target = top + 30;
+    int expected = target;
+    if (bound == QLatin1String("75"))
+        expected = 75;
+    else if (bound == QLatin1String("height - 48"))
+        expected = client->height() - 48;
+
+    Hand hand(bar.label);
+    hand.press(QPoint(100, 3));
+    hand.moveToClientY(target);
+    QCOMPARE(bar.ctl->LineY(), expected);
+    QCOMPARE(bar.ctl->Line()->geometry(), QRect(12, expected - 1, client->width() - 24, 3));
+    hand.releaseAtClientY(target);
+    Settle();
+
+    QVERIFY(!bar.ctl->IsDragging());
+    QVERIFY(!bar.ctl->Line()->isVisible());
+    bar.checkLayout(expected);
+}
+
+void Tst_split::pressAndReleaseOnEveryBar_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::newRow("main window, upper bar") << "main 1";
+    QTest::newRow("main window, lower bar") << "main 2";
+    QTest::newRow("Import Declarations") << "translator";
+}
+
+void Tst_split::pressAndReleaseOnEveryBar()
+{
+    QFETCH(QString, which);
+
+    RealBar bar(which);
+    QVERIFY(bar.ctl);
+    EventCounter shown(bar.ctl->Line(), {QEvent::Show, QEvent::Hide});
+    const int top = bar.label->y();
+
+    Hand hand(bar.label);
     hand.press(QPoint(100, 4));
     hand.release(QPoint(100, 4));
     Settle();
 
     QCOMPARE(shown.count(QEvent::Show), 1);
     QCOMPARE(shown.count(QEvent::Hide), 1);
-    CheckMainWindowLayout(b, bar == 1 ? top1 + 4 : top1, bar == 2 ? top2 + 4 : top2);
+    bar.checkLayout(top + 4);
 }
 
-void Tst_split::mainWindowHoverDrawsNothing()
+void Tst_split::hoverDrawsNothing_data()
 {
-    BrowserSession session;
-    session.start();
-    QVERIFY(session.show());
-    Browser& b = session.browser();
-    const QRect before1 = b.split(1)->geometry();
-    const QRect before2 = b.split(2)->geometry();
-    EventCounter shown1(MainWindowController(b, 1)->Line(), {QEvent::Show});
-    EventCounter shown2(MainWindowController(b, 2)->Line(), {QEvent::Show});
+    pressAndReleaseOnEveryBar_data();
+}
 
-    QWindow* window = b.windowHandle();
-    for (int bar : {1, 2})
-        for (int dy : {-10, 2, 12})
-            QTest::mouseMove(window, b.split(bar)->mapTo(&b, QPoint(100, dy)));
+void Tst_split::hoverDrawsNothing()
+{
+    QFETCH(QString, which);
+
+    RealBar bar(which);
+    QVERIFY(bar.ctl);
+    QWidget* window = bar.label->window();
+    const QList<QWidget*> controls = bar.label->parentWidget()->findChildren<QWidget*>();
+    QList<QRect> before;
+    for (QWidget* w : controls)
+        before << w->geometry();
+    EventCounter shown(bar.ctl->Line(), {QEvent::Show});
+
+    for (int dy : {-10, 2, 12})
+        QTest::mouseMove(window->windowHandle(), bar.label->mapTo(window, QPoint(100, dy)));
     Settle();
 
-    QCOMPARE(shown1.count(QEvent::Show), 0);
-    QCOMPARE(shown2.count(QEvent::Show), 0);
-    QCOMPARE(b.split(1)->geometry(), before1);
-    QCOMPARE(b.split(2)->geometry(), before2);
+    QCOMPARE(shown.count(QEvent::Show), 0);
+    QVERIFY(!bar.ctl->IsDragging());
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        QCOMPARE(controls[i]->geometry(), before[i]);
 }
 
 ZV_TEST_CLASS(Tst_split)
