@@ -187,7 +187,8 @@ void CSplit::ReleaseDrag()
 
 bool CSplit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != mSplitLabel)
+    // A label being destroyed is no QLabel any more: mSplitLabel must not be read.
+    if (event->type() == QEvent::Destroy || watched != mSplitLabel)
         return QObject::eventFilter(watched, event);
     QLabel* split = mSplitLabel;
     switch (event->type()) {
