@@ -7,11 +7,6 @@
 #include "translator/frmTranslator.h"
 
 #include <QMenu>
-#include <QPointer>
-
-namespace {
-QPointer<frmTranslator> gTranslator;
-}
 
 void ReadVBText(frmTranslator& translator)
 {
@@ -39,25 +34,4 @@ void ClearLists(frmTranslator& translator)
     translator.SetEditorText(QString());
     ClearTypeTable();
     translator.SetListsDirty(0);
-}
-
-frmTranslator* ShowTranslator()
-{
-    if (!gTranslator)
-        gTranslator = new frmTranslator;
-    gTranslator->show();
-    gTranslator->raise();
-    gTranslator->activateWindow();
-    return gTranslator;
-}
-
-frmTranslator* OpenTranslator()
-{
-    return gTranslator;
-}
-
-void CloseTranslator()
-{
-    if (gTranslator)
-        gTranslator->close();
 }

@@ -308,7 +308,7 @@ void frmTranslator::SetListItems(int list, std::vector<ListItem> items)
     for (const ListItem& item : items)
         texts.append(item.text);
 
-    const bool wasVisible = l->isVisible();
+    const bool wasShown = !l->isHidden();
     l->setVisible(false);
     l->setUpdatesEnabled(false);
     {
@@ -322,7 +322,7 @@ void frmTranslator::SetListItems(int list, std::vector<ListItem> items)
                 l->item(int(j))->setData(Qt::UserRole, items[j].tag);
     }
     l->setUpdatesEnabled(true);
-    l->setVisible(wasVisible);
+    l->setVisible(wasShown);
 }
 
 void frmTranslator::SetListItemText(int list, int index, const QString& text)

@@ -958,29 +958,24 @@ void Tst_translator::fontRemembered()
 void Tst_translator::exitAndReopen()
 {
     ScriptedUi ui;
-    QPointer<frmTranslator> w = ShowTranslator();
-    QVERIFY(w);
-    QCOMPARE(ShowTranslator(), w.data());
+    QPointer<frmTranslator> w = new frmTranslator;
+    w->show();
     ReadInto(*w, testData(QStringLiteral("translator/kinds.txt")));
     w->SetListsDirty(-1);
 
+    // Exit asks nothing and unloads the window, lists and all.
     w->mfExit()->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!w);
-    QVERIFY(!OpenTranslator());
     QVERIFY(ui.messages().isEmpty());
 
-    QPointer<frmTranslator> fresh = ShowTranslator();
-    QVERIFY(fresh);
-    QVERIFY(fresh->isVisible());
+    Window fresh;
     for (int i = 0; i < kCategoryCount; ++i)
         QCOMPARE(fresh->ListCount(i), 0);
     QVERIFY(ListMenusDisabled(*fresh));
     QCOMPARE(fresh->windowTitle(), QStringLiteral("Import Declarations"));
     QCOMPARE(fresh->LCount()->text(), QStringLiteral("0"));
-    CloseTranslator();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!fresh);
+    QCOMPARE(VisibleList(*fresh), 0);
 }
 
 ZV_TEST_CLASS(Tst_translator)
