@@ -67,12 +67,13 @@ grab() { "$shot" grab "$out/$1.png" 2>/dev/null; }
 # Rows of the window that are dark in the middle column: the bars' borders
 # (and, during a drag, the 3-pixel line).
 dark_rows() { "$shot" dark "$out/$1.png" "$mid" "$Y" $((Y + HEIGHT - 1)) 2>/dev/null; }
-# Tops of the two bars: each shows as a dark row pair 5 pixels apart.
-bar_tops() {
-    local rows prev= tops=()
+# Tops of the bars: each shows as a pair of dark rows, its top and bottom border
+# (5 pixels apart in the main window, 6 in Import Declarations).
+bar_tops() { # screenshot [gap]
+    local rows prev= tops=() gap=${2:-5}
     read -r -a rows <<<"$(dark_rows "$1")"
     for r in "${rows[@]}"; do
-        if [ -n "$prev" ] && [ $((r - prev)) -eq 5 ]; then tops+=("$prev"); fi
+        if [ -n "$prev" ] && [ $((r - prev)) -eq "$gap" ]; then tops+=("$prev"); fi
         prev=$r
     done
     echo "${tops[@]}"
@@ -162,6 +163,36 @@ grab 5-taller-before
 read -r top1 top2 <<<"$(bar_tops 5-taller-before)"
 drag 5-taller "$top2" $((Y + HEIGHT - 5))
 expect "pointer still kept at the load-time bound" $((DRAG_POINTER_Y - origin)) $((DESIGN_CLIENT_HEIGHT - 48))
+
+# 6. Import Declarations (File, Import...): its bar stops at 75 and 48 short of
+#    the window's current height.
+xdotool windowsize "$wid" "$WIDTH" $((HEIGHT - 260))
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+xdotool key alt+f
+sleep 0.5
+xdotool key i Return
+twid=$(xdotool search --sync --onlyvisible --name '^Import Declarations$')
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$twid")"
+mid=$((X + WIDTH / 2))
+readonly DESIGN_TRANSLATOR_SPLIT_TOP=148 # 2220 twips
+grab 6-translator-before
+read -r ttop _ <<<"$(bar_tops 6-translator-before 6)"
+if [ -z "${ttop:-}" ]; then
+    fail "the Import Declarations bar was not found (dark rows: $(dark_rows 6-translator-before))"
+else
+    torigin=$((ttop - DESIGN_TRANSLATOR_SPLIT_TOP))
+    theight=$((Y + HEIGHT - torigin))
+    drag 6-translator-low "$ttop" $((Y + HEIGHT + 100))
+    expect "Import Declarations: pointer kept 48 short of the height" \
+        $((DRAG_POINTER_Y - torigin)) $((theight - 48))
+    read -r ttop _ <<<"$(bar_tops 6-translator-low-after 6)"
+    expect "Import Declarations: bar after dragging far down" $((ttop - torigin)) $((theight - 48))
+    drag 7-translator-up "$ttop" $((Y - 50))
+    expect "Import Declarations: pointer kept at 75" $((DRAG_POINTER_Y - torigin)) 75
+    read -r ttop _ <<<"$(bar_tops 7-translator-up-after 6)"
+    expect "Import Declarations: bar after dragging far up" $((ttop - torigin)) 75
+fi
 
 echo "screenshots in $out"
 [ "$failures" -eq 0 ]
