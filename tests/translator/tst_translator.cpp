@@ -166,6 +166,8 @@ private slots:
     void editCommands();
     void saveChanges_data();
     void saveChanges();
+    void querySaveChanges_data();
+    void querySaveChanges();
     void newItem_data();
     void newItem();
     void removeItem_data();
@@ -479,7 +481,7 @@ void Tst_translator::selectingItems()
     QCOMPARE(w->ItemDirty(), 0);
     QVERIFY(!w->meSave()->isEnabled());
     QCOMPARE(Items(*w, CatConstants), SL({"AFTER = 1", "ZED = 2"}));
-    QVERIFY(ui.messages().size() == 1); // the read's "ReadType" only
+    QCOMPARE(ui.messages().size(), 1); // the read's "ReadType" only
 
     // An empty category shows an empty editor and a total of 0.
     w->cmb()->setCurrentIndex(CatSubs);
@@ -663,6 +665,36 @@ void Tst_translator::saveChanges()
     QCOMPARE(w->ItemDirty(), stored ? 0 : -1);
     QCOMPARE(w->meSave()->isEnabled(), !stored);
     QCOMPARE(w->ListsDirty(), stored ? -1 : 0);
+}
+
+void Tst_translator::querySaveChanges_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("item");
+
+    QTest::newRow("Yes stores the edit") << int(MsgResult::Yes) << "A = 2";
+    QTest::newRow("No leaves the item") << int(MsgResult::No) << "A = 1";
+}
+
+void Tst_translator::querySaveChanges()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, item);
+
+    ScriptedUi ui;
+    Window w;
+    w->AddListItem(CatConstants, QStringLiteral("A = 1"), 0);
+    w->cmb_Click();
+    w->SetEditorText(QStringLiteral("A = 2"));
+    ui.messageAnswers << MsgResult(answer);
+
+    w->QuerySaveChanges();
+
+    QCOMPARE(ui.messages(), SL({"Save changes to current item?"}));
+    QCOMPARE(ui.shown.first().title, QStringLiteral("New Item"));
+    QCOMPARE(ui.shown.first().buttons, MsgButtons::YesNo);
+    QCOMPARE(ui.shown.first().icon, MsgIcon::Question);
+    QCOMPARE(w->ListItemText(CatConstants, 0), item);
 }
 
 void Tst_translator::newItem_data()
