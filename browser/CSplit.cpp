@@ -106,12 +106,12 @@ int CSplit::ClientHeightOf(QLabel* Split, double y) const
     return std::clamp(Split->y() + WholePixels(y), top, bottom);
 }
 
-void CSplit::KeepPointerInStrip(QLabel* Split, double y) const
+void CSplit::KeepPointerInStrip(QLabel* Split, double x, double y) const
 {
     QWidget* client = ClientOf(mForm, Split);
     if (!client)
         return;
-    const QPoint pointer = Split->mapToGlobal(QPointF(0, y)).toPoint();
+    const QPoint pointer = Split->mapToGlobal(QPointF(x, y)).toPoint();
     const int clientY = ClientHeightOf(Split, y);
     const QPoint inStrip(mPressScreenX, client->mapToGlobal(QPoint(0, clientY)).y());
     if (pointer != inStrip)
@@ -129,7 +129,6 @@ void CSplit::PlaceLine(QWidget* client)
 
 void CSplit::BeginDrag(QWidget* Frm, QLabel* Split, double x, double y)
 {
-    Q_UNUSED(x);
     if (!Split || mDragging)
         return;
     QWidget* client = ClientOf(Frm, Split);
@@ -139,7 +138,7 @@ void CSplit::BeginDrag(QWidget* Frm, QLabel* Split, double x, double y)
     Split->grabMouse();
     mGrabber = Split;
 
-    KeepPointerInStrip(Split, y);
+    KeepPointerInStrip(Split, x, y);
     mLineY = ClientHeightOf(Split, y);
     if (mLine && client) {
         PlaceLine(client);
@@ -150,10 +149,9 @@ void CSplit::BeginDrag(QWidget* Frm, QLabel* Split, double x, double y)
 
 void CSplit::Drag(QWidget* Frm, QLabel* Split, double x, double y)
 {
-    Q_UNUSED(x);
     if (!mDragging || !Split)
         return;
-    KeepPointerInStrip(Split, y);
+    KeepPointerInStrip(Split, x, y);
     mLineY = ClientHeightOf(Split, y);
     PlaceLine(ClientOf(Frm, Split));
 }

@@ -42,7 +42,7 @@ public:
     void RangeBottom(double value);
 
     // x and y: the pointer relative to Split's top left corner, in pixels.
-    // x is not used; the pointer keeps the press's screen x for the whole drag.
+    // Only y places the line; the pointer keeps the press's x for the whole drag.
     void BeginDrag(QWidget* Frm, QLabel* Split, double x, double y);
     void Drag(QWidget* Frm, QLabel* Split, double x, double y);
     void EndDrag(QWidget* Frm, QLabel* Split, double x, double y);
@@ -61,7 +61,7 @@ private:
     // kept inside the strip the pointer may move in.
     int ClientHeightOf(QLabel* Split, double y) const;
     // Warps the pointer back into the strip when it has left it.
-    void KeepPointerInStrip(QLabel* Split, double y) const;
+    void KeepPointerInStrip(QLabel* Split, double x, double y) const;
     void PlaceLine(QWidget* client);
     void ReleaseDrag();
 
