@@ -494,9 +494,12 @@ ErrorInfo DaoAppendSet::AddNew(const QString& name, const QString& text)
     if (!mInsert)
         return InvalidArgument();
     try {
+        // Bound without a copy: both strings outlive the step, and every call binds anew.
+        const std::string nameUtf8 = Utf8(name);
+        const std::string textUtf8 = Utf8(text);
         ResetOnExit reset{*mInsert};
-        mInsert->bind(1, Utf8(name));
-        mInsert->bind(2, Utf8(text));
+        mInsert->bindNoCopy(1, nameUtf8);
+        mInsert->bindNoCopy(2, textUtf8);
         mInsert->exec();
         return {};
     } catch (const SQLite::Exception& e) {
