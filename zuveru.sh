@@ -65,7 +65,7 @@ case "${1:-run}" in
         # workers per target. Findings land in build-fuzz/artifacts/<target>/.
         need_install "${packages[@]}" clang libclang-rt-14-dev
         fuzz_build="${ZUVERU_FUZZ_BUILD_DIR:-$here/build-fuzz}"
-        fuzz_targets=(linereader textrules transforms readvb roundtrip)
+        fuzz_targets=(linereader textrules transforms readvb roundtrip import)
         target="${2:-all}"
         seconds="${3:-60}"
         fuzz_jobs="${ZUVERU_FUZZ_JOBS:-1}"
