@@ -109,7 +109,7 @@ EOF
 
 # A large generated file, so that the import's progress window stays up.
 big="$WORK/generated.txt"
-awk 'BEGIN { for (i = 1; i <= 400000; i++) printf "Public Const GENERATED_%06d = &H%X\r\n", i, i }' > "$big"
+awk 'BEGIN { for (i = 1; i <= 1000000; i++) printf "Public Const GENERATED_%06d = &H%X\r\n", i, i }' > "$big"
 
 cd "$WORK" || exit 1
 start_program "$zuveru" "$PROGRAM_LOG"
@@ -189,7 +189,7 @@ type_text "$big"
 keys Return
 wait_window '^Importing Declarations to database$' 60
 progress=$WID
-sleep 1.5                                    # let the bar grow
+sleep 2.5                                    # let the bar grow to a third or so
 shot "$progress" progress
 
 say "done; the import of the generated file is cut short with the program"
