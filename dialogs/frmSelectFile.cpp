@@ -100,6 +100,12 @@ frmSelectFile::frmSelectFile(QWidget* parent)
     connect(Dir1, &DirList::Change, this, [this](const QString&) { Dir1_Change(); });
     connect(Pttn, &QComboBox::currentIndexChanged, this, [this](int) { Pttn_Click(); });
     connect(File1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { btnConvert_Click(); });
+    // Tabbing into the list makes a file current without selecting it; a keyboard
+    // user would then be told to select a file they can see highlighted.
+    connect(File1, &QListWidget::currentItemChanged, this, [](QListWidgetItem* current, QListWidgetItem*) {
+        if (current && !current->isSelected())
+            current->setSelected(true);
+    });
     connect(btnConvert, &QPushButton::clicked, this, &frmSelectFile::btnConvert_Click);
     connect(btnClose, &QPushButton::clicked, this, &frmSelectFile::btnClose_Click);
 

@@ -276,6 +276,29 @@ private slots:
         QCOMPARE(Canonical(next.Form()->Folder()), chosen);
     }
 
+    void keyboardReachesTheFileList()
+    {
+        const QString folder = makeFolder(QStringLiteral("decl"));
+        writeVBIni(folder);
+        ScriptedUi ui;
+        ui.dialogScripts << [&](QDialog* dialog) {
+            frmSelectFile* form = AsForm(dialog);
+            form->File1->clearSelection();
+            form->File1->setCurrentItem(nullptr);
+            // Tabbing in makes a file current: it must count as selected.
+            form->File1->setFocus(Qt::TabFocusReason);
+            form->File1->selectionModel()->setCurrentIndex(form->File1->model()->index(0, 0),
+                                                           QItemSelectionModel::NoUpdate);
+            QTest::mouseClick(form->btnConvert, Qt::LeftButton);
+            return dialog->result();
+        };
+        CFileDlg dlg;
+        dlg.FileSet(QStringLiteral("vbtext"));
+        QCOMPARE(dlg.GetSelection(), -1);
+        QVERIFY(ui.messages().isEmpty());
+        QVERIFY(!dlg.FileName().isEmpty());
+    }
+
     void importNeedsASelectedFile()
     {
         const QString folder = makeFolder(QStringLiteral("decl"));
