@@ -20,6 +20,17 @@ namespace {
 // A second running copy holding a lock is waited for, not reported at once.
 constexpr int kBusyTimeoutMs = 5000;
 
+// SQLite's own busy wait sleeps longer and longer between tries (up to 100 ms),
+// so it can miss the moment an importing copy lets go of the lock between two
+// batches and starve. Trying again every millisecond catches it.
+int BusyWait(void*, int tries)
+{
+    if (tries >= kBusyTimeoutMs)
+        return 0;
+    sqlite3_sleep(1);
+    return 1;
+}
+
 ErrorInfo FromException(const SQLite::Exception& e)
 {
     const int extended = e.getExtendedErrorCode();
@@ -60,6 +71,13 @@ std::string NativePath(const QString& path)
 {
     const QByteArray bytes = QFile::encodeName(path);
     return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+std::unique_ptr<SQLite::Database> OpenHandle(const QString& file)
+{
+    auto db = std::make_unique<SQLite::Database>(NativePath(file), SQLite::OPEN_READWRITE);
+    sqlite3_busy_handler(db->getHandle(), BusyWait, nullptr);
+    return db;
 }
 
 bool IsIdentifier(const QString& s)
@@ -218,7 +236,7 @@ std::unique_ptr<DaoDatabase> DaoWorkspace::OpenDatabase(const QString& path, Err
 {
     const QString file = FileOf(path);
     try {
-        auto db = std::make_unique<SQLite::Database>(NativePath(file), SQLite::OPEN_READWRITE, kBusyTimeoutMs);
+        auto db = OpenHandle(file);
         {
             // A text file or a damaged one opens without complaint; reading the
             // schema is what finds it out, and it must be found out now.
@@ -267,7 +285,7 @@ std::unique_ptr<DaoDatabase> DaoWorkspace::CreateDatabase(const QString& path, c
         }
     }
     try {
-        auto db = std::make_unique<SQLite::Database>(NativePath(file), SQLite::OPEN_READWRITE, kBusyTimeoutMs);
+        auto db = OpenHandle(file);
         if (error)
             *error = {};
         return std::unique_ptr<DaoDatabase>(new DaoDatabase(std::move(db), path, file));

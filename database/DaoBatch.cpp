@@ -1,5 +1,7 @@
 #include "database/DaoBatch.h"
 
+#include <sqlite3.h>
+
 DaoBatch::DaoBatch(DaoDatabase& db)
     : mDb(db)
 {
@@ -16,9 +18,12 @@ ErrorInfo DaoBatch::Stored()
     if (!mOpen || mTimer.elapsed() < kBatchMillis)
         return {};
     const ErrorInfo error = Finish();
-    if (!error)
-        Begin();
-    return error;
+    if (error)
+        return error;
+    // A second running copy waiting to write gets its turn between two batches.
+    sqlite3_sleep(kYieldMillis);
+    Begin();
+    return {};
 }
 
 ErrorInfo DaoBatch::Finish()

@@ -23,6 +23,7 @@ public:
     ErrorInfo Finish();
 
     static constexpr qint64 kBatchMillis = 1000;
+    static constexpr int kYieldMillis = 3;
 
 private:
     void Begin();
