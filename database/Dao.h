@@ -34,7 +34,7 @@ struct DaoField
     bool allowZeroLength = false;
 };
 
-// An index on one field. Index names are per table here as in the design; SQLite's
+// An index on one field. Index names are given per table (IDX); SQLite's
 // are per file, so the index is created as <name>_<table>.
 struct DaoIndex
 {

@@ -7,7 +7,7 @@ class QPushButton;
 class PercentPicture;
 
 // The program's one progress window. Loaded on first use, unloaded (deleted) by
-// CProgressDlg::CloseDlg, so every load starts from the design state.
+// CProgressDlg::CloseDlg, so every load starts from its initial state.
 class frmProgressDlg : public QDialog
 {
     Q_OBJECT

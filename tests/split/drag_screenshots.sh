@@ -44,7 +44,7 @@ trap cleanup EXIT
     done
 } | sqlite3 "$home/WIN32API.MDB"
 
-# 96 dpi: 15 twips a pixel, so the design sizes are the pixel sizes below.
+# 96 dpi: 15 twips a pixel, so the twips sizes convert to the pixel sizes below.
 export ZUVERU_HOME=$home QT_QPA_PLATFORM=xcb QT_FONT_DPI=96
 "$build/zuveru" 2>"$out/zuveru.stderr" &
 app_pid=$!
