@@ -62,7 +62,8 @@ void Session::showCategory(int category)
 
 bool Session::addItem(int category, const QString& text)
 {
-    showCategory(category);
+    if (browser().ComboIndex() != category)
+        showCategory(category);
     bool refused = false;
     ui.dialogScripts << [text](QDialog* dialog) {
         auto* add = qobject_cast<AddItem*>(dialog);

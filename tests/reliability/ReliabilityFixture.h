@@ -33,8 +33,9 @@ public:
     // The Import Declarations window, opened on first use.
     frmTranslator& translator();
 
-    // Item > New in the category shown, typing `text` and pressing OK. If the item
-    // is refused, the dialog that comes back is cancelled. True when it was stored.
+    // Item > New in that category (shown first if it is not), typing `text` and
+    // pressing OK. If the item is refused, the dialog that comes back is
+    // cancelled. True when it was stored.
     bool addItem(int category, const QString& text);
     // Shows a category as the user's choice in Combo1 does.
     void showCategory(int category);
