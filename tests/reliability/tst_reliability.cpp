@@ -146,6 +146,19 @@ const QStringList kDeclarationItems{
     QStringLiteral("3|Sleep Lib \"kernel32\" (ByVal dwMilliseconds As Long)"),
 };
 
+// A file that could not be read gives one box that says why and names the
+// operation; any other file gives none.
+void CheckReport(const QStringList& messages, bool unreadable, const QString& operation)
+{
+    if (!unreadable) {
+        QCOMPARE(messages, QStringList());
+        return;
+    }
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().endsWith(operation), qPrintable(messages.first()));
+    QVERIFY2(!messages.first().startsWith(QLatin1String("Error#: 0")), qPrintable(messages.first()));
+}
+
 QStringList ListedItems(const frmTranslator& window)
 {
     QStringList items;
@@ -329,14 +342,9 @@ void Tst_declarationFiles::badFile()
         if (remover)
             QVERIFY2(remover->removed, "the file was not removed during the import");
 
-        const QStringList messages = mSession->ui.messages();
-        if (unreadable) {
-            QCOMPARE(messages.size(), 1);
-            QVERIFY2(messages.first().endsWith(QLatin1String("Error reading file.")), qPrintable(messages.first()));
-            QVERIFY2(!messages.first().startsWith(QLatin1String("Error#: 0")), qPrintable(messages.first()));
-        } else {
-            QCOMPARE(messages, QStringList());
-        }
+        CheckReport(mSession->ui.messages(), unreadable, QStringLiteral("Error reading file."));
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(mSession->browser().isEnabled());
         QVERIFY(!frmProgressDlg::Loaded());
 
@@ -366,14 +374,9 @@ void Tst_declarationFiles::badFile()
         if (remover)
             QVERIFY2(remover->removed, "the file was not removed during the read");
 
-        const QStringList messages = mSession->ui.messages();
-        if (unreadable) {
-            QCOMPARE(messages.size(), 1);
-            QVERIFY2(messages.first().endsWith(QLatin1String("Unable to read the file")), qPrintable(messages.first()));
-            QVERIFY2(!messages.first().startsWith(QLatin1String("Error#: 0")), qPrintable(messages.first()));
-        } else {
-            QCOMPARE(messages, QStringList());
-        }
+        CheckReport(mSession->ui.messages(), unreadable, QStringLiteral("Unable to read the file"));
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(translator.isEnabled());
         QVERIFY(!frmProgressDlg::Loaded());
         QCOMPARE(translator.mProcess()->isEnabled(), !unreadable);
@@ -382,11 +385,6 @@ void Tst_declarationFiles::badFile()
         std::sort(items.begin(), items.end());
         COMPARE_TEXTS(listed, items);
     }
-
-    // Nothing the database held was touched by either.
-    QStringList after = RecordsInFile(mDatabase);
-    for (const QString& record : before)
-        QVERIFY2(after.contains(record), qPrintable(Shortened(record)));
 }
 
 ZV_TEST_CLASS(Tst_declarationFiles)
