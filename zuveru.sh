@@ -77,9 +77,15 @@ case "${1:-run}" in
             echo "unknown fuzz target '$target'; one of: ${fuzz_targets[*]} all" >&2
             exit 2
         fi
-        cmake -S "$here/tests/fuzz" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-            -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-        cmake --build "$fuzz_build" -j "$jobs" --target "${selected[@]/#/fuzz_}"
+        # Several runs started at once (one per target, in the background) build
+        # one after the other: two builds in one folder would spoil each other.
+        mkdir -p "$fuzz_build"
+        (
+            flock 9
+            cmake -S "$here/tests/fuzz" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+                -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+            cmake --build "$fuzz_build" -j "$jobs" --target "${selected[@]/#/fuzz_}"
+        ) 9>"$fuzz_build/.build-lock"
         for t in "${selected[@]}"; do
             # New inputs go to the working corpus; the committed seeds stay as they are.
             work="$fuzz_build/corpus/$t"
