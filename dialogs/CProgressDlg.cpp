@@ -7,9 +7,34 @@
 #include "dialogs/frmProgressDlg.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QWindow>
 #include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// A pass also comes whenever the bar has moved this far since the last one, so
+// that a short operation still shows its steps.
+constexpr qint64 kPassEveryPercent = 10;
+
+// When Update last let events run, for the window loaded now: a new load starts
+// afresh, so every operation's first report lets events through.
+struct UpdatePasses
+{
+    QPointer<frmProgressDlg> form;
+    qint64 percent = 0;
+    DoEventsThrottle throttle;
+};
+
+UpdatePasses& Passes()
+{
+    static UpdatePasses passes;
+    return passes;
+}
+
+} // namespace
 
 qint64 ProgressPercent(qint64 pos, qint64 total)
 {
@@ -95,5 +120,14 @@ void CProgressDlg::Update(qint64 pos, qint64 total)
     form->lblPercent->setText((p >= 0 ? QStringLiteral(" ") : QString()) + QString::number(p)
                               + QLatin1Char('%'));
     form->picPercent->DrawPercent(p);
-    DoEvents();
+
+    // Events run every few milliseconds, not at every call: each pass repaints
+    // the window, which cost more than the work between two calls.
+    UpdatePasses& passes = Passes();
+    if (passes.form != form || std::abs(p - passes.percent) >= kPassEveryPercent) {
+        passes.form = form;
+        passes.throttle.Restart();
+    }
+    if (passes.throttle.Poll())
+        passes.percent = p;
 }

@@ -27,7 +27,8 @@ public:
 
     void Reset();
     // Shows pos/total as a percentage (half to even) and a growing bar, then lets
-    // pending events run.
+    // pending events run: every few milliseconds, and whenever the bar has moved
+    // a tenth since they last ran.
     void Update(qint64 pos, qint64 total);
 };
 

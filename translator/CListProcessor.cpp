@@ -30,7 +30,7 @@ void CListProcessor::ProcessLists(qint32 n)
     // A shown list lays itself out again at every progress report, which makes a
     // large list crawl; cmb_Click shows the current one again at the end.
     for (int i = 0; i < kCategoryCount; ++i)
-        if (QListWidget* list = mTranslator.lst(i))
+        if (QWidget* list = mTranslator.lst(i))
             list->setVisible(false);
 
     switch (n) {

@@ -7,15 +7,23 @@
 #include "model/Categories.h"
 #include "model/LineReader.h"
 #include "model/TextRules.h"
+#include "translator/TranslatorList.h"
 
-#include <QListWidget>
+#include <QComboBox>
 #include <QMenu>
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
 namespace {
 // Progress is shown every 20 lines read outside Type blocks.
 constexpr int kProgressStep = 20;
+// Lines between two looks at the clock for a pass of window events.
+constexpr int kClockStep = 16;
+// The room made for each list before reading: as many items as the file would
+// hold at this many bytes a declaration, up to a bound.
+constexpr qint64 kBytesPerDeclaration = 48;
+constexpr qint64 kMostRoom = 1 << 20;
 constexpr qint32 kFirstTypeTableSize = 50;
 constexpr qint32 kTypeTableGrowth = 30;
 } // namespace
@@ -61,10 +69,21 @@ void CReadVB::ReadDeclarations(const QString& path)
     const qint64 total = file.Size();
     qint64 counter = 0;
 
+    // Room for the items from the start: a vector that doubles as it fills
+    // touches twice the memory, which on a large file costs more than the work.
+    // The room a file does not use is never touched.
+    const auto room = std::size_t(std::min<qint64>(total / kBytesPerDeclaration, kMostRoom));
+    for (int list : {CatConstants, CatFunctions, CatSubs})
+        mItems[std::size_t(list)].reserve(room);
+
     // The line that cut a Type block short; it is read next as a line of its own.
     std::optional<QString> pending;
+    // Cancel is looked at before every line; window events, which alone can set
+    // it, run every few milliseconds (the clock is read every few lines).
+    DoEventsThrottle events;
     while (pending || !file.AtEnd()) {
-        DoEvents();
+        if (counter % kClockStep == 0)
+            events.Poll();
         if (gCancel) {
             gCancel = false;
             file.Close();
@@ -82,15 +101,13 @@ void CReadVB::ReadDeclarations(const QString& path)
         ++counter;
 
         TrimNonPrintable(line);
-        switch (ClassifyLine(line)) {
+        const LineKind kind = ClassifyLine(line);
+        switch (kind) {
         case LineKind::Constant:
-            mItems[CatConstants].push_back({line.mid(PrefixLength(LineKind::Constant)), 0});
-            break;
         case LineKind::Sub:
-            mItems[CatSubs].push_back({line.mid(PrefixLength(LineKind::Sub)), 0});
-            break;
         case LineKind::Function:
-            mItems[CatFunctions].push_back({line.mid(PrefixLength(LineKind::Function)), 0});
+            mItems[kind == LineKind::Constant ? CatConstants : kind == LineKind::Sub ? CatSubs : CatFunctions]
+                .push_back({line.mid(PrefixLength(kind)), 0});
             break;
         case LineKind::TypeStart:
             pending = ReadType(file, line, CatTypes);
@@ -125,10 +142,13 @@ std::optional<QString> CReadVB::ReadType(LineReader& file, const QString& line, 
         ResizeTypeTable(gTypeCount + kTypeTableGrowth);
     gTypes[std::size_t(n)].Name = line.mid(PrefixLength(LineKind::TypeStart));
 
-    QString text = line + gCRLF;
+    // The block's lines are kept until it ends, so that its text is made in one
+    // allocation of its exact size.
+    mMembers.clear();
+    qsizetype length = line.size() + gCRLF.size();
     while (!file.AtEnd()) {
         // Member lines stay exactly as read: indentation is part of the type's text.
-        const QString member = file.ReadLine();
+        QString member = file.ReadLine();
         if (file.Error())
             return std::nullopt;
         if (IsBlockBreaker(member)) {
@@ -137,12 +157,23 @@ std::optional<QString> CReadVB::ReadType(LineReader& file, const QString& line, 
             ShowError(QStringLiteral("ReadType"));
             return member;
         }
-        text += member + gCRLF;
-        if (IsEndLine(member))
+        const bool last = IsEndLine(member);
+        length += member.size() + gCRLF.size();
+        mMembers.push_back(std::move(member));
+        if (last)
             break;
     }
 
-    gTypes[std::size_t(n)].Text = text;
+    QString text;
+    text.reserve(length);
+    text += line;
+    text += gCRLF;
+    for (const QString& member : mMembers) {
+        text += member;
+        text += gCRLF;
+    }
+    mMembers.clear();
+    gTypes[std::size_t(n)].Text = std::move(text);
     mItems[std::size_t(list)].push_back({gTypes[std::size_t(n)].Name, n});
     return std::nullopt;
 }
@@ -160,17 +191,24 @@ void CReadVB::ShowLists()
             continue;
         // Items already listed stay ahead of equal names read now, as if each
         // read item had been inserted into the sorted list in turn.
-        std::vector<ListItem> items;
         const int existing = mTranslator.ListCount(i);
-        items.reserve(std::size_t(existing) + read.size());
-        for (int j = 0; j < existing; ++j)
-            items.push_back({mTranslator.ListItemText(i, j), mTranslator.ListItemTag(i, j)});
-        std::move(read.begin(), read.end(), std::back_inserter(items));
+        if (existing > 0) {
+            std::vector<ListItem> items;
+            items.reserve(std::size_t(existing) + read.size());
+            for (int j = 0; j < existing; ++j)
+                items.push_back({mTranslator.ListItemText(i, j), mTranslator.ListItemTag(i, j)});
+            std::move(read.begin(), read.end(), std::back_inserter(items));
+            read = std::move(items);
+        }
+        mTranslator.SetListItems(i, std::move(read));
         read.clear();
-        mTranslator.SetListItems(i, std::move(items));
     }
 
+    // cmb_Click shows the selected category's list and keeps the others hidden;
+    // showing all of them first would lay out every filled list for nothing.
+    const int selected = mTranslator.cmb()->currentIndex();
     for (int i = 0; i < kCategoryCount; ++i)
-        mTranslator.lst(i)->setVisible(true);
+        if (selected < 0 || selected >= kCategoryCount || i == selected)
+            mTranslator.lst(i)->setVisible(true);
     mTranslator.cmb_Click();
 }

@@ -40,4 +40,6 @@ private:
     std::unique_ptr<CProgressDlg> mProgress;
     // Items gathered while reading, moved into the lists once at the end.
     std::array<std::vector<ListItem>, 4> mItems;
+    // The lines of the Type block being read.
+    std::vector<QString> mMembers;
 };

@@ -7,7 +7,9 @@
 #include "model/Categories.h"
 #include "model/TextRules.h"
 #include "translator/CListProcessor.h"
+#include "translator/ListSort.h"
 #include "translator/TranslatorCommands.h"
+#include "translator/TranslatorList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +19,6 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -118,15 +119,12 @@ void frmTranslator::BuildControls()
     PlaceTwips(mSplit, 180, 2220, 8115, 105);
 
     for (int i = 0; i < kCategoryCount; ++i) {
-        auto* list = new QListWidget(mClient);
+        auto* list = new TranslatorList(mClient);
         list->setFont(courier);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        // One line per item in one font: laying out 100,000 items stays cheap.
-        list->setUniformItemSizes(true);
         PlaceTwips(list, 180, 2400, 8115, 2955);
         list->setVisible(i == 0);
         mLst[std::size_t(i)] = list;
-        connect(list, &QListWidget::currentRowChanged, this, [this, i](int row) {
+        connect(list, &TranslatorList::currentRowChanged, this, [this, i](int row) {
             if (row >= 0)
                 lst_Click(i);
         });
@@ -223,11 +221,11 @@ void frmTranslator::SetFont()
         w->setFont(font);
     };
     apply(mText1);
-    for (QListWidget* list : mLst)
+    for (TranslatorList* list : mLst)
         apply(list);
 }
 
-QListWidget* frmTranslator::lst(int i) const
+TranslatorList* frmTranslator::lst(int i) const
 {
     return i >= 0 && i < kCategoryCount ? mLst[std::size_t(i)] : nullptr;
 }
@@ -274,74 +272,52 @@ void frmTranslator::SetEditorText(const QString& crlfText)
 
 int frmTranslator::AddListItem(int list, const QString& text, qint32 tag)
 {
-    QListWidget* l = lst(list);
+    TranslatorList* l = lst(list);
     if (!l)
         return -1;
+    const TranslatorListModel& items = *l->Items();
     // After the last item that sorts equal or before, as a sorted list box inserts.
     int lo = 0;
-    int hi = l->count();
+    int hi = items.Count();
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
-        if (CompareNoCase(l->item(mid)->text(), text) <= 0)
+        if (CompareNoCase(items.Item(mid).text, text) <= 0)
             lo = mid + 1;
         else
             hi = mid;
     }
-    auto* item = new QListWidgetItem(text);
-    if (tag != 0)
-        item->setData(Qt::UserRole, tag);
     const QSignalBlocker blocker(l);
-    l->insertItem(lo, item);
+    l->Items()->Insert(lo, {text, tag});
     return lo;
 }
 
 void frmTranslator::SetListItems(int list, std::vector<ListItem> items)
 {
-    QListWidget* l = lst(list);
+    TranslatorList* l = lst(list);
     if (!l)
         return;
-    std::stable_sort(items.begin(), items.end(), [](const ListItem& a, const ListItem& b) {
-        return CompareNoCase(a.text, b.text) < 0;
-    });
-    QStringList texts;
-    texts.reserve(qsizetype(items.size()));
-    for (const ListItem& item : items)
-        texts.append(item.text);
-
-    const bool wasShown = !l->isHidden();
-    l->setVisible(false);
-    l->setUpdatesEnabled(false);
-    {
-        const QSignalBlocker blocker(l);
-        l->clear();
-        l->addItems(texts);
-        // The view lays the fresh items out when shown; it needs no word of each tag.
-        const QSignalBlocker modelBlocker(l->model());
-        for (std::size_t j = 0; j < items.size(); ++j)
-            if (items[j].tag != 0)
-                l->item(int(j))->setData(Qt::UserRole, items[j].tag);
-    }
-    l->setUpdatesEnabled(true);
-    l->setVisible(wasShown);
+    SortListItems(items);
+    const QSignalBlocker blocker(l);
+    l->Items()->SetItems(std::move(items));
 }
 
 void frmTranslator::SetListItemText(int list, int index, const QString& text)
 {
-    QListWidget* l = lst(list);
-    if (!l || index < 0 || index >= l->count())
+    TranslatorList* l = lst(list);
+    if (!l)
         return;
     const QSignalBlocker blocker(l);
-    l->item(index)->setText(text);
+    l->Items()->SetText(index, text);
 }
 
 void frmTranslator::RemoveListItem(int list, int index)
 {
-    QListWidget* l = lst(list);
+    TranslatorList* l = lst(list);
     if (!l || index < 0 || index >= l->count())
         return;
     const QSignalBlocker blocker(l);
     const bool wasCurrent = l->currentRow() == index;
-    delete l->takeItem(index);
+    l->Items()->Remove(index);
     // A removed selected item leaves nothing selected, not its neighbour.
     if (wasCurrent) {
         l->setCurrentRow(-1);
@@ -351,38 +327,34 @@ void frmTranslator::RemoveListItem(int list, int index)
 
 void frmTranslator::ClearList(int list)
 {
-    QListWidget* l = lst(list);
+    TranslatorList* l = lst(list);
     if (!l)
         return;
     const QSignalBlocker blocker(l);
-    l->clear();
+    l->Items()->Clear();
 }
 
 int frmTranslator::ListCount(int list) const
 {
-    const QListWidget* l = lst(list);
+    const TranslatorList* l = lst(list);
     return l ? l->count() : 0;
 }
 
 QString frmTranslator::ListItemText(int list, int index) const
 {
-    const QListWidget* l = lst(list);
-    if (!l || index < 0 || index >= l->count())
-        return {};
-    return l->item(index)->text();
+    const TranslatorList* l = lst(list);
+    return l ? l->Items()->Item(index).text : QString();
 }
 
 qint32 frmTranslator::ListItemTag(int list, int index) const
 {
-    const QListWidget* l = lst(list);
-    if (!l || index < 0 || index >= l->count())
-        return 0;
-    return l->item(index)->data(Qt::UserRole).toInt();
+    const TranslatorList* l = lst(list);
+    return l ? l->Items()->Item(index).tag : 0;
 }
 
 int frmTranslator::SelectedIndex(int list) const
 {
-    const QListWidget* l = lst(list);
+    const TranslatorList* l = lst(list);
     if (!l)
         return -1;
     // The current row is the list's one selection, as the mouse and keys move it.
@@ -391,7 +363,7 @@ int frmTranslator::SelectedIndex(int list) const
 
 void frmTranslator::SelectItem(int list, int index)
 {
-    QListWidget* l = lst(list);
+    TranslatorList* l = lst(list);
     if (!l || index < 0 || index >= l->count())
         return;
     {
@@ -423,10 +395,10 @@ void frmTranslator::lst_Click(int i)
 void frmTranslator::cmb_Click()
 {
     const int i = mCmb->currentIndex();
-    QListWidget* shown = lst(i);
+    TranslatorList* shown = lst(i);
     if (!shown)
         return;
-    for (QListWidget* list : mLst)
+    for (TranslatorList* list : mLst)
         list->setVisible(list == shown);
     if (shown->count() == 0) {
         SetEditorText(QString());
@@ -459,7 +431,7 @@ void frmTranslator::Form_Resize()
     const int c = H > a + 50 ? H - a - 24 : 50;
     mText1->setGeometry(12, 36, b, a - 36);
     mSplit->setGeometry(12, mSplit->y(), b, mSplit->height());
-    for (QListWidget* list : mLst)
+    for (TranslatorList* list : mLst)
         list->setGeometry(12, a + 12, b, c);
 }
 

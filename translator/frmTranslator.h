@@ -1,6 +1,8 @@
 #pragma once
 
 #include "database/ITranslatorView.h"
+#include "translator/TranslatorList.h"
+#include "translator/TranslatorListModel.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -14,17 +16,9 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class CListProcessor;
-
-// One item of a translator list: its text and its integer tag.
-struct ListItem
-{
-    QString text;
-    qint32 tag = 0;
-};
 
 // The "Import Declarations" window: seven sorted lists, an editor, and the
 // commands that read, tidy, save and import them.
@@ -37,7 +31,7 @@ public:
     ~frmTranslator() override;
 
     // Lists. Every list is sorted with CompareNoCase; an item's tag is its Qt::UserRole.
-    QListWidget* lst(int i) const;
+    TranslatorList* lst(int i) const;
     // Inserts at the item's sorted place (after equal names) and returns that position.
     int AddListItem(int list, const QString& text, qint32 tag);
     // Replaces a whole list at once: a stable sort, then one fill (for large reads).
@@ -141,7 +135,7 @@ private:
     QLineEdit* mLnum = nullptr;
     QPlainTextEdit* mText1 = nullptr;
     QLabel* mSplit = nullptr;
-    std::array<QListWidget*, 7> mLst{};
+    std::array<TranslatorList*, 7> mLst{};
 
     QMenu* mFileMenu = nullptr;
     QMenu* mItemMenu = nullptr;

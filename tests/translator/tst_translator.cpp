@@ -94,8 +94,7 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return path;
 }
 
-// Runs `tick` at every pass of the event loop, which the reader makes before
-// every line; stops when the object goes.
+// Runs `tick` at every pass of the event loop; stops when the object goes.
 class EventPassHook : public QObject
 {
 public:
@@ -156,6 +155,7 @@ private slots:
     void readFile_data();
     void readFile();
     void progressEvery20Lines();
+    void cancelKeepsWhatWasRead_data();
     void cancelKeepsWhatWasRead();
     void missingFile();
     void readVBTextThroughFileDialog();
@@ -334,8 +334,21 @@ void Tst_translator::progressEvery20Lines()
     QVERIFY(ui.messages().isEmpty());
 }
 
+void Tst_translator::cancelKeepsWhatWasRead_data()
+{
+    QTest::addColumn<bool>("atFirstReport"); // else at the first pass of events
+    QTest::addColumn<int>("read");           // lines read before the reader stops
+    // Events run before the first line, and at a report that shows a new figure;
+    // the click is taken before the next line.
+    QTest::newRow("before the first line") << false << 0;
+    QTest::newRow("at the first progress report") << true << 20;
+}
+
 void Tst_translator::cancelKeepsWhatWasRead()
 {
+    QFETCH(bool, atFirstReport);
+    QFETCH(int, read);
+
     QByteArray content;
     for (int i = 0; i < 200; ++i)
         content += QStringLiteral("Public Const C%1 = %2\r\n").arg(i, 3, 10, QLatin1Char('0')).arg(i).toLatin1();
@@ -344,17 +357,23 @@ void Tst_translator::cancelKeepsWhatWasRead()
 
     ScriptedUi ui;
     Window w;
-    int passes = 0;
+    bool clicked = false;
     EventPassHook hook([&] {
-        if (++passes == 50 && frmProgressDlg::Loaded())
-            frmProgressDlg::Loaded()->btnCancel->click();
+        frmProgressDlg* form = frmProgressDlg::Loaded();
+        if (clicked || !form || !form->isVisible())
+            return;
+        if (atFirstReport && form->lblPercent->text() == QLatin1String("0%"))
+            return;
+        clicked = true;
+        form->btnCancel->click();
     });
     ReadInto(*w, path);
 
-    const QStringList read = Items(*w, CatConstants);
-    QVERIFY2(!read.isEmpty() && read.size() < 200, qPrintable(QString::number(read.size())));
-    for (int j = 0; j < read.size(); ++j)
-        QCOMPARE(read[j], QStringLiteral("C%1 = %2").arg(j, 3, 10, QLatin1Char('0')).arg(j));
+    QVERIFY(clicked);
+    QStringList expected;
+    for (int j = 0; j < read; ++j)
+        expected << QStringLiteral("C%1 = %2").arg(j, 3, 10, QLatin1Char('0')).arg(j);
+    QCOMPARE(Items(*w, CatConstants), expected);
     QVERIFY(ListMenusDisabled(*w));
     QVERIFY(!gCancel);
     QVERIFY(w->isEnabled());
@@ -475,8 +494,8 @@ void Tst_translator::selectingItems()
     w->SetEditorText(QStringLiteral("edited"));
     QCOMPARE(w->ItemDirty(), -1);
     QVERIFY(w->meSave()->isEnabled());
-    QListWidget* list = w->lst(CatConstants);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    TranslatorList* list = w->lst(CatConstants);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
     QCOMPARE(w->EditorText(), QStringLiteral("ZED = 2"));
     QCOMPARE(w->ItemDirty(), 0);
     QVERIFY(!w->meSave()->isEnabled());
