@@ -1,0 +1,192 @@
+#include "common/TestMain.h"
+
+#include "model/TextRules.h"
+#include "translator/ListSort.h"
+#include "translator/TranslatorList.h"
+#include "translator/TranslatorListModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QtTest>
+#include <algorithm>
+
+namespace {
+
+// The texts with their positions as tags, so that an order shows where each
+// item came from.
+std::vector<ListItem> Numbered(const QStringList& texts)
+{
+    std::vector<ListItem> items;
+    for (int j = 0; j < texts.size(); ++j)
+        items.push_back({texts[j], j});
+    return items;
+}
+
+QStringList Described(const std::vector<ListItem>& items)
+{
+    QStringList out;
+    for (const ListItem& item : items) {
+        QString shown;
+        for (QChar c : item.text)
+            shown += c.unicode() >= 0x20 && c.unicode() < 0x7F ? QString(c)
+                                                               : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        out << QStringLiteral("%1#%2").arg(shown).arg(item.tag);
+    }
+    return out;
+}
+
+// Texts from a small alphabet that holds every kind of character the keys code
+// differently, most of them sharing long starts, so that ties on the key and
+// codes cut at its end come up often.
+QStringList RandomTexts(int count)
+{
+    const QString alphabet = QStringLiteral("aAbBzZ_ 0~\u007f\u0080\u00e9\u00c9\u07ff\u0800\ud7ff\ue000\uffff")
+                             + QChar(0xD83D) + QChar(0xDE00) + QChar(0);
+    const QStringList starts{QString(), QStringLiteral("ERROR_INVALID_"), QStringLiteral("error_invalid_"),
+                             QStringLiteral("WM_"), QStringLiteral("aaaaaaaaaaaaaaa")};
+    QRandomGenerator random(20240229);
+    QStringList texts;
+    for (int i = 0; i < count; ++i) {
+        QString text = starts[random.bounded(int(starts.size()))];
+        const int length = random.bounded(6);
+        for (int k = 0; k < length; ++k)
+            text += alphabet[random.bounded(int(alphabet.size()))];
+        texts << text;
+    }
+    return texts;
+}
+
+} // namespace
+
+class Tst_ListSort : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameOrderAsCompareNoCase_data();
+    void sameOrderAsCompareNoCase();
+};
+
+void Tst_ListSort::sameOrderAsCompareNoCase_data()
+{
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("empty list") << QStringList();
+    QTest::newRow("ASCII letters without case, the rest by code")
+        << QStringList{QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("_"), QStringLiteral("Z"),
+                       QStringLiteral("a"), QStringLiteral("["), QStringLiteral("`"), QStringLiteral("{")};
+    QTest::newRow("equal names keep their order")
+        << QStringList{QStringLiteral("Abc"), QStringLiteral("abc"), QStringLiteral("ABC"), QStringLiteral("ab"),
+                       QStringLiteral("abc")};
+    QTest::newRow("a shorter name first, the empty one before all")
+        << QStringList{QStringLiteral("abc"), QStringLiteral("ab"), QString(), QStringLiteral("a"),
+                       QStringLiteral("ab ")};
+    QTest::newRow("names alike beyond the key")
+        << QStringList{QStringLiteral("ERROR_INVALID_PARAMETER_Z"), QStringLiteral("ERROR_INVALID_PARAMETER"),
+                       QStringLiteral("error_invalid_parameter_b"), QStringLiteral("ERROR_INVALID_PARAMETER_a"),
+                       QStringLiteral("ERROR_INVALID_PARAMETEQ"), QStringLiteral("ERROR_INVALID_PARAMETER_A")};
+    QTest::newRow("beyond ASCII, surrogates after the private use area")
+        << QStringList{QStringLiteral("\u00e9"), QStringLiteral("\u007f"), QStringLiteral("\u0080"),
+                       QStringLiteral("\uffff"), QString(QChar(0xD83D)) + QChar(0xDE00), QStringLiteral("\ue000"),
+                       QStringLiteral("\u00c9"), QStringLiteral("z"), QStringLiteral("\u07ff"), QStringLiteral("\u0800")};
+    QTest::newRow("a character cut at the end of the key")
+        << QStringList{QStringLiteral("aaaaaaaaaaaaaaa\u00e9"), QStringLiteral("aaaaaaaaaaaaaaa\u00e8z"),
+                       QStringLiteral("aaaaaaaaaaaaaa\u00e9a"), QStringLiteral("aaaaaaaaaaaaaaa\u00e9a"),
+                       QStringLiteral("aaaaaaaaaaaaaaa\u01e9"), QStringLiteral("aaaaaaaaaaaaaaaz")};
+    QTest::newRow("a NUL, then the length decides")
+        << QStringList{QStringLiteral("a") + QChar(0) + QStringLiteral("\u00e9"), QStringLiteral("a"),
+                       QStringLiteral("a") + QChar(0) + QStringLiteral("zz"), QStringLiteral("a") + QChar(0),
+                       QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("a\u0001")};
+    QTest::newRow("many random names") << RandomTexts(20000);
+}
+
+void Tst_ListSort::sameOrderAsCompareNoCase()
+{
+    QFETCH(QStringList, texts);
+
+    std::vector<ListItem> sorted = Numbered(texts);
+    SortListItems(sorted);
+
+    std::vector<ListItem> expected = Numbered(texts);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const ListItem& a, const ListItem& b) { return CompareNoCase(a.text, b.text) < 0; });
+    QCOMPARE(Described(sorted), Described(expected));
+}
+
+class Tst_TranslatorListModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rowChangesKeepTheModelSound();
+    void rolesAndRowsOutOfRange();
+    void currentRowFollowsTheSelection();
+};
+
+void Tst_TranslatorListModel::rowChangesKeepTheModelSound()
+{
+    TranslatorListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+    model.SetItems({{QStringLiteral("a"), 0}, {QStringLiteral("c"), 3}});
+    model.Insert(1, {QStringLiteral("b"), 2});
+    model.Insert(3, {QStringLiteral("d"), 0});
+    model.Insert(5, {QStringLiteral("past the end"), 0});
+    model.SetText(0, QStringLiteral("A"));
+    model.Remove(2);
+    model.Remove(-1);
+    QCOMPARE(resets.size(), 1);
+
+    QStringList texts;
+    QList<int> tags;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        texts << model.data(model.index(row), Qt::DisplayRole).toString();
+        tags << model.data(model.index(row), Qt::UserRole).toInt();
+    }
+    QCOMPARE(texts, (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("d")}));
+    QCOMPARE(tags, (QList<int>{0, 2, 0}));
+
+    model.Clear();
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(resets.size(), 2);
+}
+
+void Tst_TranslatorListModel::rolesAndRowsOutOfRange()
+{
+    TranslatorListModel model;
+    model.SetItems({{QStringLiteral("Type POINT"), 7}});
+    const QModelIndex first = model.index(0);
+    QCOMPARE(model.data(first, Qt::EditRole).toString(), QStringLiteral("Type POINT"));
+    QVERIFY(!model.data(first, Qt::DecorationRole).isValid());
+    QVERIFY(!(model.flags(first) & Qt::ItemIsEditable));
+    QCOMPARE(model.Item(1).text, QString());
+    QCOMPARE(model.Item(-1).tag, 0);
+}
+
+void Tst_TranslatorListModel::currentRowFollowsTheSelection()
+{
+    TranslatorList list;
+    list.Items()->SetItems({{QStringLiteral("a"), 0}, {QStringLiteral("b"), 0}, {QStringLiteral("c"), 0}});
+    QSignalSpy rows(&list, &TranslatorList::currentRowChanged);
+
+    list.setCurrentRow(2);
+    QCOMPARE(list.currentRow(), 2);
+    QVERIFY(list.selectionModel()->isRowSelected(2, QModelIndex()));
+    list.setCurrentRow(2);
+    // The current item removed: its neighbour becomes current, as in a list box.
+    list.Items()->Remove(2);
+    list.setCurrentRow(-1);
+    QCOMPARE(list.currentRow(), -1);
+    QVERIFY(!list.selectionModel()->hasSelection());
+
+    QList<int> seen;
+    for (const QList<QVariant>& args : rows)
+        seen << args.at(0).toInt();
+    QCOMPARE(seen, (QList<int>{2, 1, -1}));
+}
+
+ZV_TEST_CLASS(Tst_ListSort)
+ZV_TEST_CLASS(Tst_TranslatorListModel)
+#include "tst_translatorlists.moc"
