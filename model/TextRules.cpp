@@ -2,6 +2,21 @@
 
 namespace {
 
+// The keyword tests run on every line of files of many thousands of lines: an
+// inline compare of a few code units, not a call into Qt's general comparison.
+template <std::size_t N>
+bool StartsWith(const QString& s, const char16_t (&prefix)[N])
+{
+    constexpr qsizetype length = qsizetype(N - 1);
+    if (s.size() < length)
+        return false;
+    const QChar* p = s.constData();
+    for (qsizetype i = 0; i < length; ++i)
+        if (p[i].unicode() != prefix[i])
+            return false;
+    return true;
+}
+
 constexpr bool IsPrintable(QChar c)
 {
     return c.unicode() >= 33 && c.unicode() <= 126;
@@ -130,17 +145,22 @@ LineKind ClassifyLine(const QString& cleaned)
 {
     if (cleaned.isEmpty())
         return LineKind::Blank;
-    if (cleaned.startsWith(QLatin1Char('\'')))
+    switch (cleaned.front().unicode()) {
+    case u'\'':
         return LineKind::Comment;
-    if (cleaned.startsWith(QLatin1String("Global Const ")) || cleaned.startsWith(QLatin1String("Public Const ")))
-        return LineKind::Constant;
-    if (cleaned.startsWith(QLatin1String("Declare Sub ")))
-        return LineKind::Sub;
-    if (cleaned.startsWith(QLatin1String("Declare Function ")))
-        return LineKind::Function;
-    if (cleaned.startsWith(QLatin1String("Type ")))
-        return LineKind::TypeStart;
-    return LineKind::Other;
+    case u'G':
+        return StartsWith(cleaned, u"Global Const ") ? LineKind::Constant : LineKind::Other;
+    case u'P':
+        return StartsWith(cleaned, u"Public Const ") ? LineKind::Constant : LineKind::Other;
+    case u'D':
+        if (StartsWith(cleaned, u"Declare Sub "))
+            return LineKind::Sub;
+        return StartsWith(cleaned, u"Declare Function ") ? LineKind::Function : LineKind::Other;
+    case u'T':
+        return StartsWith(cleaned, u"Type ") ? LineKind::TypeStart : LineKind::Other;
+    default:
+        return LineKind::Other;
+    }
 }
 
 int PrefixLength(LineKind kind)
@@ -156,13 +176,12 @@ int PrefixLength(LineKind kind)
 
 bool IsBlockBreaker(const QString& line)
 {
-    return line.startsWith(QLatin1String("Global ")) || line.startsWith(QLatin1String("Declare "))
-        || line.startsWith(QLatin1String("Const "));
+    return StartsWith(line, u"Global ") || StartsWith(line, u"Declare ") || StartsWith(line, u"Const ");
 }
 
 bool IsEndLine(const QString& line)
 {
-    return line.startsWith(QLatin1String("End "));
+    return StartsWith(line, u"End ");
 }
 
 std::optional<QString> GetConstName(const QString& text)
