@@ -20,11 +20,6 @@ namespace {
 
 constexpr int kProgressStep = 20;
 
-ErrorInfo NoDatabase()
-{
-    return {91, QStringLiteral("No database is open.")};
-}
-
 // One run of the text import: the file, the log, the four tables.
 class TextImport
 {
@@ -188,7 +183,7 @@ void CDatabase::ImportTextToDB(const QString& f)
 
     ErrorInfo error;
     if (!mDatabase)
-        error = NoDatabase();
+        error = NoDatabaseError();
     else
         error = TextImport(*mDatabase, progress).Run(f);
     if (error)

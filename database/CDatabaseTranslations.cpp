@@ -16,11 +16,6 @@ namespace {
 
 constexpr int kProgressStep = 20;
 
-ErrorInfo NoDatabase()
-{
-    return {91, QStringLiteral("No database is open.")};
-}
-
 ErrorInfo SubscriptOutOfRange()
 {
     return {9, QStringLiteral("Subscript out of range")};
@@ -79,7 +74,7 @@ void CDatabase::ImportTranslationsToDB(ITranslatorView& translator)
         DaoAppendSet set;
 
         if (!mDatabase)
-            error = NoDatabase();
+            error = NoDatabaseError();
         else
             error = set.Open(*mDatabase, table);
 

@@ -24,6 +24,12 @@ inline constexpr qint64 kErrDatabaseExists = 3204; // creating over an existing 
 inline constexpr qint64 kErrRecordDeleted = 3167;  // the current record is gone from the file
 inline constexpr qint64 kErrNoCurrentRecord = 3021;
 inline constexpr qint64 kErrInvalidArgument = 3001; // a table or field name not allowed
+inline constexpr qint64 kErrNoDatabase = 91;        // an operation with no database open
+
+inline ErrorInfo NoDatabaseError()
+{
+    return {kErrNoDatabase, QStringLiteral("No database is open.")};
+}
 
 // One field of a table definition. Size 0 is a memo (long text, no fixed size).
 struct DaoField
