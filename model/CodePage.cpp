@@ -84,6 +84,16 @@ QString DecodeCp1252(QByteArrayView bytes)
     return text;
 }
 
+void DecodeCp1252(QByteArrayView bytes, QString& text)
+{
+    const qsizetype n = bytes.size();
+    text.resize(n);
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = kDecode[in[i]];
+}
+
 QByteArray EncodeCp1252(QStringView text)
 {
     const qsizetype n = text.size();

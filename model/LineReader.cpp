@@ -88,6 +88,24 @@ bool LineReader::Fill()
 
 QString LineReader::ReadLine()
 {
+    QString line;
+    Next(line, false);
+    return line;
+}
+
+void LineReader::ReadLine(QString& line)
+{
+    Next(line, true);
+}
+
+void LineReader::Next(QString& line, bool reuse)
+{
+    const auto decode = [&line, reuse](QByteArrayView bytes) {
+        if (reuse)
+            DecodeCp1252(bytes, line);
+        else
+            line = DecodeCp1252(bytes);
+    };
     qsizetype scan = mStart;
     for (;;) {
         const char* data = mBuffer.constData();
@@ -103,14 +121,14 @@ QString LineReader::ReadLine()
             }
             // The last line, without a line end (or nothing left at all).
             const qsizetype length = mBuffer.size() - mStart;
-            QString line = DecodeCp1252(QByteArrayView(mBuffer.constData() + mStart, length));
+            decode(QByteArrayView(mBuffer.constData() + mStart, length));
             mStart = mBuffer.size();
             mConsumed += length;
-            return line;
+            return;
         }
 
         const qsizetype length = end - mStart;
-        QString line = DecodeCp1252(QByteArrayView(data + mStart, length));
+        decode(QByteArrayView(data + mStart, length));
         qsizetype terminator = 1;
         if (data[end] == '\r') {
             if (end + 1 == size && !mEof) {
@@ -126,6 +144,6 @@ QString LineReader::ReadLine()
         mConsumed += length + terminator;
         if (mStart >= mBuffer.size())
             Fill();
-        return line;
+        return;
     }
 }

@@ -25,6 +25,8 @@ public:
     // The next line without its line end. On a read failure returns what it has
     // and sets Error().
     QString ReadLine();
+    // The same into `line`, reusing its storage (see DecodeCp1252).
+    void ReadLine(QString& line);
 
     // Bytes consumed so far (0 before the first line) and the file's length in bytes.
     qint64 Pos() const { return mConsumed; }
@@ -37,6 +39,7 @@ public:
 
 private:
     bool Fill();
+    void Next(QString& line, bool reuse);
 
     QFile mFile;
     QByteArray mBuffer;

@@ -73,11 +73,16 @@ void CReadVB::ReadDeclarations(const QString& path)
     // touches twice the memory, which on a large file costs more than the work.
     // The room a file does not use is never touched.
     const auto room = std::size_t(std::min<qint64>(total / kBytesPerDeclaration, kMostRoom));
-    for (int list : {CatConstants, CatFunctions, CatSubs})
+    for (int list : {CatConstants, CatFunctions, CatSubs}) {
         mItems[std::size_t(list)].reserve(room);
+        mKeys[std::size_t(list)].Reserve(room);
+    }
 
     // The line that cut a Type block short; it is read next as a line of its own.
     std::optional<QString> pending;
+    // Every line is decoded into this one string; only the text an item keeps
+    // is copied out, at its exact size.
+    QString line;
     // Cancel is looked at before every line; window events, which alone can set
     // it, run every few milliseconds (the clock is read every few lines).
     DoEventsThrottle events;
@@ -90,11 +95,10 @@ void CReadVB::ReadDeclarations(const QString& path)
             return;
         }
 
-        QString line;
         if (pending) {
             line = *std::exchange(pending, std::nullopt);
         } else {
-            line = file.ReadLine();
+            file.ReadLine(line);
             if (file.Error())
                 break;
         }
@@ -105,10 +109,12 @@ void CReadVB::ReadDeclarations(const QString& path)
         switch (kind) {
         case LineKind::Constant:
         case LineKind::Sub:
-        case LineKind::Function:
-            mItems[kind == LineKind::Constant ? CatConstants : kind == LineKind::Sub ? CatSubs : CatFunctions]
-                .push_back({line.mid(PrefixLength(kind)), 0});
+        case LineKind::Function: {
+            const qsizetype prefix = PrefixLength(kind);
+            AddItem(kind == LineKind::Constant ? CatConstants : kind == LineKind::Sub ? CatSubs : CatFunctions,
+                    QString(line.constData() + prefix, line.size() - prefix), 0);
             break;
+        }
         case LineKind::TypeStart:
             pending = ReadType(file, line, CatTypes);
             break;
@@ -142,40 +148,36 @@ std::optional<QString> CReadVB::ReadType(LineReader& file, const QString& line, 
         ResizeTypeTable(gTypeCount + kTypeTableGrowth);
     gTypes[std::size_t(n)].Name = line.mid(PrefixLength(LineKind::TypeStart));
 
-    // The block's lines are kept until it ends, so that its text is made in one
-    // allocation of its exact size.
-    mMembers.clear();
-    qsizetype length = line.size() + gCRLF.size();
+    // The block is gathered in one reused string and copied out at its exact
+    // size once it ends.
+    mBlock.resize(0);
+    mBlock += line;
+    mBlock += gCRLF;
     while (!file.AtEnd()) {
         // Member lines stay exactly as read: indentation is part of the type's text.
-        QString member = file.ReadLine();
+        file.ReadLine(mMember);
         if (file.Error())
             return std::nullopt;
-        if (IsBlockBreaker(member)) {
+        if (IsBlockBreaker(mMember)) {
             // The block never ended. Its type is dropped, but the line that showed
             // it is a declaration of its own and must not be lost with it.
             ShowError(QStringLiteral("ReadType"));
-            return member;
+            return QString(mMember.constData(), mMember.size());
         }
-        const bool last = IsEndLine(member);
-        length += member.size() + gCRLF.size();
-        mMembers.push_back(std::move(member));
-        if (last)
+        mBlock += mMember;
+        mBlock += gCRLF;
+        if (IsEndLine(mMember))
             break;
     }
-
-    QString text;
-    text.reserve(length);
-    text += line;
-    text += gCRLF;
-    for (const QString& member : mMembers) {
-        text += member;
-        text += gCRLF;
-    }
-    mMembers.clear();
-    gTypes[std::size_t(n)].Text = std::move(text);
-    mItems[std::size_t(list)].push_back({gTypes[std::size_t(n)].Name, n});
+    gTypes[std::size_t(n)].Text = QString(mBlock.constData(), mBlock.size());
+    AddItem(list, gTypes[std::size_t(n)].Name, n);
     return std::nullopt;
+}
+
+void CReadVB::AddItem(int list, QString text, qint32 tag)
+{
+    mKeys[std::size_t(list)].Append(text);
+    mItems[std::size_t(list)].push_back({std::move(text), tag});
 }
 
 void CReadVB::ShowLists()
@@ -200,7 +202,8 @@ void CReadVB::ShowLists()
             std::move(read.begin(), read.end(), std::back_inserter(items));
             read = std::move(items);
         }
-        mTranslator.SetListItems(i, std::move(read));
+        // Keys that no longer match the merged items are made again by the sort.
+        mTranslator.SetListItems(i, std::move(read), std::move(mKeys[std::size_t(i)]));
         read.clear();
     }
 

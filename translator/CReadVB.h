@@ -1,5 +1,6 @@
 #pragma once
 
+#include "translator/ListSort.h"
 #include "translator/frmTranslator.h"
 
 #include <QString>
@@ -35,11 +36,14 @@ private:
     // the line that cut an unterminated block short, for the caller to read next.
     std::optional<QString> ReadType(LineReader& file, const QString& line, int list);
     void ShowLists();
+    void AddItem(int list, QString text, qint32 tag);
 
     frmTranslator& mTranslator;
     std::unique_ptr<CProgressDlg> mProgress;
     // Items gathered while reading, moved into the lists once at the end.
     std::array<std::vector<ListItem>, 4> mItems;
-    // The lines of the Type block being read.
-    std::vector<QString> mMembers;
+    std::array<ListSortKeys, 4> mKeys;
+    // The Type block being read, and its latest line.
+    QString mBlock;
+    QString mMember;
 };

@@ -11,71 +11,27 @@ namespace {
 
 constexpr std::size_t kPrefetchAhead = 16;
 
-// The start of a text as a byte string that sorts as CompareNoCase sorts the
-// texts, in two words compared as numbers. Each character is folded and put in
-// code point order as CompareNoCase does, then written as one byte below 0x80 or
-// as three bytes from 0x80 up, so that an ASCII name fills 16 bytes. A NUL ends
-// the key, as CompareNoCase decides by length after a NUL; an ended key is
-// zeros, below every character. Keys that differ order their texts; equal keys
-// leave the order to CompareNoCase.
-struct SortKey
-{
-    quint64 high = 0;
-    quint64 low = 0;
-    quint32 index = 0;
-
-    SortKey() = default;
-    SortKey(QStringView text, quint32 at)
-        : index(at)
-    {
-        unsigned char bytes[16] = {};
-        int used = 0;
-        for (qsizetype i = 0; i < text.size() && used < 16; ++i) {
-            char16_t c = text[i].unicode();
-            if (c == 0)
-                break;
-            if (c >= u'A' && c <= u'Z')
-                c = char16_t(c + (u'a' - u'A'));
-            else if (c >= 0xD800)
-                c = c < 0xE000 ? char16_t(c + 0x2000) : char16_t(c - 0x800);
-            if (c < 0x80) {
-                bytes[used++] = static_cast<unsigned char>(c);
-                continue;
-            }
-            const unsigned char coded[3] = {static_cast<unsigned char>(0x80 | (c >> 10)),
-                                            static_cast<unsigned char>((c >> 2) & 0xFF),
-                                            static_cast<unsigned char>(c & 3)};
-            for (int k = 0; k < 3 && used < 16; ++k)
-                bytes[used++] = coded[k];
-        }
-        for (int k = 0; k < 8; ++k) {
-            high = (high << 8) | bytes[k];
-            low = (low << 8) | bytes[8 + k];
-        }
-    }
-};
-
 // A sort of the keys by (high, low), least significant digit first: it makes no
 // comparisons, so no branch that the data decides, and it is stable, so keys
 // that tie keep the order of their indexes.
-void RadixSort(std::vector<SortKey>& keys)
+void RadixSort(std::vector<ListSortKey>& keys)
 {
     constexpr int kBits = 11;
     constexpr int kPassesPerWord = (64 + kBits - 1) / kBits;
     constexpr int kPasses = 2 * kPassesPerWord;
     constexpr quint64 kMask = (quint64(1) << kBits) - 1;
-    const auto digit = [](const SortKey& key, int pass) {
+    const auto digit = [](const ListSortKey& key, int pass) {
         const quint64 word = pass < kPassesPerWord ? key.low : key.high;
         return std::size_t((word >> (kBits * (pass % kPassesPerWord))) & kMask);
     };
 
     const std::size_t n = keys.size();
     std::vector<std::array<quint32, kMask + 1>> counts(kPasses);
-    for (const SortKey& key : keys)
+    for (const ListSortKey& key : keys)
         for (int pass = 0; pass < kPasses; ++pass)
             ++counts[std::size_t(pass)][digit(key, pass)];
 
-    std::vector<SortKey> other(n);
+    std::vector<ListSortKey> other(n);
     for (int pass = 0; pass < kPasses; ++pass) {
         std::array<quint32, kMask + 1>& count = counts[std::size_t(pass)];
         // A digit that every key shares moves nothing.
@@ -84,7 +40,7 @@ void RadixSort(std::vector<SortKey>& keys)
         quint32 start = 0;
         for (quint32& c : count)
             start += std::exchange(c, start);
-        for (const SortKey& key : keys)
+        for (const ListSortKey& key : keys)
             other[count[digit(key, pass)]++] = key;
         keys.swap(other);
     }
@@ -92,28 +48,91 @@ void RadixSort(std::vector<SortKey>& keys)
 
 } // namespace
 
+ListSortKey::ListSortKey(QStringView text, quint32 at)
+    : index(at)
+{
+    // Nearly every name is plain ASCII up to its 16th character: each character
+    // is then its own folded byte, put straight into its word.
+    const char16_t* chars = text.utf16();
+    const qsizetype ascii = std::min<qsizetype>(text.size(), 16);
+    quint64 words[2] = {0, 0};
+    qsizetype i = 0;
+    for (; i < ascii; ++i) {
+        const char16_t c = chars[i];
+        if (c == 0 || c >= 0x80)
+            break;
+        const quint64 folded = c | (unsigned(c - u'A') < 26u ? 0x20u : 0u);
+        words[i >> 3] |= folded << (56 - 8 * (i & 7));
+    }
+    if (i == ascii || chars[i] == 0) {
+        high = words[0];
+        low = words[1];
+        return;
+    }
+
+    unsigned char bytes[16] = {};
+    int used = 0;
+    for (qsizetype i = 0; i < text.size() && used < 16; ++i) {
+        char16_t c = text[i].unicode();
+        if (c == 0)
+            break;
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + (u'a' - u'A'));
+        else if (c >= 0xD800)
+            c = c < 0xE000 ? char16_t(c + 0x2000) : char16_t(c - 0x800);
+        if (c < 0x80) {
+            bytes[used++] = static_cast<unsigned char>(c);
+            continue;
+        }
+        const unsigned char coded[3] = {static_cast<unsigned char>(0x80 | (c >> 10)),
+                                        static_cast<unsigned char>((c >> 2) & 0xFF),
+                                        static_cast<unsigned char>(c & 3)};
+        for (int k = 0; k < 3 && used < 16; ++k)
+            bytes[used++] = coded[k];
+    }
+    for (int k = 0; k < 8; ++k) {
+        high = (high << 8) | bytes[k];
+        low = (low << 8) | bytes[8 + k];
+    }
+}
+
+void ListSortKeys::Append(QStringView text)
+{
+    mKeys.emplace_back(text, quint32(mKeys.size()));
+}
+
 void SortListItems(std::vector<ListItem>& items)
 {
-    std::vector<SortKey> keys;
-    keys.reserve(items.size());
+    ListSortKeys keys;
+    keys.Reserve(items.size());
     for (std::size_t j = 0; j < items.size(); ++j) {
         // The texts lie all over the heap: asking for the ones a little ahead
         // lets their loads overlap instead of waiting for each in turn.
         if (j + kPrefetchAhead < items.size())
             __builtin_prefetch(items[j + kPrefetchAhead].text.constData());
-        keys.emplace_back(items[j].text, quint32(j));
+        keys.Append(items[j].text);
     }
+    SortListItems(items, std::move(keys));
+}
+
+void SortListItems(std::vector<ListItem>& items, ListSortKeys made)
+{
+    if (made.Size() != items.size()) {
+        SortListItems(items);
+        return;
+    }
+    std::vector<ListSortKey>& keys = made.mKeys;
     if (keys.empty())
         return;
     RadixSort(keys);
     // Keys that tie hold texts whose first characters agree: CompareNoCase
     // decides those, and equal texts stay in the order they came.
     for (auto run = keys.begin(); run != keys.end();) {
-        auto end = std::find_if(run + 1, keys.end(), [&run](const SortKey& key) {
+        auto end = std::find_if(run + 1, keys.end(), [&run](const ListSortKey& key) {
             return key.high != run->high || key.low != run->low;
         });
         if (end - run > 1)
-            std::sort(run, end, [&items](const SortKey& a, const SortKey& b) {
+            std::sort(run, end, [&items](const ListSortKey& a, const ListSortKey& b) {
                 const int order = CompareNoCase(items[a.index].text, items[b.index].text);
                 return order != 0 ? order < 0 : a.index < b.index;
             });

@@ -2,9 +2,46 @@
 
 #include "translator/TranslatorListModel.h"
 
+#include <QStringView>
 #include <vector>
+
+// The start of a text as a byte string that sorts as CompareNoCase sorts the
+// texts, in two words compared as numbers. Each character is folded and put in
+// code point order as CompareNoCase does, then written as one byte below 0x80 or
+// as three bytes from 0x80 up, so that an ASCII name fills 16 bytes. A NUL ends
+// the key, as CompareNoCase decides by length after a NUL; an ended key is
+// zeros, below every character. Keys that differ order their texts; equal keys
+// leave the order to CompareNoCase.
+struct ListSortKey
+{
+    quint64 high = 0;
+    quint64 low = 0;
+    quint32 index = 0;
+
+    ListSortKey() = default;
+    ListSortKey(QStringView text, quint32 at);
+};
+
+// The sort keys of a list's items, in item order. Made as the items are read,
+// while each text is still in the cache, they spare the sort a pass over texts
+// spread all over the heap.
+class ListSortKeys
+{
+public:
+    void Reserve(std::size_t n) { mKeys.reserve(n); }
+    // The key of the next item, whose text is `text`.
+    void Append(QStringView text);
+    std::size_t Size() const { return mKeys.size(); }
+
+private:
+    friend void SortListItems(std::vector<ListItem>& items, ListSortKeys keys);
+    std::vector<ListSortKey> mKeys;
+};
 
 // Sorts the items by their texts with CompareNoCase; items with equal texts keep
 // their order. Fast on large lists: most comparisons look at a short key built
 // from the start of each text, not at the texts on the heap.
 void SortListItems(std::vector<ListItem>& items);
+// The same with the items' keys already made, one per item in order; keys that
+// do not match the items in number are made again.
+void SortListItems(std::vector<ListItem>& items, ListSortKeys keys);

@@ -291,12 +291,12 @@ int frmTranslator::AddListItem(int list, const QString& text, qint32 tag)
     return lo;
 }
 
-void frmTranslator::SetListItems(int list, std::vector<ListItem> items)
+void frmTranslator::SetListItems(int list, std::vector<ListItem> items, ListSortKeys keys)
 {
     TranslatorList* l = lst(list);
     if (!l)
         return;
-    SortListItems(items);
+    SortListItems(items, std::move(keys));
     const QSignalBlocker blocker(l);
     l->Items()->SetItems(std::move(items));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/ITranslatorView.h"
+#include "translator/ListSort.h"
 #include "translator/TranslatorList.h"
 #include "translator/TranslatorListModel.h"
 
@@ -35,7 +36,8 @@ public:
     // Inserts at the item's sorted place (after equal names) and returns that position.
     int AddListItem(int list, const QString& text, qint32 tag);
     // Replaces a whole list at once: a stable sort, then one fill (for large reads).
-    void SetListItems(int list, std::vector<ListItem> items);
+    // Keys made while the items were gathered, one per item, save making them here.
+    void SetListItems(int list, std::vector<ListItem> items, ListSortKeys keys = {});
     // Changes an item's text in place; its position and tag stay.
     void SetListItemText(int list, int index, const QString& text);
     void RemoveListItem(int list, int index);

@@ -570,6 +570,7 @@ void Tst_model::lineReader_data()
     QTest::addColumn<qsizetype>("blockSize");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QList<qint64>>("ends");
+    QTest::addColumn<bool>("reuse");
 
     struct Case
     {
@@ -595,11 +596,14 @@ void Tst_model::lineReader_data()
     };
     // Block size 1 puts every CR at the end of a block; 2 puts the first CR of
     // "a\r\n" there.
+    // "reused" reads every line into one string whose last value is still held
+    // elsewhere, so each read must leave the earlier lines as they were.
     for (const Case& c : cases)
         for (qsizetype blockSize : {qsizetype(1), qsizetype(2), qsizetype(3), LineReader::kDefaultBlockSize})
-            QTest::addRow("%s, block %lld", c.name, qlonglong(blockSize))
-                << testData(QStringLiteral("model_reader/%1.txt").arg(QLatin1String(c.name))) << blockSize
-                << c.lines << c.ends;
+            for (bool reuse : {false, true})
+                QTest::addRow("%s, block %lld%s", c.name, qlonglong(blockSize), reuse ? ", reused" : "")
+                    << testData(QStringLiteral("model_reader/%1.txt").arg(QLatin1String(c.name))) << blockSize
+                    << c.lines << c.ends << reuse;
 }
 
 void Tst_model::lineReader()
@@ -608,6 +612,7 @@ void Tst_model::lineReader()
     QFETCH(qsizetype, blockSize);
     QFETCH(QStringList, lines);
     QFETCH(QList<qint64>, ends);
+    QFETCH(bool, reuse);
 
     LineReader reader;
     reader.SetBlockSize(blockSize);
@@ -620,8 +625,14 @@ void Tst_model::lineReader()
 
     QStringList got;
     QList<qint64> positions;
+    QString line = QStringLiteral("a longer line read before this file");
     while (!reader.AtEnd()) {
-        got << reader.ReadLine();
+        if (reuse) {
+            reader.ReadLine(line);
+            got << line;
+        } else {
+            got << reader.ReadLine();
+        }
         positions << reader.Pos();
         QVERIFY(got.size() <= lines.size());
     }
