@@ -1,6 +1,10 @@
 #include "model/CodePage.h"
 
 #include <array>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -94,14 +98,37 @@ void DecodeCp1252(QByteArrayView bytes, QString& text)
         out[i] = kDecode[in[i]];
 }
 
-QByteArray EncodeCp1252(QStringView text)
+qsizetype EncodeCp1252(QStringView text, char* out)
 {
     const qsizetype n = text.size();
-    QByteArray bytes(n, Qt::Uninitialized);
     const char16_t* in = text.utf16();
-    char* out = bytes.data();
     qsizetype o = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    // Declarations are nearly all ASCII: many characters are checked at once
+    // and copied while they are.
+#if defined(__SSE2__)
+    const __m128i nonAscii = _mm_set1_epi16(short(0xFF80));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+        const __m128i high = _mm_and_si128(_mm_or_si128(first, second), nonAscii);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), _mm_packus_epi16(first, second));
+        o += 16;
+    }
+#endif
+    for (; i + 4 <= n; i += 4) {
+        quint64 four;
+        std::memcpy(&four, in + i, sizeof four);
+        if (four & 0xFF80FF80FF80FF80ULL)
+            break;
+        out[o++] = char(in[i]);
+        out[o++] = char(in[i + 1]);
+        out[o++] = char(in[i + 2]);
+        out[o++] = char(in[i + 3]);
+    }
+    for (; i < n; ++i) {
         const char16_t c = in[i];
         if (c < 0x80)
             out[o++] = char(c);
@@ -114,6 +141,14 @@ QByteArray EncodeCp1252(QStringView text)
             out[o++] = EncodeAbove255(c);
         }
     }
-    bytes.truncate(o);
+    return o;
+}
+
+QByteArray EncodeCp1252(QStringView text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    bytes.truncate(EncodeCp1252(text, bytes.data()));
     return bytes;
 }
+
+const std::array<char16_t, 256> kCp1252Chars = kDecode;

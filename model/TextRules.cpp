@@ -1,5 +1,7 @@
 #include "model/TextRules.h"
 
+#include "model/CodePage.h"
+
 namespace {
 
 // The keyword tests run on every line of files of many thousands of lines: an
@@ -113,6 +115,22 @@ int CompareNoCase(QStringView a, QStringView b)
             const qsizetype lb = Utf8Length(b.mid(i));
             return la < lb ? -1 : (la > lb ? 1 : 0);
         }
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+int CompareNoCaseCp1252(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        // The code page's characters all lie below the surrogates: code unit
+        // order is code point order.
+        const char16_t ca = FoldAscii(Cp1252Char(static_cast<unsigned char>(a[i])));
+        const char16_t cb = FoldAscii(Cp1252Char(static_cast<unsigned char>(b[i])));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        if (ca == 0)
+            return CompareNoCase(DecodeCp1252(a), DecodeCp1252(b));
     }
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <array>
@@ -16,6 +17,8 @@ QString TrimmedNonPrintable(QString s);
 // as SQLite's NOCASE collation, down to its quirk of deciding by length once both
 // names reach a NUL at the same place. Allocates nothing. Negative, zero or positive.
 int CompareNoCase(QStringView a, QStringView b);
+// The same order for two Windows-1252 texts, without decoding them first.
+int CompareNoCaseCp1252(QByteArrayView a, QByteArrayView b);
 
 // Visual Basic's Trim: removes blanks (code 32) only, from both ends.
 QString TrimSpaces(const QString& s);

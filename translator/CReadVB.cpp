@@ -5,6 +5,7 @@
 #include "dialogs/CProgressDlg.h"
 #include "dialogs/DoEvents.h"
 #include "model/Categories.h"
+#include "model/CodePage.h"
 #include "model/LineReader.h"
 #include "model/TextRules.h"
 #include "translator/TranslatorList.h"
@@ -12,7 +13,6 @@
 #include <QComboBox>
 #include <QMenu>
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace {
@@ -74,7 +74,7 @@ void CReadVB::ReadDeclarations(const QString& path)
     // The room a file does not use is never touched.
     const auto room = std::size_t(std::min<qint64>(total / kBytesPerDeclaration, kMostRoom));
     for (int list : {CatConstants, CatFunctions, CatSubs}) {
-        mItems[std::size_t(list)].reserve(room);
+        mItems[std::size_t(list)].Reserve(total, room);
         mKeys[std::size_t(list)].Reserve(room);
     }
 
@@ -112,7 +112,7 @@ void CReadVB::ReadDeclarations(const QString& path)
         case LineKind::Function: {
             const qsizetype prefix = PrefixLength(kind);
             AddItem(kind == LineKind::Constant ? CatConstants : kind == LineKind::Sub ? CatSubs : CatFunctions,
-                    QString(line.constData() + prefix, line.size() - prefix), 0);
+                    QStringView(line).mid(prefix), 0);
             break;
         }
         case LineKind::TypeStart:
@@ -174,10 +174,10 @@ std::optional<QString> CReadVB::ReadType(LineReader& file, const QString& line, 
     return std::nullopt;
 }
 
-void CReadVB::AddItem(int list, QString text, qint32 tag)
+void CReadVB::AddItem(int list, QStringView text, qint32 tag)
 {
     mKeys[std::size_t(list)].Append(text);
-    mItems[std::size_t(list)].push_back({std::move(text), tag});
+    mItems[std::size_t(list)].Append(text, tag);
 }
 
 void CReadVB::ShowLists()
@@ -188,23 +188,23 @@ void CReadVB::ShowLists()
     }
 
     for (int i = 0; i < int(mItems.size()); ++i) {
-        std::vector<ListItem>& read = mItems[std::size_t(i)];
-        if (read.empty())
+        ReadListItems& read = mItems[std::size_t(i)];
+        if (read.Size() == 0)
             continue;
+        const int existing = mTranslator.ListCount(i);
+        if (existing == 0) {
+            mTranslator.SetListItems(i, std::move(read), std::move(mKeys[std::size_t(i)]));
+            continue;
+        }
         // Items already listed stay ahead of equal names read now, as if each
         // read item had been inserted into the sorted list in turn.
-        const int existing = mTranslator.ListCount(i);
-        if (existing > 0) {
-            std::vector<ListItem> items;
-            items.reserve(std::size_t(existing) + read.size());
-            for (int j = 0; j < existing; ++j)
-                items.push_back({mTranslator.ListItemText(i, j), mTranslator.ListItemTag(i, j)});
-            std::move(read.begin(), read.end(), std::back_inserter(items));
-            read = std::move(items);
-        }
-        // Keys that no longer match the merged items are made again by the sort.
-        mTranslator.SetListItems(i, std::move(read), std::move(mKeys[std::size_t(i)]));
-        read.clear();
+        std::vector<ListItem> items;
+        items.reserve(std::size_t(existing) + read.Size());
+        for (int j = 0; j < existing; ++j)
+            items.push_back({mTranslator.ListItemText(i, j), mTranslator.ListItemTag(i, j)});
+        for (std::size_t j = 0; j < read.Size(); ++j)
+            items.push_back({DecodeCp1252(read.Bytes(j)), read.Entries()[j].tag});
+        mTranslator.SetListItems(i, std::move(items));
     }
 
     // cmb_Click shows the selected category's list and keeps the others hidden;

@@ -36,12 +36,12 @@ private:
     // the line that cut an unterminated block short, for the caller to read next.
     std::optional<QString> ReadType(LineReader& file, const QString& line, int list);
     void ShowLists();
-    void AddItem(int list, QString text, qint32 tag);
+    void AddItem(int list, QStringView text, qint32 tag);
 
     frmTranslator& mTranslator;
     std::unique_ptr<CProgressDlg> mProgress;
     // Items gathered while reading, moved into the lists once at the end.
-    std::array<std::vector<ListItem>, 4> mItems;
+    std::array<ReadListItems, 4> mItems;
     std::array<ListSortKeys, 4> mKeys;
     // The Type block being read, and its latest line.
     QString mBlock;

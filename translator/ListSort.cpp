@@ -1,11 +1,15 @@
 #include "translator/ListSort.h"
 
+#include "model/CodePage.h"
 #include "model/TextRules.h"
 
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -54,6 +58,33 @@ ListSortKey::ListSortKey(QStringView text, quint32 at)
     // Nearly every name is plain ASCII up to its 16th character: each character
     // is then its own folded byte, put straight into its word.
     const char16_t* chars = text.utf16();
+#if defined(__SSE2__)
+    if (text.size() >= 16) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + 8));
+        const __m128i bytes = _mm_packus_epi16(first, second);
+        // ASCII without NUL: every code unit from 1 to 0x7F, so the packed bytes
+        // are the characters and have no high bit.
+        const bool plain = _mm_movemask_epi8(bytes) == 0
+                           && _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())) == 0
+                           && _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(first, second),
+                                                                              _mm_set1_epi16(short(0xFF80))),
+                                                                _mm_setzero_si128()))
+                                  == 0xFFFF;
+        if (plain) {
+            const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)),
+                                                _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+            const __m128i folded = _mm_or_si128(bytes, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+            alignas(16) unsigned char out[16];
+            _mm_store_si128(reinterpret_cast<__m128i*>(out), folded);
+            for (int k = 0; k < 8; ++k) {
+                high = (high << 8) | out[k];
+                low = (low << 8) | out[8 + k];
+            }
+            return;
+        }
+    }
+#endif
     const qsizetype ascii = std::min<qsizetype>(text.size(), 16);
     quint64 words[2] = {0, 0};
     qsizetype i = 0;
@@ -101,6 +132,26 @@ void ListSortKeys::Append(QStringView text)
     mKeys.emplace_back(text, quint32(mKeys.size()));
 }
 
+void ListSortKeys::Sort(const std::function<int(quint32, quint32)>& compare)
+{
+    if (mKeys.empty())
+        return;
+    RadixSort(mKeys);
+    // Keys that tie hold texts whose first characters agree: the texts decide
+    // those, and equal texts stay in the order they came.
+    for (auto run = mKeys.begin(); run != mKeys.end();) {
+        auto end = std::find_if(run + 1, mKeys.end(), [&run](const ListSortKey& key) {
+            return key.high != run->high || key.low != run->low;
+        });
+        if (end - run > 1)
+            std::sort(run, end, [&compare](const ListSortKey& a, const ListSortKey& b) {
+                const int order = compare(a.index, b.index);
+                return order != 0 ? order < 0 : a.index < b.index;
+            });
+        run = end;
+    }
+}
+
 void SortListItems(std::vector<ListItem>& items)
 {
     ListSortKeys keys;
@@ -115,44 +166,24 @@ void SortListItems(std::vector<ListItem>& items)
     SortListItems(items, std::move(keys));
 }
 
-void SortListItems(std::vector<ListItem>& items, ListSortKeys made)
+void SortListItems(std::vector<ListItem>& items, ListSortKeys keys)
 {
-    if (made.Size() != items.size()) {
+    if (keys.Size() != items.size()) {
         SortListItems(items);
         return;
     }
-    std::vector<ListSortKey>& keys = made.mKeys;
-    if (keys.empty())
-        return;
-    RadixSort(keys);
-    // Keys that tie hold texts whose first characters agree: CompareNoCase
-    // decides those, and equal texts stay in the order they came.
-    for (auto run = keys.begin(); run != keys.end();) {
-        auto end = std::find_if(run + 1, keys.end(), [&run](const ListSortKey& key) {
-            return key.high != run->high || key.low != run->low;
-        });
-        if (end - run > 1)
-            std::sort(run, end, [&items](const ListSortKey& a, const ListSortKey& b) {
-                const int order = CompareNoCase(items[a.index].text, items[b.index].text);
-                return order != 0 ? order < 0 : a.index < b.index;
-            });
-        run = end;
-    }
+    keys.Sort([&items](quint32 a, quint32 b) { return CompareNoCase(items[a].text, items[b].text); });
+    keys.Apply(items);
+}
 
-    // Moves the items to their places in place, one cycle at a time: a second
-    // vector of 100,000 items is memory the program would touch for nothing.
-    for (std::size_t start = 0; start < keys.size(); ++start) {
-        if (keys[start].index == start)
-            continue;
-        ListItem carried = std::move(items[start]);
-        std::size_t at = start;
-        while (keys[at].index != start) {
-            const std::size_t from = keys[at].index;
-            items[at] = std::move(items[from]);
-            keys[at].index = quint32(at);
-            at = from;
-        }
-        items[at] = std::move(carried);
-        keys[at].index = quint32(at);
+void SortListItems(ReadListItems& items, ListSortKeys keys)
+{
+    if (keys.Size() != items.Size()) {
+        keys = {};
+        keys.Reserve(items.Size());
+        for (std::size_t j = 0; j < items.Size(); ++j)
+            keys.Append(DecodeCp1252(items.Bytes(j)));
     }
+    keys.Sort([&items](quint32 a, quint32 b) { return CompareNoCaseCp1252(items.Bytes(a), items.Bytes(b)); });
+    keys.Apply(items.Entries());
 }

@@ -3,6 +3,7 @@
 #include "translator/TranslatorListModel.h"
 
 #include <QStringView>
+#include <functional>
 #include <vector>
 
 // The start of a text as a byte string that sorts as CompareNoCase sorts the
@@ -33,10 +34,37 @@ public:
     void Append(QStringView text);
     std::size_t Size() const { return mKeys.size(); }
 
+    // Puts the keys in the order of their items' texts by CompareNoCase, equal
+    // texts in item order. `compare(i, j)` compares the texts of items i and j;
+    // it is asked only about items whose keys tie.
+    void Sort(const std::function<int(quint32, quint32)>& compare);
+    // After Sort: moves the items (one per key) to their places, in place, one
+    // cycle at a time (a second vector of 100,000 items is memory touched for nothing).
+    template <typename T>
+    void Apply(std::vector<T>& items);
+
 private:
-    friend void SortListItems(std::vector<ListItem>& items, ListSortKeys keys);
     std::vector<ListSortKey> mKeys;
 };
+
+template <typename T>
+void ListSortKeys::Apply(std::vector<T>& items)
+{
+    for (std::size_t start = 0; start < mKeys.size(); ++start) {
+        if (mKeys[start].index == start)
+            continue;
+        T carried = std::move(items[start]);
+        std::size_t at = start;
+        while (mKeys[at].index != start) {
+            const std::size_t from = mKeys[at].index;
+            items[at] = std::move(items[from]);
+            mKeys[at].index = quint32(at);
+            at = from;
+        }
+        items[at] = std::move(carried);
+        mKeys[at].index = quint32(at);
+    }
+}
 
 // Sorts the items by their texts with CompareNoCase; items with equal texts keep
 // their order. Fast on large lists: most comparisons look at a short key built
@@ -45,3 +73,4 @@ void SortListItems(std::vector<ListItem>& items);
 // The same with the items' keys already made, one per item in order; keys that
 // do not match the items in number are made again.
 void SortListItems(std::vector<ListItem>& items, ListSortKeys keys);
+void SortListItems(ReadListItems& items, ListSortKeys keys);

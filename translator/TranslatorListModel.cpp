@@ -1,7 +1,29 @@
 #include "translator/TranslatorListModel.h"
 
-#include <iterator>
+#include "model/CodePage.h"
+
 #include <utility>
+
+void ReadListItems::Reserve(qsizetype bytes, std::size_t items)
+{
+    mBytes.reserve(bytes);
+    mEntries.reserve(items);
+}
+
+void ReadListItems::Append(QStringView text, qint32 tag)
+{
+    const qsizetype at = mBytes.size();
+    mBytes.resize(at + text.size());
+    const qsizetype length = EncodeCp1252(text, mBytes.data() + at);
+    mBytes.truncate(at + length);
+    mEntries.push_back({at, qint32(length), tag});
+}
+
+QByteArrayView ReadListItems::Bytes(std::size_t i) const
+{
+    const Entry& e = mEntries[i];
+    return QByteArrayView(mBytes.constData() + e.at, e.length);
+}
 
 int TranslatorListModel::rowCount(const QModelIndex& parent) const
 {
@@ -12,13 +34,12 @@ QVariant TranslatorListModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ListItem& item = mItems[std::size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return item.text;
+        return Text(index.row());
     case Qt::UserRole:
-        return item.tag;
+        return Tag(index.row());
     default:
         return {};
     }
@@ -31,10 +52,19 @@ Qt::ItemFlags TranslatorListModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-const ListItem& TranslatorListModel::Item(int row) const
+QString TranslatorListModel::Text(int row) const
 {
-    static const ListItem none;
-    return HasRow(row) ? mItems[std::size_t(row)] : none;
+    if (!HasRow(row))
+        return {};
+    const Row& r = mRows[std::size_t(row)];
+    if (r.length == kOwned)
+        return mOwned[std::size_t(r.at)];
+    return DecodeCp1252(QByteArrayView(mBytes.constData() + r.at, r.length));
+}
+
+qint32 TranslatorListModel::Tag(int row) const
+{
+    return HasRow(row) ? mRows[std::size_t(row)].tag : 0;
 }
 
 void TranslatorListModel::Insert(int row, ListItem item)
@@ -42,7 +72,8 @@ void TranslatorListModel::Insert(int row, ListItem item)
     if (row < 0 || row > Count())
         return;
     beginInsertRows(QModelIndex(), row, row);
-    mItems.insert(mItems.begin() + row, std::move(item));
+    mOwned.push_back(std::move(item.text));
+    mRows.insert(mRows.begin() + row, Row{qsizetype(mOwned.size() - 1), kOwned, item.tag});
     endInsertRows();
 }
 
@@ -50,7 +81,13 @@ void TranslatorListModel::SetText(int row, const QString& text)
 {
     if (!HasRow(row))
         return;
-    mItems[std::size_t(row)].text = text;
+    Row& r = mRows[std::size_t(row)];
+    if (r.length == kOwned) {
+        mOwned[std::size_t(r.at)] = text;
+    } else {
+        mOwned.push_back(text);
+        r = Row{qsizetype(mOwned.size() - 1), kOwned, r.tag};
+    }
     const QModelIndex changed = index(row);
     emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
 }
@@ -60,18 +97,42 @@ void TranslatorListModel::Remove(int row)
     if (!HasRow(row))
         return;
     beginRemoveRows(QModelIndex(), row, row);
-    mItems.erase(mItems.begin() + row);
+    const Row& r = mRows[std::size_t(row)];
+    // The slot stays, so the other rows' slots keep their numbers; its text goes.
+    if (r.length == kOwned)
+        mOwned[std::size_t(r.at)] = QString();
+    mRows.erase(mRows.begin() + row);
     endRemoveRows();
 }
 
 void TranslatorListModel::SetItems(std::vector<ListItem> items)
 {
-    beginResetModel();
-    mItems = std::move(items);
-    endResetModel();
+    std::vector<Row> rows;
+    std::vector<QString> owned;
+    rows.reserve(items.size());
+    owned.reserve(items.size());
+    for (ListItem& item : items) {
+        rows.push_back(Row{qsizetype(owned.size()), kOwned, item.tag});
+        owned.push_back(std::move(item.text));
+    }
+    Reset({}, std::move(rows), std::move(owned));
+}
+
+void TranslatorListModel::SetItems(ReadListItems items)
+{
+    Reset(std::move(items.mBytes), std::move(items.mEntries), {});
 }
 
 void TranslatorListModel::Clear()
 {
-    SetItems({});
+    Reset({}, {}, {});
+}
+
+void TranslatorListModel::Reset(QByteArray bytes, std::vector<Row> rows, std::vector<QString> owned)
+{
+    beginResetModel();
+    mBytes = std::move(bytes);
+    mRows = std::move(rows);
+    mOwned = std::move(owned);
+    endResetModel();
 }

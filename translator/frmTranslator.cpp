@@ -281,7 +281,7 @@ int frmTranslator::AddListItem(int list, const QString& text, qint32 tag)
     int hi = items.Count();
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
-        if (CompareNoCase(items.Item(mid).text, text) <= 0)
+        if (CompareNoCase(items.Text(mid), text) <= 0)
             lo = mid + 1;
         else
             hi = mid;
@@ -292,6 +292,16 @@ int frmTranslator::AddListItem(int list, const QString& text, qint32 tag)
 }
 
 void frmTranslator::SetListItems(int list, std::vector<ListItem> items, ListSortKeys keys)
+{
+    TranslatorList* l = lst(list);
+    if (!l)
+        return;
+    SortListItems(items, std::move(keys));
+    const QSignalBlocker blocker(l);
+    l->Items()->SetItems(std::move(items));
+}
+
+void frmTranslator::SetListItems(int list, ReadListItems items, ListSortKeys keys)
 {
     TranslatorList* l = lst(list);
     if (!l)
@@ -343,13 +353,13 @@ int frmTranslator::ListCount(int list) const
 QString frmTranslator::ListItemText(int list, int index) const
 {
     const TranslatorList* l = lst(list);
-    return l ? l->Items()->Item(index).text : QString();
+    return l ? l->Items()->Text(index) : QString();
 }
 
 qint32 frmTranslator::ListItemTag(int list, int index) const
 {
     const TranslatorList* l = lst(list);
-    return l ? l->Items()->Item(index).tag : 0;
+    return l ? l->Items()->Tag(index) : 0;
 }
 
 int frmTranslator::SelectedIndex(int list) const

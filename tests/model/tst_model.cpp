@@ -70,6 +70,7 @@ private slots:
 
     void compareNoCase_data();
     void compareNoCase();
+    void compareNoCaseCp1252AgreesWithCharacters();
     void compareNoCaseAgreesWithSqlite();
 
     void codePageRoundTripsEveryByte();
@@ -428,6 +429,28 @@ void Tst_model::compareNoCase_data()
     QTest::newRow("euro sign after latin-1") << QStringLiteral("\u20ac") << QStringLiteral("\u00ff") << 1;
 }
 
+// Texts read from a file are compared as their bytes; the order must be the
+// one of their characters.
+void Tst_model::compareNoCaseCp1252AgreesWithCharacters()
+{
+    QList<QByteArray> samples;
+    for (int b = 0; b < 256; ++b)
+        samples << QByteArray(1, char(b));
+    for (const char* s : {"", "a", "A", "ab", "aB", "a_", "\x80", "\xE9t\xE9", "\xC9T\xC9"})
+        samples << QByteArray(s);
+    samples << QByteArray("a\0b", 3) << QByteArray("A\0bc", 4) << QByteArray("a\0\x80", 3) << QByteArray("a\0", 2);
+    for (const QByteArray& a : samples)
+        for (const QByteArray& b : samples) {
+            const int bytes = Sign(CompareNoCaseCp1252(a, b));
+            const int chars = Sign(CompareNoCase(DecodeCp1252(a), DecodeCp1252(b)));
+            if (bytes != chars)
+                QFAIL(qPrintable(QStringLiteral("%1 vs %2: %3, characters say %4")
+                                     .arg(QString::fromLatin1(a.toHex()), QString::fromLatin1(b.toHex()))
+                                     .arg(bytes)
+                                     .arg(chars)));
+        }
+}
+
 void Tst_model::compareNoCase()
 {
     QFETCH(QString, a);
@@ -555,6 +578,19 @@ void Tst_model::codePageEncode_data()
     QTest::newRow("supplementary character is one") << QStringLiteral("a\U0001F600b") << QByteArray("a?b");
     QTest::newRow("lone surrogate") << QStringLiteral("a") + QChar(0xd800) << QByteArray("a?");
     QTest::newRow("empty") << QString() << QByteArray();
+    // Long texts go many characters at a time while they are ASCII; whatever
+    // breaks a run must still come out right, wherever it falls.
+    const QString ascii = QStringLiteral("Declare Function GetTickCount Lib \"kernel32\" () As Long");
+    QTest::newRow("long ascii") << ascii << ascii.toLatin1();
+    for (int at : {0, 3, 7, 8, 15, 16, 17, 31, 40}) {
+        QString text = ascii;
+        text[at] = QChar(0x20ac);
+        QByteArray bytes = ascii.toLatin1();
+        bytes[at] = '\x80';
+        QTest::addRow("euro at %d of a long text", at) << text << bytes;
+    }
+    QTest::newRow("supplementary inside a long text")
+        << QStringLiteral("0123456789abcde\U0001F600fghijklmnopq") << QByteArray("0123456789abcde?fghijklmnopq");
 }
 
 void Tst_model::codePageEncode()

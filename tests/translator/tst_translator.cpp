@@ -158,6 +158,7 @@ private slots:
     void cancelKeepsWhatWasRead_data();
     void cancelKeepsWhatWasRead();
     void missingFile();
+    void readIntoListsThatHoldItems();
     void readVBTextThroughFileDialog();
     void clearLists();
 
@@ -221,6 +222,9 @@ void Tst_translator::readFile_data()
     QTest::newRow("underscore sorts before letters of either case")
         << QByteArray("Public Const b = 1\r\nPublic Const _x = 2\r\nPublic Const A = 3\r\n")
         << SL({"_x = 2", "A = 3", "b = 1"}) << none << none << none << none << none;
+    QTest::newRow("characters of the code page kept and sorted by code point")
+        << QByteArray("Public Const \xE9 = \"\x80\" ' \x9D.\r\nPublic Const z = 2\r\nPublic Const \xC9 = 1\r\n")
+        << SL({"z = 2", "\u00c9 = 1", "\u00e9 = \"\u20ac\" ' \u009d."}) << none << none << none << none << none;
     QTest::newRow("LF line ends read the same")
         << QByteArray("Public Const A = 1\nType P\n  x As Long\nEnd Type\n") << SL({"A = 1"}) << SL({"P"})
         << QStringList{Lines("Type P|  x As Long|End Type|")} << none << none << none;
@@ -449,6 +453,29 @@ void Tst_translator::readVBTextThroughFileDialog()
     QCOMPARE(w->ListCount(CatSubs), 0);
     QCOMPARE(w->ListCount(CatFunctions), 0);
     QVERIFY(ui.messages().isEmpty());
+}
+
+void Tst_translator::readIntoListsThatHoldItems()
+{
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, QStringLiteral("more.txt"),
+                                   "Public Const a = 1\r\nPublic Const 0 = 2\r\nPublic Const \xE9 = 3\r\n");
+    ScriptedUi ui;
+    Window w;
+    w->AddListItem(CatConstants, QStringLiteral("A = 1"), 7);
+    w->AddListItem(CatConstants, QStringLiteral("\u4e2d = 4"), 8);
+    CReadVB reader(*w);
+    reader.Path = dir.path() + QLatin1Char('/');
+    reader.Name = QStringLiteral("more.txt");
+    reader.Read();
+
+    // Listed items stay ahead of equal names read after them, and keep
+    // characters the file's code page does not have.
+    QCOMPARE(Items(*w, CatConstants), SL({"0 = 2", "A = 1", "a = 1", "\u00e9 = 3", "\u4e2d = 4"}));
+    QList<qint32> tags;
+    for (int j = 0; j < w->ListCount(CatConstants); ++j)
+        tags << w->ListItemTag(CatConstants, j);
+    QCOMPARE(tags, (QList<qint32>{0, 7, 0, 0, 8}));
 }
 
 void Tst_translator::clearLists()

@@ -1,5 +1,6 @@
 #include "common/TestMain.h"
 
+#include "model/CodePage.h"
 #include "model/TextRules.h"
 #include "translator/ListSort.h"
 #include "translator/TranslatorList.h"
@@ -41,7 +42,7 @@ QStringList Described(const std::vector<ListItem>& items)
 // codes cut at its end come up often.
 QStringList RandomTexts(int count)
 {
-    const QString alphabet = QStringLiteral("aAbBzZ_ 0~\u007f\u0080\u00e9\u00c9\u07ff\u0800\ud7ff\ue000\uffff")
+    const QString alphabet = QStringLiteral("aAbBzZ@[_ 0~\u007f\u0080\u00e9\u00c9\u07ff\u0800\ud7ff\ue000\uffff")
                              + QChar(0xD83D) + QChar(0xDE00) + QChar(0);
     const QStringList starts{QString(), QStringLiteral("ERROR_INVALID_"), QStringLiteral("error_invalid_"),
                              QStringLiteral("WM_"), QStringLiteral("aaaaaaaaaaaaaaa")};
@@ -112,6 +113,26 @@ void Tst_ListSort::sameOrderAsCompareNoCase()
     std::stable_sort(expected.begin(), expected.end(),
                      [](const ListItem& a, const ListItem& b) { return CompareNoCase(a.text, b.text) < 0; });
     QCOMPARE(Described(sorted), Described(expected));
+
+    // Texts read from a file sort the same, kept as the code page's bytes; the
+    // texts are first put into the code page, as a file would give them.
+    QStringList read;
+    for (const QString& text : texts)
+        read << DecodeCp1252(EncodeCp1252(text));
+    ReadListItems items;
+    ListSortKeys keys;
+    for (int j = 0; j < read.size(); ++j) {
+        items.Append(read[j], j);
+        keys.Append(read[j]);
+    }
+    SortListItems(items, std::move(keys));
+    std::vector<ListItem> fromBytes;
+    for (std::size_t j = 0; j < items.Size(); ++j)
+        fromBytes.push_back({DecodeCp1252(items.Bytes(j)), items.Entries()[j].tag});
+    std::vector<ListItem> expectedRead = Numbered(read);
+    std::stable_sort(expectedRead.begin(), expectedRead.end(),
+                     [](const ListItem& a, const ListItem& b) { return CompareNoCase(a.text, b.text) < 0; });
+    QCOMPARE(Described(fromBytes), Described(expectedRead));
 }
 
 class Tst_TranslatorListModel : public QObject
@@ -148,9 +169,34 @@ void Tst_TranslatorListModel::rowChangesKeepTheModelSound()
     QCOMPARE(texts, (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("d")}));
     QCOMPARE(tags, (QList<int>{0, 2, 0}));
 
+    // Items read from a file, then changed one at a time: a changed text may
+    // hold characters the code page lacks, and removing rows leaves the others'
+    // texts where they were.
+    ReadListItems read;
+    read.Append(QStringLiteral("\u20ac = 1"), 1);
+    read.Append(QStringLiteral("F Lib \"k\" ()"), 2);
+    read.Append(QString(), 3);
+    read.Append(QStringLiteral("last"), 4);
+    model.SetItems(std::move(read));
+    QCOMPARE(resets.size(), 2);
+    model.SetText(1, QStringLiteral("\u4e2d\U0001F600"));
+    model.Insert(0, {QStringLiteral("first"), 5});
+    model.Remove(3);
+    model.SetText(1, QStringLiteral("\u20ac = 2"));
+    model.SetText(2, QStringLiteral("again"));
+    QStringList after;
+    QList<int> afterTags;
+    for (int row = 0; row < model.Count(); ++row) {
+        after << model.Text(row);
+        afterTags << model.Tag(row);
+    }
+    QCOMPARE(after, (QStringList{QStringLiteral("first"), QStringLiteral("\u20ac = 2"), QStringLiteral("again"),
+                                 QStringLiteral("last")}));
+    QCOMPARE(afterTags, (QList<int>{5, 1, 2, 4}));
+
     model.Clear();
     QCOMPARE(model.rowCount(), 0);
-    QCOMPARE(resets.size(), 2);
+    QCOMPARE(resets.size(), 3);
 }
 
 void Tst_TranslatorListModel::rolesAndRowsOutOfRange()
@@ -161,8 +207,8 @@ void Tst_TranslatorListModel::rolesAndRowsOutOfRange()
     QCOMPARE(model.data(first, Qt::EditRole).toString(), QStringLiteral("Type POINT"));
     QVERIFY(!model.data(first, Qt::DecorationRole).isValid());
     QVERIFY(!(model.flags(first) & Qt::ItemIsEditable));
-    QCOMPARE(model.Item(1).text, QString());
-    QCOMPARE(model.Item(-1).tag, 0);
+    QCOMPARE(model.Text(1), QString());
+    QCOMPARE(model.Tag(-1), 0);
 }
 
 void Tst_TranslatorListModel::currentRowFollowsTheSelection()
