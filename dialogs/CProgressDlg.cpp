@@ -26,6 +26,10 @@ struct UpdatePasses
     QPointer<frmProgressDlg> form;
     qint64 percent = 0;
     DoEventsThrottle throttle;
+    // The figure the label shows, written by Update on that window; an operation
+    // reports many times per percent, and the label need not be set again.
+    QPointer<frmProgressDlg> labelled;
+    qint64 shown = 0;
 };
 
 UpdatePasses& Passes()
@@ -111,19 +115,24 @@ void CProgressDlg::Reset()
     frmProgressDlg* form = frmProgressDlg::Load();
     form->lblPercent->setText(QStringLiteral("0%"));
     form->picPercent->Clear();
+    Passes().labelled = nullptr;
 }
 
 void CProgressDlg::Update(qint64 pos, qint64 total)
 {
     frmProgressDlg* form = frmProgressDlg::Load();
     const qint64 p = ProgressPercent(pos, total);
-    form->lblPercent->setText((p >= 0 ? QStringLiteral(" ") : QString()) + QString::number(p)
-                              + QLatin1Char('%'));
+    UpdatePasses& passes = Passes();
+    if (passes.labelled != form || passes.shown != p) {
+        form->lblPercent->setText((p >= 0 ? QStringLiteral(" ") : QString()) + QString::number(p)
+                                  + QLatin1Char('%'));
+        passes.labelled = form;
+        passes.shown = p;
+    }
     form->picPercent->DrawPercent(p);
 
     // Events run every few milliseconds, not at every call: each pass repaints
     // the window, which cost more than the work between two calls.
-    UpdatePasses& passes = Passes();
     if (passes.form != form || std::abs(p - passes.percent) >= kPassEveryPercent) {
         passes.form = form;
         passes.throttle.Restart();

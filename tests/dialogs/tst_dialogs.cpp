@@ -108,7 +108,17 @@ private slots:
         QCOMPARE(form->lblCurrentFile->text(), QStringLiteral("Processing:"));
         QCOMPARE(form->lblPercent->text(), QStringLiteral("0%"));
         QCOMPARE(form->picPercent->BarRight(), 0);
+        // The figure shown before the reset comes back when it is reached again.
+        progress.Update(30, 100);
+        QCOMPARE(form->lblPercent->text(), QStringLiteral(" 30%"));
         progress.CloseDlg(nullptr);
+
+        // A new window shows the figure even when it equals the last one shown.
+        CProgressDlg next;
+        next.Init(nullptr);
+        next.Update(30, 100);
+        QCOMPARE(frmProgressDlg::Loaded()->lblPercent->text(), QStringLiteral(" 30%"));
+        next.CloseDlg(nullptr);
     }
 
     void hiddenCancelAndBar()
