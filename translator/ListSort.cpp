@@ -15,6 +15,16 @@ namespace {
 
 constexpr std::size_t kPrefetchAhead = 16;
 
+// Eight key bytes that are each an ASCII character other than NUL: texts whose
+// keys tie on such bytes hold the same characters there, but for case.
+bool PlainAscii(quint64 bytes)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighBits = 0x8080808080808080ULL;
+    const bool hasZero = ((bytes - kOnes) & ~bytes & kHighBits) != 0;
+    return (bytes & kHighBits) == 0 && !hasZero;
+}
+
 // A sort of the keys by (high, low), least significant digit first: it makes no
 // comparisons, so no branch that the data decides, and it is stable, so keys
 // that tie keep the order of their indexes.
@@ -132,7 +142,7 @@ void ListSortKeys::Append(QStringView text)
     mKeys.emplace_back(text, quint32(mKeys.size()));
 }
 
-void ListSortKeys::Sort(const std::function<int(quint32, quint32)>& compare)
+void ListSortKeys::Sort(const std::function<int(quint32, quint32, qsizetype)>& compare)
 {
     if (mKeys.empty())
         return;
@@ -143,11 +153,13 @@ void ListSortKeys::Sort(const std::function<int(quint32, quint32)>& compare)
         auto end = std::find_if(run + 1, mKeys.end(), [&run](const ListSortKey& key) {
             return key.high != run->high || key.low != run->low;
         });
-        if (end - run > 1)
-            std::sort(run, end, [&compare](const ListSortKey& a, const ListSortKey& b) {
-                const int order = compare(a.index, b.index);
+        if (end - run > 1) {
+            const qsizetype from = PlainAscii(run->high) && PlainAscii(run->low) ? 16 : 0;
+            std::sort(run, end, [&compare, from](const ListSortKey& a, const ListSortKey& b) {
+                const int order = compare(a.index, b.index, from);
                 return order != 0 ? order < 0 : a.index < b.index;
             });
+        }
         run = end;
     }
 }
@@ -172,7 +184,9 @@ void SortListItems(std::vector<ListItem>& items, ListSortKeys keys)
         SortListItems(items);
         return;
     }
-    keys.Sort([&items](quint32 a, quint32 b) { return CompareNoCase(items[a].text, items[b].text); });
+    keys.Sort([&items](quint32 a, quint32 b, qsizetype from) {
+        return CompareNoCase(QStringView(items[a].text).sliced(from), QStringView(items[b].text).sliced(from));
+    });
     keys.Apply(items);
 }
 
@@ -184,6 +198,8 @@ void SortListItems(ReadListItems& items, ListSortKeys keys)
         for (std::size_t j = 0; j < items.Size(); ++j)
             keys.Append(DecodeCp1252(items.Bytes(j)));
     }
-    keys.Sort([&items](quint32 a, quint32 b) { return CompareNoCaseCp1252(items.Bytes(a), items.Bytes(b)); });
+    keys.Sort([&items](quint32 a, quint32 b, qsizetype from) {
+        return CompareNoCaseCp1252(items.Bytes(a).sliced(from), items.Bytes(b).sliced(from));
+    });
     keys.Apply(items.Entries());
 }

@@ -35,9 +35,10 @@ public:
     std::size_t Size() const { return mKeys.size(); }
 
     // Puts the keys in the order of their items' texts by CompareNoCase, equal
-    // texts in item order. `compare(i, j)` compares the texts of items i and j;
-    // it is asked only about items whose keys tie.
-    void Sort(const std::function<int(quint32, quint32)>& compare);
+    // texts in item order. `compare(i, j, from)` compares the texts of items i
+    // and j from character `from` on; it is asked only about items whose keys
+    // tie, and their texts agree, but for case, on the characters before `from`.
+    void Sort(const std::function<int(quint32, quint32, qsizetype)>& compare);
     // After Sort: moves the items (one per key) to their places, in place, one
     // cycle at a time (a second vector of 100,000 items is memory touched for nothing).
     template <typename T>
