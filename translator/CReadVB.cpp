@@ -150,9 +150,12 @@ std::optional<QString> CReadVB::ReadType(LineReader& file, const QString& line, 
 
     // The block is gathered in one reused string and copied out at its exact
     // size once it ends.
-    mBlock.resize(0);
-    mBlock += line;
-    mBlock += gCRLF;
+    const auto addLine = [this](QStringView text) {
+        mBlock.append(text.utf16(), std::size_t(text.size()));
+        mBlock.append(QStringView(gCRLF).utf16(), std::size_t(gCRLF.size()));
+    };
+    mBlock.clear();
+    addLine(line);
     while (!file.AtEnd()) {
         // Member lines stay exactly as read: indentation is part of the type's text.
         file.ReadLine(mMember);
@@ -164,12 +167,11 @@ std::optional<QString> CReadVB::ReadType(LineReader& file, const QString& line, 
             ShowError(QStringLiteral("ReadType"));
             return QString(mMember.constData(), mMember.size());
         }
-        mBlock += mMember;
-        mBlock += gCRLF;
+        addLine(mMember);
         if (IsEndLine(mMember))
             break;
     }
-    gTypes[std::size_t(n)].Text = QString(mBlock.constData(), mBlock.size());
+    gTypes[std::size_t(n)].Text = QStringView(mBlock).toString();
     AddItem(list, gTypes[std::size_t(n)].Name, n);
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class CProgressDlg;
@@ -44,6 +45,6 @@ private:
     std::array<ReadListItems, 4> mItems;
     std::array<ListSortKeys, 4> mKeys;
     // The Type block being read, and its latest line.
-    QString mBlock;
+    std::u16string mBlock;
     QString mMember;
 };
