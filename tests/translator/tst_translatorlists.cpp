@@ -45,7 +45,9 @@ QStringList RandomTexts(int count)
     const QString alphabet = QStringLiteral("aAbBzZ@[_ 0~\u007f\u0080\u00e9\u00c9\u07ff\u0800\ud7ff\ue000\uffff")
                              + QChar(0xD83D) + QChar(0xDE00) + QChar(0);
     const QStringList starts{QString(), QStringLiteral("ERROR_INVALID_"), QStringLiteral("error_invalid_"),
-                             QStringLiteral("WM_"), QStringLiteral("aaaaaaaaaaaaaaa")};
+                             QStringLiteral("WM_"), QStringLiteral("aaaaaaaaaaaaaaa"),
+                             QStringLiteral("Declare_A_Long_Name_Shared_By_Many_Items_"),
+                             QStringLiteral("declare_a_long_name_shared_by_many_items_and_longer_than_four_keys_")};
     QRandomGenerator random(20240229);
     QStringList texts;
     for (int i = 0; i < count; ++i) {
