@@ -86,26 +86,9 @@ bool LineReader::Fill()
     return got > 0;
 }
 
-QString LineReader::ReadLine()
+template <typename Take>
+void LineReader::Next(Take&& take)
 {
-    QString line;
-    Next(line, false);
-    return line;
-}
-
-void LineReader::ReadLine(QString& line)
-{
-    Next(line, true);
-}
-
-void LineReader::Next(QString& line, bool reuse)
-{
-    const auto decode = [&line, reuse](QByteArrayView bytes) {
-        if (reuse)
-            DecodeCp1252(bytes, line);
-        else
-            line = DecodeCp1252(bytes);
-    };
     qsizetype scan = mStart;
     for (;;) {
         const char* data = mBuffer.constData();
@@ -121,14 +104,14 @@ void LineReader::Next(QString& line, bool reuse)
             }
             // The last line, without a line end (or nothing left at all).
             const qsizetype length = mBuffer.size() - mStart;
-            decode(QByteArrayView(mBuffer.constData() + mStart, length));
+            take(QByteArrayView(mBuffer.constData() + mStart, length));
             mStart = mBuffer.size();
             mConsumed += length;
             return;
         }
 
         const qsizetype length = end - mStart;
-        decode(QByteArrayView(data + mStart, length));
+        take(QByteArrayView(data + mStart, length));
         qsizetype terminator = 1;
         if (data[end] == '\r') {
             if (end + 1 == size && !mEof) {
@@ -146,4 +129,25 @@ void LineReader::Next(QString& line, bool reuse)
             Fill();
         return;
     }
+}
+
+QString LineReader::ReadLine()
+{
+    QString line;
+    Next([&line](QByteArrayView bytes) { line = DecodeCp1252(bytes); });
+    return line;
+}
+
+void LineReader::ReadLine(QString& line)
+{
+    Next([&line](QByteArrayView bytes) { DecodeCp1252(bytes, line); });
+}
+
+void LineReader::ReadLine(QByteArray& bytes)
+{
+    Next([&bytes](QByteArrayView line) {
+        bytes.resize(line.size());
+        if (!line.isEmpty())
+            std::memcpy(bytes.data(), line.data(), std::size_t(line.size()));
+    });
 }

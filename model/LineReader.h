@@ -27,6 +27,9 @@ public:
     QString ReadLine();
     // The same into `line`, reusing its storage (see DecodeCp1252).
     void ReadLine(QString& line);
+    // The next line's bytes as the file has them, into `bytes`, reusing its
+    // storage: for a reader that decodes only the lines it keeps.
+    void ReadLine(QByteArray& bytes);
 
     // Bytes consumed so far (0 before the first line) and the file's length in bytes.
     qint64 Pos() const { return mConsumed; }
@@ -39,7 +42,9 @@ public:
 
 private:
     bool Fill();
-    void Next(QString& line, bool reuse);
+    // Finds the next line and hands its bytes to `take` before the buffer moves on.
+    template <typename Take>
+    void Next(Take&& take);
 
     QFile mFile;
     QByteArray mBuffer;

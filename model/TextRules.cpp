@@ -6,17 +6,51 @@ namespace {
 
 // The keyword tests run on every line of files of many thousands of lines: an
 // inline compare of a few code units, not a call into Qt's general comparison.
-template <std::size_t N>
-bool StartsWith(const QString& s, const char16_t (&prefix)[N])
+// A line's code units: characters, or the Windows-1252 bytes of a line not yet
+// decoded. A byte equals an ASCII character exactly when its character does.
+char16_t Unit(const QString& s, qsizetype i)
+{
+    return s.constData()[i].unicode();
+}
+
+char16_t Unit(QByteArrayView s, qsizetype i)
+{
+    return static_cast<unsigned char>(s.data()[i]);
+}
+
+template <typename Text, std::size_t N>
+bool StartsWith(const Text& s, const char16_t (&prefix)[N])
 {
     constexpr qsizetype length = qsizetype(N - 1);
     if (s.size() < length)
         return false;
-    const QChar* p = s.constData();
     for (qsizetype i = 0; i < length; ++i)
-        if (p[i].unicode() != prefix[i])
+        if (Unit(s, i) != prefix[i])
             return false;
     return true;
+}
+
+template <typename Text>
+LineKind Classify(const Text& cleaned)
+{
+    if (cleaned.isEmpty())
+        return LineKind::Blank;
+    switch (Unit(cleaned, 0)) {
+    case u'\'':
+        return LineKind::Comment;
+    case u'G':
+        return StartsWith(cleaned, u"Global Const ") ? LineKind::Constant : LineKind::Other;
+    case u'P':
+        return StartsWith(cleaned, u"Public Const ") ? LineKind::Constant : LineKind::Other;
+    case u'D':
+        if (StartsWith(cleaned, u"Declare Sub "))
+            return LineKind::Sub;
+        return StartsWith(cleaned, u"Declare Function ") ? LineKind::Function : LineKind::Other;
+    case u'T':
+        return StartsWith(cleaned, u"Type ") ? LineKind::TypeStart : LineKind::Other;
+    default:
+        return LineKind::Other;
+    }
 }
 
 constexpr bool IsPrintable(QChar c)
@@ -92,6 +126,18 @@ void TrimNonPrintable(QString& s)
         s.remove(0, first);
 }
 
+QByteArrayView TrimmedNonPrintable(QByteArrayView bytes)
+{
+    const auto printable = [](char b) { return b >= 33 && b <= 126; };
+    qsizetype first = 0;
+    qsizetype end = bytes.size();
+    while (first < end && !printable(bytes[first]))
+        ++first;
+    while (end > first && !printable(bytes[end - 1]))
+        --end;
+    return bytes.sliced(first, end - first);
+}
+
 QString TrimmedNonPrintable(QString s)
 {
     TrimNonPrintable(s);
@@ -161,24 +207,12 @@ QString GetTypeName(const QString& text)
 
 LineKind ClassifyLine(const QString& cleaned)
 {
-    if (cleaned.isEmpty())
-        return LineKind::Blank;
-    switch (cleaned.front().unicode()) {
-    case u'\'':
-        return LineKind::Comment;
-    case u'G':
-        return StartsWith(cleaned, u"Global Const ") ? LineKind::Constant : LineKind::Other;
-    case u'P':
-        return StartsWith(cleaned, u"Public Const ") ? LineKind::Constant : LineKind::Other;
-    case u'D':
-        if (StartsWith(cleaned, u"Declare Sub "))
-            return LineKind::Sub;
-        return StartsWith(cleaned, u"Declare Function ") ? LineKind::Function : LineKind::Other;
-    case u'T':
-        return StartsWith(cleaned, u"Type ") ? LineKind::TypeStart : LineKind::Other;
-    default:
-        return LineKind::Other;
-    }
+    return Classify(cleaned);
+}
+
+LineKind ClassifyLine(QByteArrayView cleaned)
+{
+    return Classify(cleaned);
 }
 
 int PrefixLength(LineKind kind)

@@ -11,6 +11,9 @@
 // Removes non-printable characters (anything but codes 33..126) from both ends, in place.
 void TrimNonPrintable(QString& s);
 QString TrimmedNonPrintable(QString s);
+// The same for a line's Windows-1252 bytes: a byte is printable exactly when its
+// character is.
+QByteArrayView TrimmedNonPrintable(QByteArrayView bytes);
 
 // The one order of names everywhere (finding, sorting, uniqueness): ASCII letters
 // compared as their small forms, everything else by code point; the same order
@@ -31,6 +34,7 @@ enum class LineKind { Blank, Comment, Constant, Sub, Function, TypeStart, Other 
 
 // Classifies a cleaned line by its first characters (exact, case-sensitive).
 LineKind ClassifyLine(const QString& cleaned);
+LineKind ClassifyLine(QByteArrayView cleaned);
 // Length of the keyword prefix of a kind: 13, 12, 17, 5; 0 for the others.
 int PrefixLength(LineKind kind);
 // A type member line that shows the block has no end ("Global ", "Declare ", "Const ").

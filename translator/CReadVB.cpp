@@ -80,8 +80,10 @@ void CReadVB::ReadDeclarations(const QString& path)
 
     // The line that cut a Type block short; it is read next as a line of its own.
     std::optional<QString> pending;
-    // Every line is decoded into this one string; only the text an item keeps
-    // is copied out, at its exact size.
+    // Lines are taken as the file's bytes into one reused buffer: the cleaning
+    // and the line kinds read the same on bytes, and an item keeps its bytes, so
+    // only the lines of Type blocks are ever decoded.
+    QByteArray bytes;
     QString line;
     // Cancel is looked at before every line; window events, which alone can set
     // it, run every few milliseconds (the clock is read every few lines).
@@ -96,26 +98,25 @@ void CReadVB::ReadDeclarations(const QString& path)
         }
 
         if (pending) {
-            line = *std::exchange(pending, std::nullopt);
+            bytes = EncodeCp1252(*std::exchange(pending, std::nullopt));
         } else {
-            file.ReadLine(line);
+            file.ReadLine(bytes);
             if (file.Error())
                 break;
         }
         ++counter;
 
-        TrimNonPrintable(line);
-        const LineKind kind = ClassifyLine(line);
+        const QByteArrayView cleaned = TrimmedNonPrintable(QByteArrayView(bytes));
+        const LineKind kind = ClassifyLine(cleaned);
         switch (kind) {
         case LineKind::Constant:
         case LineKind::Sub:
-        case LineKind::Function: {
-            const qsizetype prefix = PrefixLength(kind);
+        case LineKind::Function:
             AddItem(kind == LineKind::Constant ? CatConstants : kind == LineKind::Sub ? CatSubs : CatFunctions,
-                    QStringView(line).mid(prefix), 0);
+                    cleaned.sliced(PrefixLength(kind)));
             break;
-        }
         case LineKind::TypeStart:
+            DecodeCp1252(cleaned, line);
             pending = ReadType(file, line, CatTypes);
             break;
         default:
@@ -180,6 +181,12 @@ void CReadVB::AddItem(int list, QStringView text, qint32 tag)
 {
     mKeys[std::size_t(list)].Append(text);
     mItems[std::size_t(list)].Append(text, tag);
+}
+
+void CReadVB::AddItem(int list, QByteArrayView cp1252)
+{
+    mKeys[std::size_t(list)].Append(cp1252);
+    mItems[std::size_t(list)].Append(cp1252, 0);
 }
 
 void CReadVB::ShowLists()

@@ -38,6 +38,7 @@ private:
     std::optional<QString> ReadType(LineReader& file, const QString& line, int list);
     void ShowLists();
     void AddItem(int list, QStringView text, qint32 tag);
+    void AddItem(int list, QByteArrayView cp1252);
 
     frmTranslator& mTranslator;
     std::unique_ptr<CProgressDlg> mProgress;

@@ -142,6 +142,16 @@ void ListSortKeys::Append(QStringView text)
     mKeys.emplace_back(text, quint32(mKeys.size()));
 }
 
+void ListSortKeys::Append(QByteArrayView cp1252)
+{
+    // A key looks at 16 characters at most, and each byte is one character.
+    char16_t chars[16];
+    const qsizetype n = std::min<qsizetype>(cp1252.size(), 16);
+    for (qsizetype k = 0; k < n; ++k)
+        chars[k] = Cp1252Char(static_cast<unsigned char>(cp1252[k]));
+    mKeys.emplace_back(QStringView(chars, n), quint32(mKeys.size()));
+}
+
 void ListSortKeys::Sort(const std::function<int(quint32, quint32, qsizetype)>& compare)
 {
     if (mKeys.empty())

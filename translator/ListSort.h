@@ -32,6 +32,8 @@ public:
     void Reserve(std::size_t n) { mKeys.reserve(n); }
     // The key of the next item, whose text is `text`.
     void Append(QStringView text);
+    // The same for a text given as its Windows-1252 bytes.
+    void Append(QByteArrayView cp1252);
     std::size_t Size() const { return mKeys.size(); }
 
     // Puts the keys in the order of their items' texts by CompareNoCase, equal

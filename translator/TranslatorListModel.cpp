@@ -19,6 +19,13 @@ void ReadListItems::Append(QStringView text, qint32 tag)
     mEntries.push_back({at, qint32(length), tag});
 }
 
+void ReadListItems::Append(QByteArrayView cp1252, qint32 tag)
+{
+    const qsizetype at = mBytes.size();
+    mBytes.append(cp1252);
+    mEntries.push_back({at, qint32(cp1252.size()), tag});
+}
+
 QByteArrayView ReadListItems::Bytes(std::size_t i) const
 {
     const Entry& e = mEntries[i];

@@ -16,7 +16,7 @@ struct ListItem
 // Items read from a file, their texts kept as Windows-1252 bytes back to back:
 // half the memory of a string per item and no allocation per item, which on a
 // file of 100,000 declarations is most of the cost of reading it. Texts come
-// from decoded lines, so they encode back to the same bytes.
+// as the file's bytes, or from decoded lines, which encode back to the same bytes.
 class ReadListItems
 {
 public:
@@ -30,6 +30,7 @@ public:
     // Room for texts of this many bytes in all, taken only as it is used.
     void Reserve(qsizetype bytes, std::size_t items);
     void Append(QStringView text, qint32 tag);
+    void Append(QByteArrayView cp1252, qint32 tag);
     std::size_t Size() const { return mEntries.size(); }
     QByteArrayView Bytes(std::size_t i) const;
     std::vector<Entry>& Entries() { return mEntries; }

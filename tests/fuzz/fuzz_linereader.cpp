@@ -56,10 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     FUZZ_CHECK(reader.Size() == file.size());
     FUZZ_CHECK(reader.Pos() == 0);
 
+    // Every third line comes as bytes into a reused buffer, as the translator
+    // takes them.
+    QByteArray bytes;
+    int count = 0;
     for (const Line& expected : Split(file)) {
         FUZZ_CHECK(!reader.AtEnd());
-        const QString line = reader.ReadLine();
-        FUZZ_CHECK(line == DecodeCp1252(expected.bytes));
+        if (++count % 3 == 0) {
+            reader.ReadLine(bytes);
+            FUZZ_CHECK(bytes == expected.bytes);
+        } else {
+            const QString line = reader.ReadLine();
+            FUZZ_CHECK(line == DecodeCp1252(expected.bytes));
+        }
         FUZZ_CHECK(reader.Pos() == expected.endPos);
     }
     FUZZ_CHECK(reader.AtEnd());

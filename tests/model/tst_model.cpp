@@ -58,6 +58,7 @@ private slots:
     void names();
     void trimNonPrintable_data();
     void trimNonPrintable();
+    void lineRulesOnBytes();
     void trimSpaces_data();
     void trimSpaces();
     void getTypeName_data();
@@ -285,6 +286,24 @@ void Tst_model::trimNonPrintable()
     TrimNonPrintable(s);
     QCOMPARE(s, expected);
     QCOMPARE(TrimmedNonPrintable(input), expected);
+}
+
+// The translator cleans and classifies lines as the file's bytes; every byte
+// must read as its character would.
+void Tst_model::lineRulesOnBytes()
+{
+    const QList<QByteArray> lines{"Global Const A = 1", "Public Const B = 2", "Declare Sub S Lib \"k\" ()",
+                                  "Declare Function F Lib \"k\" () As Long", "Type POINT", "' remark", "x",
+                                  ""};
+    for (int b = 0; b < 256; ++b)
+        for (const QByteArray& line : lines)
+            for (const QByteArray& bytes : {QByteArray(1, char(b)) + line, line + QByteArray(1, char(b)),
+                                            QByteArray(1, char(b)) + line + QByteArray(1, char(b))}) {
+                const QString text = DecodeCp1252(bytes);
+                const QByteArrayView cleaned = TrimmedNonPrintable(QByteArrayView(bytes));
+                QCOMPARE(DecodeCp1252(cleaned), TrimmedNonPrintable(text));
+                QCOMPARE(ClassifyLine(cleaned), ClassifyLine(TrimmedNonPrintable(text)));
+            }
 }
 
 void Tst_model::trimSpaces_data()
@@ -606,7 +625,7 @@ void Tst_model::lineReader_data()
     QTest::addColumn<qsizetype>("blockSize");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QList<qint64>>("ends");
-    QTest::addColumn<bool>("reuse");
+    QTest::addColumn<int>("into");
 
     struct Case
     {
@@ -632,14 +651,16 @@ void Tst_model::lineReader_data()
     };
     // Block size 1 puts every CR at the end of a block; 2 puts the first CR of
     // "a\r\n" there.
-    // "reused" reads every line into one string whose last value is still held
-    // elsewhere, so each read must leave the earlier lines as they were.
+    // Lines come as new strings, or into one reused string or byte array whose
+    // last value is still held elsewhere, so each read must leave the earlier
+    // lines as they were.
+    const char* const into[] = {"", ", reused string", ", reused bytes"};
     for (const Case& c : cases)
         for (qsizetype blockSize : {qsizetype(1), qsizetype(2), qsizetype(3), LineReader::kDefaultBlockSize})
-            for (bool reuse : {false, true})
-                QTest::addRow("%s, block %lld%s", c.name, qlonglong(blockSize), reuse ? ", reused" : "")
+            for (int i = 0; i < 3; ++i)
+                QTest::addRow("%s, block %lld%s", c.name, qlonglong(blockSize), into[i])
                     << testData(QStringLiteral("model_reader/%1.txt").arg(QLatin1String(c.name))) << blockSize
-                    << c.lines << c.ends << reuse;
+                    << c.lines << c.ends << i;
 }
 
 void Tst_model::lineReader()
@@ -648,7 +669,7 @@ void Tst_model::lineReader()
     QFETCH(qsizetype, blockSize);
     QFETCH(QStringList, lines);
     QFETCH(QList<qint64>, ends);
-    QFETCH(bool, reuse);
+    QFETCH(int, into);
 
     LineReader reader;
     reader.SetBlockSize(blockSize);
@@ -662,10 +683,16 @@ void Tst_model::lineReader()
     QStringList got;
     QList<qint64> positions;
     QString line = QStringLiteral("a longer line read before this file");
+    QByteArray bytes("a longer line read before this file");
+    QList<QByteArray> held;
     while (!reader.AtEnd()) {
-        if (reuse) {
+        if (into == 1) {
             reader.ReadLine(line);
             got << line;
+        } else if (into == 2) {
+            reader.ReadLine(bytes);
+            held << bytes;
+            got << DecodeCp1252(bytes);
         } else {
             got << reader.ReadLine();
         }
@@ -673,6 +700,12 @@ void Tst_model::lineReader()
         QVERIFY(got.size() <= lines.size());
     }
     QCOMPARE(got, lines);
+    if (into == 2) {
+        QStringList kept;
+        for (const QByteArray& b : held)
+            kept << DecodeCp1252(b);
+        QCOMPARE(kept, lines);
+    }
     QCOMPARE(positions, ends);
     QCOMPARE(reader.Pos(), reader.Size());
     QVERIFY(!reader.Error().failed());
