@@ -68,8 +68,9 @@ private:
     ErrorInfo ReadLines()
     {
         qint64 count = 0;
+        QString line;
         while (!mReader.AtEnd()) {
-            const QString line = mReader.ReadLine();
+            mReader.ReadLine(line);
             if (mReader.Error())
                 return mReader.Error();
             ++count;
@@ -132,18 +133,24 @@ private:
     {
         block.name = TrimmedNonPrintable(start.mid(4));
         block.text = start + gCRLF;
+        // Members are read into one reused string and appended piece by piece:
+        // a type of 40 members makes no string per member.
         while (!mReader.AtEnd()) {
-            const QString member = TrimmedNonPrintable(mReader.ReadLine());
+            mReader.ReadLine(mMember);
             if (mReader.Error())
                 return mReader.Error();
-            if (IsEndLine(member)) {
-                block.text += member + gCRLF;
+            TrimNonPrintable(mMember);
+            if (IsEndLine(mMember)) {
+                block.text += mMember;
+                block.text += gCRLF;
                 return {};
             }
-            block.text += QLatin1Char('\t') + member + gCRLF;
-            if (IsBlockBreaker(member)) {
+            block.text += QLatin1Char('\t');
+            block.text += mMember;
+            block.text += gCRLF;
+            if (IsBlockBreaker(mMember)) {
                 block.name.clear();
-                block.interruption = member;
+                block.interruption = mMember;
                 return {};
             }
         }
@@ -165,6 +172,7 @@ private:
     CProgressDlg& mProgress;
     std::array<DaoAppendSet, kTableCount> mSets;
     LineReader mReader;
+    QString mMember;
     LineWriter mLog;
     DaoBatch* mBatches = nullptr;
 };

@@ -513,11 +513,13 @@ ErrorInfo DaoAppendSet::AddNew(const QString& name, const QString& text)
         return InvalidArgument();
     try {
         // Bound without a copy: both strings outlive the step, and every call binds anew.
-        const std::string nameUtf8 = Utf8(name);
-        const std::string textUtf8 = Utf8(text);
+        const QByteArray nameUtf8 = name.toUtf8();
+        const QByteArray textUtf8 = text.toUtf8();
+        mName.assign(nameUtf8.constData(), std::size_t(nameUtf8.size()));
+        mText.assign(textUtf8.constData(), std::size_t(textUtf8.size()));
         ResetOnExit reset{*mInsert};
-        mInsert->bindNoCopy(1, nameUtf8);
-        mInsert->bindNoCopy(2, textUtf8);
+        mInsert->bindNoCopy(1, mName);
+        mInsert->bindNoCopy(2, mText);
         mInsert->exec();
         return {};
     } catch (const SQLite::Exception& e) {

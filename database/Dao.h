@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace SQLite {
@@ -183,4 +184,7 @@ public:
 
 private:
     std::unique_ptr<SQLite::Statement> mInsert;
+    // The bound texts, kept from call to call so that their storage is reused.
+    std::string mName;
+    std::string mText;
 };
