@@ -1,7 +1,9 @@
 #include "translator/TranslatorList.h"
 
+#include "translator/TranslatorListAccessible.h"
 #include "translator/TranslatorListModel.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QItemSelectionModel>
 #include <QPaintEvent>
@@ -26,6 +28,7 @@ TranslatorList::TranslatorList(QWidget* parent)
     : QAbstractItemView(parent)
     , mItems(new TranslatorListModel(this))
 {
+    InstallTranslatorListAccessible();
     setModel(mItems);
     UpdateRowHeight();
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -142,6 +145,39 @@ void TranslatorList::changeEvent(QEvent* event)
     QAbstractItemView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         UpdateRowHeight();
+}
+
+void TranslatorList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // The base view scrolls the new row into view first, so that it is on the
+    // screen when assistive technology looks.
+    QAbstractItemView::currentChanged(current, previous);
+    // Unlike a list view, the base view tells assistive technology nothing of
+    // its rows. The list's accessible children are its rows, child i row i.
+    if (QAccessible::isActive() && IsRow(current) && (hasFocus() || viewport()->hasFocus())) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TranslatorList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    if (!QAccessible::isActive())
+        return;
+    // The first row of each change: all there is in a list of one selection,
+    // and no event per row when a range of many rows changes.
+    const auto tell = [this](const QItemSelection& rows, QAccessible::Event type) {
+        const QModelIndex first = rows.isEmpty() ? QModelIndex() : QModelIndex(rows.first().topLeft());
+        if (!IsRow(first))
+            return;
+        QAccessibleEvent event(this, type);
+        event.setChild(first.row());
+        QAccessible::updateAccessibility(&event);
+    };
+    tell(selected, QAccessible::SelectionAdd);
+    tell(deselected, QAccessible::SelectionRemove);
 }
 
 QRect TranslatorList::visualRect(const QModelIndex& index) const
