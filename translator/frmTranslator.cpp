@@ -120,6 +120,8 @@ void frmTranslator::BuildControls()
 
     for (int i = 0; i < kCategoryCount; ++i) {
         auto* list = new TranslatorList(mClient);
+        // Only one list shows at a time; its name tells a screen reader which.
+        list->setAccessibleName(CategoryCaption(i));
         list->setFont(courier);
         PlaceTwips(list, 180, 2400, 8115, 2955);
         list->setVisible(i == 0);
