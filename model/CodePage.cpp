@@ -24,7 +24,6 @@ constexpr std::array<char16_t, 256> MakeDecodeTable()
     return table;
 }
 
-constexpr std::array<char16_t, 256> kDecode = MakeDecodeTable();
 
 // Characters from U+0080 to U+00FF: the byte of the same value, except the 27
 // C1 controls whose bytes carry graphic characters instead.
@@ -77,6 +76,8 @@ char EncodeAbove255(char16_t c)
 
 } // namespace
 
+constinit const std::array<char16_t, 256> kCp1252Chars = MakeDecodeTable();
+
 QString DecodeCp1252(QByteArrayView bytes)
 {
     const qsizetype n = bytes.size();
@@ -84,7 +85,7 @@ QString DecodeCp1252(QByteArrayView bytes)
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (qsizetype i = 0; i < n; ++i)
-        out[i] = kDecode[in[i]];
+        out[i] = kCp1252Chars[in[i]];
     return text;
 }
 
@@ -95,7 +96,7 @@ void DecodeCp1252(QByteArrayView bytes, QString& text)
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (qsizetype i = 0; i < n; ++i)
-        out[i] = kDecode[in[i]];
+        out[i] = kCp1252Chars[in[i]];
 }
 
 qsizetype EncodeCp1252(QStringView text, char* out)
@@ -151,4 +152,3 @@ QByteArray EncodeCp1252(QStringView text)
     return bytes;
 }
 
-const std::array<char16_t, 256> kCp1252Chars = kDecode;

@@ -4,8 +4,6 @@
 
 namespace {
 
-// The keyword tests run on every line of files of many thousands of lines: an
-// inline compare of a few code units, not a call into Qt's general comparison.
 // A line's code units: characters, or the Windows-1252 bytes of a line not yet
 // decoded. A byte equals an ASCII character exactly when its character does.
 char16_t Unit(const QString& s, qsizetype i)
@@ -18,6 +16,8 @@ char16_t Unit(QByteArrayView s, qsizetype i)
     return static_cast<unsigned char>(s.data()[i]);
 }
 
+// The keyword tests run on every line of files of many thousands of lines: an
+// inline compare of a few code units, not a call into Qt's general comparison.
 template <typename Text, std::size_t N>
 bool StartsWith(const Text& s, const char16_t (&prefix)[N])
 {

@@ -2,6 +2,7 @@
 
 #include "model/CodePage.h"
 
+#include <limits>
 #include <utility>
 
 void ReadListItems::Reserve(qsizetype bytes, std::size_t items)
@@ -10,8 +11,21 @@ void ReadListItems::Reserve(qsizetype bytes, std::size_t items)
     mEntries.reserve(items);
 }
 
+namespace {
+
+// Entries keep 32-bit lengths so that each stays at 16 bytes; a longer text is
+// more than such a list can hold.
+void CheckLength(qsizetype length)
+{
+    if (length > std::numeric_limits<qint32>::max())
+        qBadAlloc();
+}
+
+} // namespace
+
 void ReadListItems::Append(QStringView text, qint32 tag)
 {
+    CheckLength(text.size());
     const qsizetype at = mBytes.size();
     mBytes.resize(at + text.size());
     const qsizetype length = EncodeCp1252(text, mBytes.data() + at);
@@ -21,6 +35,7 @@ void ReadListItems::Append(QStringView text, qint32 tag)
 
 void ReadListItems::Append(QByteArrayView cp1252, qint32 tag)
 {
+    CheckLength(cp1252.size());
     const qsizetype at = mBytes.size();
     mBytes.append(cp1252);
     mEntries.push_back({at, qint32(cp1252.size()), tag});
