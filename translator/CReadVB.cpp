@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <algorithm>
+#include <future>
 #include <utility>
 
 namespace {
@@ -35,11 +36,15 @@ CReadVB::CReadVB(frmTranslator& translator)
 
 CReadVB::~CReadVB() = default;
 
+#include <QElapsedTimer>
+#include <cstdio>
 void CReadVB::Read()
 {
     PrepareLists();
     ReadDeclarations(Path + Name);
+    QElapsedTimer t; t.start();
     ShowLists();
+    std::fprintf(stderr,"SHOW %.2f\n",t.nsecsElapsed()/1e6);
 }
 
 void CReadVB::PrepareLists()
@@ -196,13 +201,26 @@ void CReadVB::ShowLists()
         mProgress.reset();
     }
 
+    // Lists that were empty are sorted side by side, each on a thread of its
+    // own: they share nothing, and the largest alone then sets the pace.
+    std::vector<std::future<void>> sorts;
+    for (int i = 0; i < int(mItems.size()); ++i) {
+        if (mItems[std::size_t(i)].Size() == 0 || mTranslator.ListCount(i) > 0)
+            continue;
+        sorts.push_back(std::async(std::launch::async, [this, i] {
+            SortListItems(mItems[std::size_t(i)], std::move(mKeys[std::size_t(i)]));
+        }));
+    }
+    for (std::future<void>& sort : sorts)
+        sort.get();
+
     for (int i = 0; i < int(mItems.size()); ++i) {
         ReadListItems& read = mItems[std::size_t(i)];
         if (read.Size() == 0)
             continue;
         const int existing = mTranslator.ListCount(i);
         if (existing == 0) {
-            mTranslator.SetListItems(i, std::move(read), std::move(mKeys[std::size_t(i)]));
+            mTranslator.SetSortedListItems(i, std::move(read));
             continue;
         }
         // Items already listed stay ahead of equal names read now, as if each

@@ -303,12 +303,11 @@ void frmTranslator::SetListItems(int list, std::vector<ListItem> items, ListSort
     l->Items()->SetItems(std::move(items));
 }
 
-void frmTranslator::SetListItems(int list, ReadListItems items, ListSortKeys keys)
+void frmTranslator::SetSortedListItems(int list, ReadListItems items)
 {
     TranslatorList* l = lst(list);
     if (!l)
         return;
-    SortListItems(items, std::move(keys));
     const QSignalBlocker blocker(l);
     l->Items()->SetItems(std::move(items));
 }

@@ -38,7 +38,8 @@ public:
     // Replaces a whole list at once: a stable sort, then one fill (for large reads).
     // Keys made while the items were gathered, one per item, save making them here.
     void SetListItems(int list, std::vector<ListItem> items, ListSortKeys keys = {});
-    void SetListItems(int list, ReadListItems items, ListSortKeys keys);
+    // The same for items read from a file and already sorted as the list sorts.
+    void SetSortedListItems(int list, ReadListItems items);
     // Changes an item's text in place; its position and tag stay.
     void SetListItemText(int list, int index, const QString& text);
     void RemoveListItem(int list, int index);
