@@ -19,8 +19,6 @@
 namespace {
 // Progress is shown every 20 lines read outside Type blocks.
 constexpr int kProgressStep = 20;
-// Lines between two looks at the clock for a pass of window events.
-constexpr int kClockStep = 16;
 // The room made for each list before reading: as many items as the file would
 // hold at this many bytes a declaration, up to a bound.
 constexpr qint64 kBytesPerDeclaration = 48;
@@ -91,11 +89,10 @@ void CReadVB::ReadDeclarations(const QString& path)
     QByteArray bytes;
     QString line;
     // Cancel is looked at before every line; window events, which alone can set
-    // it, run every few milliseconds (the clock is read every few lines).
-    DoEventsThrottle events;
+    // it, run once before the first line (the progress window shows at once)
+    // and then from the progress reports, every few milliseconds.
+    DoEvents();
     while (pending || !file.AtEnd()) {
-        if (counter % kClockStep == 0)
-            events.Poll();
         if (gCancel) {
             gCancel = false;
             file.Close();
