@@ -23,6 +23,9 @@ constexpr int kProgressStep = 20;
 // hold at this many bytes a declaration, up to a bound.
 constexpr qint64 kBytesPerDeclaration = 48;
 constexpr qint64 kMostRoom = 1 << 20;
+// Each list's texts get room for the whole file up to this size; past it they
+// grow as they fill, so a huge file does not ask for three times its size at once.
+constexpr qint64 kMostTextRoom = qint64(64) << 20;
 constexpr qint32 kFirstTypeTableSize = 50;
 constexpr qint32 kTypeTableGrowth = 30;
 } // namespace
@@ -77,7 +80,7 @@ void CReadVB::ReadDeclarations(const QString& path)
     // The room a file does not use is never touched.
     const auto room = std::size_t(std::min<qint64>(total / kBytesPerDeclaration, kMostRoom));
     for (int list : {CatConstants, CatFunctions, CatSubs}) {
-        mItems[std::size_t(list)].Reserve(total, room);
+        mItems[std::size_t(list)].Reserve(std::min(total, kMostTextRoom), room);
         mKeys[std::size_t(list)].Reserve(room);
     }
 
