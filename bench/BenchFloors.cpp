@@ -40,12 +40,9 @@ private:
         case LineKind::Sub:
         case LineKind::Function: {
             const QString text = TrimSpaces(line.mid(PrefixLength(kind)));
-            const std::optional<QString> name = kind == LineKind::Constant ? GetConstName(text)
-                                              : kind == LineKind::Sub     ? GetSubName(text)
-                                                                          : GetFunctionName(text);
-            const int table = kind == LineKind::Constant ? CatConstants : kind == LineKind::Sub ? CatSubs : CatFunctions;
+            const std::optional<QString> name = DeclarationName(kind, text);
             if (name)
-                mOut.push_back({table, Utf8(*name), Utf8(text)});
+                mOut.push_back({DeclarationCategory(kind), Utf8(*name), Utf8(text)});
             return;
         }
         case LineKind::TypeStart:

@@ -34,6 +34,16 @@ ChildResult Failed(const QString& message)
     return r;
 }
 
+// A measurement that worked: its time and the one figure it counted.
+ChildResult Measured(double seconds, double count)
+{
+    ChildResult r;
+    r.ok = true;
+    r.seconds = seconds;
+    r.values[0] = count;
+    return r;
+}
+
 // A new database in the session's home, made by the File menu's Create Database.
 bool CreateBenchDatabase(BenchSession& s, const QString& name, QString* file, QString* error)
 {
@@ -97,11 +107,7 @@ ChildResult MeasureImport(const QString& declFile, const QString& workDir)
     const qint64 rows = CountRecords(dbFile, &error);
     if (rows < 0)
         return Failed(error);
-    ChildResult r;
-    r.ok = true;
-    r.seconds = seconds;
-    r.values[0] = double(rows);
-    return r;
+    return Measured(seconds, double(rows));
 }
 
 ChildResult MeasureImportFloor(const QString& declFile, const QString& workDir)
@@ -125,11 +131,7 @@ ChildResult MeasureImportFloor(const QString& declFile, const QString& workDir)
     RemoveDatabaseHome(dbFile);
     if (rows < 0)
         return Failed(error);
-    ChildResult r;
-    r.ok = true;
-    r.seconds = seconds;
-    r.values[0] = double(rows);
-    return r;
+    return Measured(seconds, double(rows));
 }
 
 ChildResult MeasureRead(const QString& declFile, const QString& workDir)
@@ -171,11 +173,7 @@ ChildResult MeasureReadFloor(const QString& declFile)
     const double seconds = FloorReadLines(declFile, &lines, &error);
     if (seconds < 0)
         return Failed(error);
-    ChildResult r;
-    r.ok = true;
-    r.seconds = seconds;
-    r.values[0] = double(lines);
-    return r;
+    return Measured(seconds, double(lines));
 }
 
 ChildResult PrepareDatabase(const QString& declFile, const QString& dbDir, const QString& name)
@@ -196,10 +194,7 @@ ChildResult PrepareDatabase(const QString& declFile, const QString& dbDir, const
     const qint64 rows = CountRecords(dbFile, &error);
     if (rows < 0)
         return Failed(error);
-    ChildResult r;
-    r.ok = true;
-    r.values[0] = double(rows);
-    return r;
+    return Measured(0, double(rows));
 }
 
 ChildResult MeasureOpenTable(const QString& dbFile, const QString& workDir)
@@ -221,11 +216,7 @@ ChildResult MeasureOpenTable(const QString& dbFile, const QString& workDir)
 
     if (!s.ui.messages().isEmpty())
         return Failed(QStringLiteral("the switch showed: ") + s.ui.messages().join(QStringLiteral(" | ")));
-    ChildResult r;
-    r.ok = true;
-    r.seconds = seconds;
-    r.values[0] = s.browser.NameListCount();
-    return r;
+    return Measured(seconds, s.browser.NameListCount());
 }
 
 ChildResult MeasureOpenTableFloor(const QString& dbFile)
@@ -235,11 +226,7 @@ ChildResult MeasureOpenTableFloor(const QString& dbFile)
     const double seconds = FloorLoadNames(dbFile, TableName(CatConstants), &count, &error);
     if (seconds < 0)
         return Failed(error);
-    ChildResult r;
-    r.ok = true;
-    r.seconds = seconds;
-    r.values[0] = double(count);
-    return r;
+    return Measured(seconds, double(count));
 }
 
 ChildResult MeasureKeystrokes(const QString& dbFile, const QString& workDir, int keystrokes, quint64 seed)

@@ -93,18 +93,8 @@ private:
         case LineKind::Sub:
         case LineKind::Function: {
             const QString text = TrimSpaces(line.mid(PrefixLength(kind)));
-            std::optional<QString> name;
-            int table = CatConstants;
-            if (kind == LineKind::Constant) {
-                name = GetConstName(text);
-            } else if (kind == LineKind::Sub) {
-                name = GetSubName(text);
-                table = CatSubs;
-            } else {
-                name = GetFunctionName(text);
-                table = CatFunctions;
-            }
-            return name ? Add(table, *name, text) : ErrorInfo{};
+            const std::optional<QString> name = DeclarationName(kind, text);
+            return name ? Add(DeclarationCategory(kind), *name, text) : ErrorInfo{};
         }
         case LineKind::TypeStart: {
             TypeBlock block;

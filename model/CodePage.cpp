@@ -78,25 +78,30 @@ char EncodeAbove255(char16_t c)
 
 constinit const std::array<char16_t, 256> kCp1252Chars = MakeDecodeTable();
 
-QString DecodeCp1252(QByteArrayView bytes)
+namespace {
+
+// `text` already holds as many characters as there are bytes.
+void DecodeInto(QByteArrayView bytes, QString& text)
 {
-    const qsizetype n = bytes.size();
-    QString text(n, Qt::Uninitialized);
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype i = 0; i < n; ++i)
+    for (qsizetype i = 0; i < bytes.size(); ++i)
         out[i] = kCp1252Chars[in[i]];
+}
+
+} // namespace
+
+QString DecodeCp1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    DecodeInto(bytes, text);
     return text;
 }
 
 void DecodeCp1252(QByteArrayView bytes, QString& text)
 {
-    const qsizetype n = bytes.size();
-    text.resize(n);
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype i = 0; i < n; ++i)
-        out[i] = kCp1252Chars[in[i]];
+    text.resize(bytes.size());
+    DecodeInto(bytes, text);
 }
 
 qsizetype EncodeCp1252(QStringView text, char* out)

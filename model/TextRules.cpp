@@ -1,5 +1,6 @@
 #include "model/TextRules.h"
 
+#include "model/Categories.h"
 #include "model/CodePage.h"
 
 namespace {
@@ -286,4 +287,24 @@ QString FromBoxText(const QString& boxText)
     if (!boxText.contains(QLatin1Char('\n')))
         return boxText;
     return QString(boxText).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
+int DeclarationCategory(LineKind kind)
+{
+    switch (kind) {
+    case LineKind::Constant: return CatConstants;
+    case LineKind::Sub: return CatSubs;
+    case LineKind::Function: return CatFunctions;
+    default: return -1;
+    }
+}
+
+std::optional<QString> DeclarationName(LineKind kind, const QString& text)
+{
+    switch (kind) {
+    case LineKind::Constant: return GetConstName(text);
+    case LineKind::Sub: return GetSubName(text);
+    case LineKind::Function: return GetFunctionName(text);
+    default: return std::nullopt;
+    }
 }

@@ -47,6 +47,12 @@ std::optional<QString> GetConstName(const QString& text);
 std::optional<QString> GetFunctionName(const QString& text);
 std::optional<QString> GetSubName(const QString& text);
 
+// The category a declaration line of this kind goes to: Constants, Subs or
+// Functions; -1 for the other kinds.
+int DeclarationCategory(LineKind kind);
+// The name rule of that kind applied to the item text; nullopt for other kinds.
+std::optional<QString> DeclarationName(LineKind kind, const QString& text);
+
 // Keyword written before an item of a category when it becomes a statement again
 // ("Public Const ", "Declare Function ", "Declare Sub "; empty for the others).
 QString StatementPrefix(int category);

@@ -117,8 +117,7 @@ void CReadVB::ReadDeclarations(const QString& path)
         case LineKind::Constant:
         case LineKind::Sub:
         case LineKind::Function:
-            AddItem(kind == LineKind::Constant ? CatConstants : kind == LineKind::Sub ? CatSubs : CatFunctions,
-                    cleaned.sliced(PrefixLength(kind)));
+            AddItem(DeclarationCategory(kind), cleaned.sliced(PrefixLength(kind)));
             break;
         case LineKind::TypeStart:
             DecodeCp1252(cleaned, line);

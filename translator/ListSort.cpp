@@ -185,15 +185,6 @@ void SortListItems(std::vector<ListItem>& items)
             __builtin_prefetch(items[j + kPrefetchAhead].text.constData());
         keys.Append(items[j].text);
     }
-    SortListItems(items, std::move(keys));
-}
-
-void SortListItems(std::vector<ListItem>& items, ListSortKeys keys)
-{
-    if (keys.Size() != items.size()) {
-        SortListItems(items);
-        return;
-    }
     keys.Sort([&items](quint32 a, quint32 b, qsizetype from) {
         return CompareNoCase(QStringView(items[a].text).sliced(from), QStringView(items[b].text).sliced(from));
     });
@@ -206,7 +197,7 @@ void SortListItems(ReadListItems& items, ListSortKeys keys)
         keys = {};
         keys.Reserve(items.Size());
         for (std::size_t j = 0; j < items.Size(); ++j)
-            keys.Append(DecodeCp1252(items.Bytes(j)));
+            keys.Append(items.Bytes(j));
     }
     keys.Sort([&items](quint32 a, quint32 b, qsizetype from) {
         return CompareNoCaseCp1252(items.Bytes(a).sliced(from), items.Bytes(b).sliced(from));

@@ -73,7 +73,6 @@ void ListSortKeys::Apply(std::vector<T>& items)
 // their order. Fast on large lists: most comparisons look at a short key built
 // from the start of each text, not at the texts on the heap.
 void SortListItems(std::vector<ListItem>& items);
-// The same with the items' keys already made, one per item in order; keys that
-// do not match the items in number are made again.
-void SortListItems(std::vector<ListItem>& items, ListSortKeys keys);
+// The same for items read from a file, with their keys already made, one per
+// item in order; keys that do not match the items in number are made again.
 void SortListItems(ReadListItems& items, ListSortKeys keys);

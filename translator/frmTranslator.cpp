@@ -293,12 +293,12 @@ int frmTranslator::AddListItem(int list, const QString& text, qint32 tag)
     return lo;
 }
 
-void frmTranslator::SetListItems(int list, std::vector<ListItem> items, ListSortKeys keys)
+void frmTranslator::SetListItems(int list, std::vector<ListItem> items)
 {
     TranslatorList* l = lst(list);
     if (!l)
         return;
-    SortListItems(items, std::move(keys));
+    SortListItems(items);
     const QSignalBlocker blocker(l);
     l->Items()->SetItems(std::move(items));
 }

@@ -36,8 +36,7 @@ public:
     // Inserts at the item's sorted place (after equal names) and returns that position.
     int AddListItem(int list, const QString& text, qint32 tag);
     // Replaces a whole list at once: a stable sort, then one fill (for large reads).
-    // Keys made while the items were gathered, one per item, save making them here.
-    void SetListItems(int list, std::vector<ListItem> items, ListSortKeys keys = {});
+    void SetListItems(int list, std::vector<ListItem> items);
     // The same for items read from a file and already sorted as the list sorts.
     void SetSortedListItems(int list, ReadListItems items);
     // Changes an item's text in place; its position and tag stay.

@@ -1,5 +1,7 @@
 #include "FuzzFile.h"
 
+#include "model/CodePage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,4 +39,21 @@ void FuzzFail(const char* what)
     std::fprintf(stderr, "fuzz check failed: %s\n", what);
     std::fflush(stderr);
     std::abort();
+}
+
+QStringList SplitLines(const QByteArray& file)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = file.size();
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && file[end] != '\r' && file[end] != '\n')
+            ++end;
+        lines << DecodeCp1252(QByteArrayView(file.constData() + start, end - start));
+        if (end < n && file[end] == '\r' && end + 1 < n && file[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
+    return lines;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 
@@ -20,3 +21,7 @@ void WriteFuzzFile(const QByteArray& bytes);
         if (!(condition)) \
             FuzzFail(#condition); \
     } while (0)
+
+// The models' own reading of a file: its lines, decoded, split plainly at CR,
+// LF and CR LF.
+QStringList SplitLines(const QByteArray& file);

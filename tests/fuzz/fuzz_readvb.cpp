@@ -24,23 +24,6 @@ struct Expected
     int unterminated = 0;
 };
 
-QStringList SplitLines(const QByteArray& file)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = file.size();
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && file[end] != '\r' && file[end] != '\n')
-            ++end;
-        lines << DecodeCp1252(QByteArrayView(file.constData() + start, end - start));
-        if (end < n && file[end] == '\r' && end + 1 < n && file[end + 1] == '\n')
-            ++end;
-        start = end + 1;
-    }
-    return lines;
-}
-
 bool StartsWith(const QString& s, const char* prefix)
 {
     return s.startsWith(QLatin1String(prefix));
