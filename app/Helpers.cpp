@@ -72,3 +72,8 @@ int Twips(int twips)
 {
     return int(std::lround(twips / TwipsPerPixel()));
 }
+
+void PlaceTwips(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+}

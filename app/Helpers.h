@@ -28,3 +28,5 @@ qint32 FindInList(const QString& value, const QListWidget& list);
 // Twips per pixel of the primary screen (15 at 96 DPI) and the conversion.
 double TwipsPerPixel();
 int Twips(int twips); // twips to whole pixels
+// Places a control at a design position given in twips.
+void PlaceTwips(QWidget* w, int left, int top, int width, int height);

@@ -22,11 +22,6 @@ QFont DialogFont()
     return font;
 }
 
-void Place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
-}
-
 } // namespace
 
 frmProgressDlg* frmProgressDlg::Load()
@@ -56,7 +51,7 @@ frmProgressDlg::frmProgressDlg()
 
     lblCurrentFile = new QLabel(QStringLiteral("Reading:"), this);
     lblCurrentFile->setObjectName(QStringLiteral("lblCurrentFile"));
-    Place(lblCurrentFile, 360, 240, 3195, 255);
+    PlaceTwips(lblCurrentFile, 360, 240, 3195, 255);
 
     txtCurrentFile = new QLabel(this);
     txtCurrentFile->setObjectName(QStringLiteral("txtCurrentFile"));
@@ -67,22 +62,22 @@ frmProgressDlg::frmProgressDlg()
     txtCurrentFile->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     txtCurrentFile->setTextFormat(Qt::PlainText);
     txtCurrentFile->setFont(DialogFont());
-    Place(txtCurrentFile, 360, 540, 4575, 315);
+    PlaceTwips(txtCurrentFile, 360, 540, 4575, 315);
 
     lblPercent = new QLabel(this);
     lblPercent->setObjectName(QStringLiteral("lblPercent"));
     lblPercent->setAlignment(Qt::AlignCenter);
     lblPercent->setFont(DialogFont());
-    Place(lblPercent, 360, 1140, 4575, 240);
+    PlaceTwips(lblPercent, 360, 1140, 4575, 240);
 
     picPercent = new PercentPicture(this);
     picPercent->setObjectName(QStringLiteral("picPercent"));
-    Place(picPercent, 360, 1500, 4575, 315);
+    PlaceTwips(picPercent, 360, 1500, 4575, 315);
 
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setAutoDefault(false);
-    Place(btnCancel, 1860, 2220, 1515, 495);
+    PlaceTwips(btnCancel, 1860, 2220, 1515, 495);
     connect(btnCancel, &QPushButton::clicked, this, &frmProgressDlg::btnCancel_Click);
 
     CenterForm(this);

@@ -15,11 +15,6 @@
 
 namespace {
 
-void Place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
-}
-
 // "*.txt;*.h" as name filters. On Windows "*.*" matched every file; here it would
 // need a dot, so it becomes "*".
 QStringList NameFilters(const QString& pattern)
@@ -51,35 +46,35 @@ frmSelectFile::frmSelectFile(QWidget* parent)
 
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    Place(Frame2, 180, 120, 4515, 3615);
+    PlaceTwips(Frame2, 180, 120, 4515, 3615);
 
     Dir1 = new DirList(Frame2);
     Dir1->setObjectName(QStringLiteral("Dir1"));
-    Place(Dir1, 180, 360, 2055, 2505);
+    PlaceTwips(Dir1, 180, 360, 2055, 2505);
 
     Drive1 = new QComboBox(Frame2);
     Drive1->setObjectName(QStringLiteral("Drive1"));
-    Place(Drive1, 180, 3120, 2055, 315);
+    PlaceTwips(Drive1, 180, 3120, 2055, 315);
 
     File1 = new QListWidget(Frame2);
     File1->setObjectName(QStringLiteral("File1"));
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
-    Place(File1, 2400, 360, 1935, 2370);
+    PlaceTwips(File1, 2400, 360, 1935, 2370);
 
     Pttn = new QComboBox(Frame2);
     Pttn->setObjectName(QStringLiteral("Pttn"));
     Pttn->setEditable(false);
-    Place(Pttn, 2400, 3120, 1935, 300);
+    PlaceTwips(Pttn, 2400, 3120, 1935, 300);
 
     btnConvert = new QPushButton(QStringLiteral("OK"), this);
     btnConvert->setObjectName(QStringLiteral("btnConvert"));
     btnConvert->setDefault(true);
-    Place(btnConvert, 4860, 360, 1515, 375);
+    PlaceTwips(btnConvert, 4860, 360, 1515, 375);
 
     btnClose = new QPushButton(QStringLiteral("Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setAutoDefault(false);
-    Place(btnClose, 4860, 1320, 1515, 375);
+    PlaceTwips(btnClose, 4860, 1320, 1515, 375);
 
     // Tab order of the original: folders, drives, files, types, then the buttons.
     setTabOrder(Dir1, Drive1);

@@ -35,11 +35,6 @@ QFont CourierFont()
     return font;
 }
 
-void PlaceTwips(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
-}
-
 } // namespace
 
 frmTranslator::frmTranslator(QWidget* parent)
