@@ -27,12 +27,6 @@ void CListProcessor::ProcessLists(qint32 n)
     mProgress = std::make_unique<CProgressDlg>();
     mProgress->Init(mTranslator.Window());
     mProgress->Label(QStringLiteral("Processing:"));
-    // A shown list lays itself out again at every progress report, which makes a
-    // large list crawl; cmb_Click shows the current one again at the end.
-    for (int i = 0; i < kCategoryCount; ++i)
-        if (QWidget* list = mTranslator.lst(i))
-            list->setVisible(false);
-
     switch (n) {
     case 1:
         mProgress->Caption(QStringLiteral("Stripping comments..."));

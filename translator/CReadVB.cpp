@@ -233,11 +233,8 @@ void CReadVB::ShowLists()
         mTranslator.SetListItems(i, std::move(items));
     }
 
-    // cmb_Click shows the selected category's list and keeps the others hidden;
-    // showing all of them first would lay out every filled list for nothing.
-    const int selected = mTranslator.cmb()->currentIndex();
+    // cmb_Click then hides all but the selected category's list.
     for (int i = 0; i < kCategoryCount; ++i)
-        if (selected < 0 || selected >= kCategoryCount || i == selected)
-            mTranslator.lst(i)->setVisible(true);
+        mTranslator.lst(i)->setVisible(true);
     mTranslator.cmb_Click();
 }
