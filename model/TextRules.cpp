@@ -145,41 +145,60 @@ QString TrimmedNonPrintable(QString s)
     return s;
 }
 
-int CompareNoCase(QStringView a, QStringView b)
+namespace {
+
+// The characters of a text compared as a name: UTF-16 code units, or the
+// Windows-1252 bytes of a text kept as read.
+char16_t CharAt(QStringView s, qsizetype i)
 {
-    const char16_t* pa = a.utf16();
-    const char16_t* pb = b.utf16();
+    return s.utf16()[i];
+}
+
+char16_t CharAt(QByteArrayView s, qsizetype i)
+{
+    return Cp1252Char(static_cast<unsigned char>(s[i]));
+}
+
+qsizetype Utf8LengthFrom(QStringView s, qsizetype i)
+{
+    return Utf8Length(s.sliced(i));
+}
+
+qsizetype Utf8LengthFrom(QByteArrayView s, qsizetype i)
+{
+    return Utf8Length(DecodeCp1252(s.sliced(i)));
+}
+
+template <typename Text>
+int Compare(Text a, Text b)
+{
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ca = FoldAscii(pa[i]);
-        const char16_t cb = FoldAscii(pb[i]);
+        const char16_t ca = FoldAscii(CharAt(a, i));
+        const char16_t cb = FoldAscii(CharAt(b, i));
         if (ca != cb)
             return InCodePointOrder(ca) < InCodePointOrder(cb) ? -1 : 1;
         // SQLite stops comparing at a NUL in the first string; equal up to there
         // (both NUL), the byte lengths decide.
         if (ca == 0) {
-            const qsizetype la = Utf8Length(a.mid(i));
-            const qsizetype lb = Utf8Length(b.mid(i));
+            const qsizetype la = Utf8LengthFrom(a, i);
+            const qsizetype lb = Utf8LengthFrom(b, i);
             return la < lb ? -1 : (la > lb ? 1 : 0);
         }
     }
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
+} // namespace
+
+int CompareNoCase(QStringView a, QStringView b)
+{
+    return Compare(a, b);
+}
+
 int CompareNoCaseCp1252(QByteArrayView a, QByteArrayView b)
 {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        // The code page's characters all lie below the surrogates: code unit
-        // order is code point order.
-        const char16_t ca = FoldAscii(Cp1252Char(static_cast<unsigned char>(a[i])));
-        const char16_t cb = FoldAscii(Cp1252Char(static_cast<unsigned char>(b[i])));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        if (ca == 0)
-            return CompareNoCase(DecodeCp1252(a), DecodeCp1252(b));
-    }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    return Compare(a, b);
 }
 
 QString TrimSpaces(const QString& s)
