@@ -51,6 +51,8 @@ void StartedApp::OpenTranslator()
 std::unique_ptr<StartedApp> StartUp()
 {
     auto app = std::make_unique<StartedApp>();
+    // Resolved before any dialog can change the current directory.
+    ProgramDir();
     gCRLF = QStringLiteral("\r\n");
     app->db = std::make_unique<CDatabase>();
     gDatabase = app->db.get();

@@ -9,8 +9,16 @@ QString ProgramDir()
 {
     const QString home = qEnvironmentVariable("ZUVERU_HOME");
     if (!home.isEmpty()) {
-        QDir().mkpath(home);
-        return QDir::cleanPath(QDir(home).absolutePath());
+        // A relative folder is taken from the current directory of the first call
+        // only: a file dialog moves the current directory, the files must not move.
+        static QString resolvedFrom;
+        static QString resolved;
+        if (home != resolvedFrom || resolved.isEmpty()) {
+            resolvedFrom = home;
+            resolved = QDir::cleanPath(QDir(home).absolutePath());
+        }
+        QDir().mkpath(resolved);
+        return resolved;
     }
     // A build tree is recognised by its CMake cache, so an installed copy never
     // writes next to its executable even where that folder is writable (root, a

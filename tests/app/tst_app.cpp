@@ -54,6 +54,7 @@ private slots:
     void programDirFromHome_data();
     void programDirFromHome();
     void programDirFallsBackToUserData();
+    void relativeProgramDirStaysPut();
     void mousePointerIsAState();
 };
 
@@ -208,6 +209,27 @@ void Tst_app::programDirFallsBackToUserData()
     QVERIFY2(result.startsWith(data.path() + QLatin1Char('/')), qPrintable(result));
     QVERIFY(!result.endsWith(QLatin1Char('/')));
     QVERIFY(QFileInfo(result).isDir());
+}
+
+void Tst_app::relativeProgramDirStaysPut()
+{
+    // The file dialogs change the current directory; the program's files stay
+    // where the first call found them.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("elsewhere")));
+    EnvGuard guard("ZUVERU_HOME");
+    const QString oldCurrent = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    qputenv("ZUVERU_HOME", "relative-home");
+
+    const QString first = ProgramDir();
+    QVERIFY(QDir::setCurrent(dir.filePath(QStringLiteral("elsewhere"))));
+    const QString later = ProgramDir();
+    QDir::setCurrent(oldCurrent);
+
+    QCOMPARE(first, QDir(dir.path()).filePath(QStringLiteral("relative-home")));
+    QCOMPARE(later, first);
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere/relative-home"))));
 }
 
 void Tst_app::mousePointerIsAState()
