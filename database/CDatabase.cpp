@@ -73,6 +73,17 @@ void CDatabase::RereadNameList()
         mBrowser->NameListSetRows({});
 }
 
+void CDatabase::ReportChangedElsewhere(const QString& name)
+{
+    Ui().messageBox(QStringLiteral("The item %1 was changed or removed by another program. "
+                                   "The list has been read again.")
+                        .arg(name),
+                    MsgButtons::Ok, MsgIcon::Exclamation);
+    if (mRecordset && mRecordset->Reload())
+        mRecordset.reset();
+    RereadNameList();
+}
+
 bool CDatabase::OpenDB(const QString& f)
 {
     SetMousePointer(MousePointer::Hourglass);
@@ -204,8 +215,13 @@ void CDatabase::DisplayItem()
     if (!mRecordset || !mRecordset->HasCurrent() || !mBrowser)
         return;
     QString text;
-    if (!mRecordset->Text(&text))
+    const ErrorInfo error = mRecordset->Text(&text);
+    if (!error) {
         mBrowser->SetItemText(text);
+    } else if (error.number == kErrRecordChanged) {
+        mBrowser->SetItemText(QString());
+        ReportChangedElsewhere(name);
+    }
 }
 
 void CDatabase::MoveListTo(const QString& s)
@@ -304,7 +320,13 @@ void CDatabase::SaveItem()
         return;
     }
     QString stored;
-    if (!mRecordset->Text(&stored) && stored == text)
+    const ErrorInfo read = mRecordset->Text(&stored);
+    if (read.number == kErrRecordChanged) {
+        // The edited text stays in the box: the user may store it as a new item.
+        ReportChangedElsewhere(name);
+        return;
+    }
+    if (!read && stored == text)
         return;
 
     const QString category = CategoryInForce();
@@ -331,6 +353,10 @@ void CDatabase::SaveItem()
     }
 
     const ErrorInfo error = mRecordset->Edit(*newName, text);
+    if (error.number == kErrRecordChanged) {
+        ReportChangedElsewhere(name);
+        return;
+    }
     if (error.number == kErrDuplicateName)
         Ui().messageBox(QStringLiteral("The item was not saved: an item named %1 already exists in %2.")
                             .arg(*newName, category),
@@ -361,6 +387,11 @@ void CDatabase::DeleteItem()
 
     SetMousePointer(MousePointer::Hourglass);
     const ErrorInfo error = mRecordset->Delete();
+    if (error.number == kErrRecordChanged) {
+        SetMousePointer(MousePointer::Default);
+        ReportChangedElsewhere(name);
+        return;
+    }
     if (error) {
         // Emptying the text box now would look like a delete that worked.
         SetMousePointer(MousePointer::Default);

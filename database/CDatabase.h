@@ -50,6 +50,8 @@ private:
     ErrorInfo CreateSchema();
     QString CategoryInForce() const;
     void RereadNameList();
+    // After kErrRecordChanged: says so and reads the names of the category again.
+    void ReportChangedElsewhere(const QString& name);
 
     IBrowserView* mBrowser = nullptr;
     DaoWorkspace mWorkspace;

@@ -56,9 +56,9 @@ ErrorInfo NoCurrentRecord()
     return {kErrNoCurrentRecord, QStringLiteral("No current record.")};
 }
 
-ErrorInfo RecordDeleted()
+ErrorInfo RecordChanged()
 {
-    return {kErrRecordDeleted, QStringLiteral("Record is deleted.")};
+    return {kErrRecordChanged, QStringLiteral("The record was changed or removed by another program.")};
 }
 
 std::string Utf8(const QString& s)
@@ -403,12 +403,14 @@ ErrorInfo DaoRecordset::Text(QString* text)
     if (mCurrent < 0)
         return NoCurrentRecord();
     try {
-        SQLite::Statement& select = Prepared(mSelectText, "SELECT Text FROM %1 WHERE rowid = ?");
+        SQLite::Statement& select =
+            Prepared(mSelectText, "SELECT Text FROM %1 WHERE rowid = ? AND Name = ? COLLATE BINARY");
         ResetOnExit reset{select};
         select.tryReset();
         select.bind(1, static_cast<int64_t>(mRowids[std::size_t(mCurrent)]));
+        select.bind(2, Utf8(mNames.at(mCurrent)));
         if (!select.executeStep())
-            return RecordDeleted();
+            return RecordChanged();
         const SQLite::Column column = select.getColumn(0);
         const char* utf8 = column.getText();
         if (text)
@@ -445,14 +447,16 @@ ErrorInfo DaoRecordset::Edit(const QString& name, const QString& text)
         return NoCurrentRecord();
     const qint64 rowid = mRowids[std::size_t(mCurrent)];
     try {
-        SQLite::Statement& update = Prepared(mUpdate, "UPDATE %1 SET Name = ?, Text = ? WHERE rowid = ?");
+        SQLite::Statement& update = Prepared(
+            mUpdate, "UPDATE %1 SET Name = ?, Text = ? WHERE rowid = ? AND Name = ? COLLATE BINARY");
         ResetOnExit reset{update};
         update.tryReset();
         update.bind(1, Utf8(name));
         update.bind(2, Utf8(text));
         update.bind(3, static_cast<int64_t>(rowid));
+        update.bind(4, Utf8(mNames.at(mCurrent)));
         if (update.exec() == 0)
-            return RecordDeleted();
+            return RecordChanged();
     } catch (const SQLite::Exception& e) {
         return FromException(e);
     }
@@ -472,12 +476,14 @@ ErrorInfo DaoRecordset::Delete()
     if (mCurrent < 0)
         return NoCurrentRecord();
     try {
-        SQLite::Statement& remove = Prepared(mDelete, "DELETE FROM %1 WHERE rowid = ?");
+        SQLite::Statement& remove =
+            Prepared(mDelete, "DELETE FROM %1 WHERE rowid = ? AND Name = ? COLLATE BINARY");
         ResetOnExit reset{remove};
         remove.tryReset();
         remove.bind(1, static_cast<int64_t>(mRowids[std::size_t(mCurrent)]));
-        // No row deleted means another copy deleted it first: gone either way.
-        remove.exec();
+        remove.bind(2, Utf8(mNames.at(mCurrent)));
+        if (remove.exec() == 0)
+            return RecordChanged();
     } catch (const SQLite::Exception& e) {
         return FromException(e);
     }

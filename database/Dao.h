@@ -22,7 +22,7 @@ class Statement;
 
 // Failures this layer finds itself, before SQLite is asked.
 inline constexpr qint64 kErrDatabaseExists = 3204; // creating over an existing file
-inline constexpr qint64 kErrRecordDeleted = 3167;  // the current record is gone from the file
+inline constexpr qint64 kErrRecordChanged = 3197;  // the current record's name is no longer in its place
 inline constexpr qint64 kErrNoCurrentRecord = 3021;
 inline constexpr qint64 kErrInvalidArgument = 3001; // a table or field name not allowed
 inline constexpr qint64 kErrNoDatabase = 91;        // an operation with no database open
@@ -147,6 +147,13 @@ public:
     ErrorInfo Edit(const QString& name, const QString& text);
     // Deletes the current record; afterwards there is no current record.
     ErrorInfo Delete();
+    // Text, Edit and Delete act on the current record only while the file still
+    // holds its name under the same rowid: another program may have deleted it and
+    // stored a different record there. Otherwise they fail with kErrRecordChanged
+    // and change nothing.
+
+    // Reads the names again from the file; no record is current afterwards.
+    ErrorInfo Reload() { return Load(); }
 
 private:
     DaoRecordset(DaoDatabase& db, QString table);

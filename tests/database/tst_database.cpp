@@ -889,9 +889,12 @@ void Tst_database::itemGoneFromFile_data()
     QTest::addColumn<bool>("save"); // else delete
     QTest::addColumn<QStringList>("messageEnds");
 
-    QTest::newRow("save") << true << QStringList{QStringLiteral("Unable to save item.")};
+    const QString changed =
+        QStringLiteral("The item A_VALUE was changed or removed by another program. The list has been read again.");
+    QTest::newRow("save") << true << QStringList{changed};
     QTest::newRow("delete") << false
-                            << QStringList{QStringLiteral("Delete the following item from the database?\r\n\r\nA_VALUE")};
+                            << QStringList{QStringLiteral("Delete the following item from the database?\r\n\r\nA_VALUE"),
+                                           changed};
 }
 
 // Another running copy deleted the item after this one listed it.
@@ -919,14 +922,13 @@ void Tst_database::itemGoneFromFile()
         s.db.DeleteItem();
     }
 
-    // Nothing comes back to life, and a save that stored nothing says so.
+    // Nothing comes back to life, the user is told, and the list shows the file.
     QCOMPARE(namesOf(fileRecords(workFile(), QStringLiteral("Constants"))), QStringList{QStringLiteral("C_VALUE")});
     const QStringList shown = s.ui.messages();
     QCOMPARE(shown.size(), messageEnds.size());
     for (int i = 0; i < shown.size(); ++i)
         QVERIFY2(shown.at(i).endsWith(messageEnds.at(i)), qPrintable(shown.at(i)));
-    if (!save)
-        QCOMPARE(s.view.rows, QStringList{QStringLiteral("C_VALUE")});
+    QCOMPARE(s.view.rows, QStringList{QStringLiteral("C_VALUE")});
 }
 
 ZV_TEST_CLASS(Tst_database)

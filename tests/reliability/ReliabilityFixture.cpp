@@ -4,6 +4,7 @@
 #include "browser/Browser.h"
 #include "database/CDatabase.h"
 #include "browser/AddItem.h"
+#include "browser/NameListModel.h"
 #include "model/Categories.h"
 #include "translator/frmTranslator.h"
 
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QListView>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -58,6 +60,13 @@ void Session::showCategory(int category)
 {
     browser().SetComboIndex(category);
     browser().combo1_Click();
+}
+
+void Session::selectName(const QString& name)
+{
+    const int row = browser().NameList()->RowOf(name);
+    if (row >= 0)
+        browser().DBList1()->setCurrentIndex(browser().NameList()->index(row));
 }
 
 bool Session::addItem(int category, const QString& text)

@@ -39,6 +39,8 @@ public:
     bool addItem(int category, const QString& text);
     // Shows a category as the user's choice in Combo1 does.
     void showCategory(int category);
+    // Makes `name` the current row of the name list, as a click on it does.
+    void selectName(const QString& name);
 
 private:
     QByteArray mOldHome;

@@ -6,6 +6,8 @@
 //   add <home> <prefix> <stopfile>    Item > New "<prefix>_<n> = <n>" until stopfile exists
 //   hold <home> <milliseconds>        "locked" once it holds the write lock with
 //                                     one record added, "committed" when it lets go
+//   replace <home> <name> <text>      Item > Delete of the constant <name>, then
+//                                     Item > New "<text>"
 // Then "message <text>" for every box shown, and "done".
 
 #include "ReliabilityFixture.h"
@@ -94,6 +96,13 @@ int main(int argc, char* argv[])
             if (!stored)
                 break;
         }
+    } else if (mode == QLatin1String("replace")) {
+        session.showCategory(CatConstants);
+        session.selectName(args.value(2));
+        session.ui.messageAnswers = {MsgResult::Yes};
+        session.browser().miDelete()->trigger();
+        Say(session.addItem(CatConstants, args.value(3)) ? QStringLiteral("replaced")
+                                                         : QStringLiteral("refused"));
     } else {
         std::fprintf(stderr, "unknown mode %s\n", qPrintable(mode));
         return 2;

@@ -7,12 +7,15 @@
 #include "common/TestMain.h"
 
 #include "browser/Browser.h"
+#include "browser/NameListModel.h"
 #include "model/Categories.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -128,6 +131,8 @@ private slots:
     void waitsWhileTheOtherHoldsTheLock();
     void importWhileTheOtherAdds_data();
     void importWhileTheOtherAdds();
+    void recordReplacedByTheOther_data();
+    void recordReplacedByTheOther();
 
 private:
     std::unique_ptr<QTemporaryDir> mHome;
@@ -232,6 +237,53 @@ void Tst_twoCopies::importWhileTheOtherAdds()
     const QStringList records = Sorted(RecordsInFile(mDatabase));
     QCOMPARE(QSet<QString>(records.cbegin(), records.cend()).size(), records.size());
     QCOMPARE(records, Sorted(kBaseline + ImportRecords(QStringLiteral("IMP"), kImported) + added));
+}
+
+void Tst_twoCopies::recordReplacedByTheOther_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("show it again") << QStringLiteral("show");
+    QTest::newRow("save it") << QStringLiteral("save");
+    QTest::newRow("delete it") << QStringLiteral("delete");
+}
+
+void Tst_twoCopies::recordReplacedByTheOther()
+{
+    QFETCH(QString, action);
+
+    // CCC holds the highest rowid, so the record the other copy adds after
+    // deleting it is stored under the same rowid.
+    InsertIntoFile(mDatabase, {Record(CatConstants, QStringLiteral("CCC"), QStringLiteral("CCC = 3"))});
+    Browser& b = mSession->browser();
+    mSession->showCategory(CatConstants);
+    mSession->selectName(QStringLiteral("CCC"));
+    QCOMPARE(b.ItemText(), QStringLiteral("CCC = 3"));
+
+    SecondCopy other({QStringLiteral("replace"), mHome->path(), QStringLiteral("CCC"), QStringLiteral("DDD = 4")});
+    QVERIFY(other.Finish());
+    QCOMPARE(other.Lines(QStringLiteral("replaced")), QStringList{QString()});
+    const QStringList inFile = Sorted(RecordsInFile(mDatabase));
+
+    if (action == QLatin1String("show")) {
+        mSession->selectName(QStringLiteral("KEEP_A"));
+        mSession->ui.clear();
+        mSession->selectName(QStringLiteral("CCC"));
+        QVERIFY(b.ItemText() != QStringLiteral("DDD = 4"));
+    } else if (action == QLatin1String("save")) {
+        b.txtItem()->setPlainText(QStringLiteral("CCC = 99"));
+        emit b.mi_Item()->aboutToShow();
+        b.miReplace()->trigger();
+    } else {
+        mSession->ui.messageAnswers = {MsgResult::Yes};
+        b.miDelete()->trigger();
+    }
+
+    QCOMPARE(mSession->ui.messages().value(mSession->ui.messages().size() - 1),
+             QStringLiteral("The item CCC was changed or removed by another program. The list has been read again."));
+    QCOMPARE(Sorted(RecordsInFile(mDatabase)), inFile);
+    QVERIFY(inFile.contains(Record(CatConstants, QStringLiteral("DDD"), QStringLiteral("DDD = 4"))));
+    QCOMPARE(b.NameList()->RowOf(QStringLiteral("CCC")), -1);
+    QVERIFY(b.NameList()->RowOf(QStringLiteral("DDD")) >= 0);
 }
 
 ZV_TEST_CLASS(Tst_twoCopies)
