@@ -11,8 +11,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${ZUVERU_BUILD_DIR:-$here/build}"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
-packages=(cmake ninja-build g++ qt6-base-dev libsqlite3-dev libsqlitecpp-dev)
-test_packages=(xvfb xauth xdotool xclip sqlite3)
+packages=(cmake ninja-build g++ qt6-base-dev libsqlite3-dev libsqlitecpp-dev
+          llvm-14-dev zlib1g-dev mingw-w64-i686-dev mingw-w64-x86-64-dev)
+test_packages=(xvfb xauth xdotool xclip sqlite3 binutils-mingw-w64-i686)
 
 need_install() {
     local missing=()

@@ -2,7 +2,11 @@
 
 #include "common/TestHome.h"
 
+#ifdef ZV_TEST_GUILESS
+#include <QCoreApplication>
+#else
 #include <QApplication>
+#endif
 #include <QtTest>
 #include <memory>
 
@@ -16,7 +20,11 @@ QList<Factory>& Registry()
 
 int RunAll(int argc, char* argv[])
 {
+#ifdef ZV_TEST_GUILESS
+    QCoreApplication app(argc, argv);
+#else
     QApplication app(argc, argv);
+#endif
     TestHome home;
     int failures = 0;
     for (const Factory& make : Registry()) {

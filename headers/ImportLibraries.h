@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+namespace headers {
+
+// Where a C function is imported from, as its import library names it.
+struct ImportSymbol {
+    QString dll;         // lower-case DLL file name without ".dll" ("user32"); other extensions kept ("winspool.drv")
+    int stackBytes = -1; // N of the i686 stdcall name _Name@N; -1 when the symbol has none (x86_64, cdecl)
+};
+
+// The functions exported by one target's import libraries (lib*.a), by C name.
+//
+// Rules:
+// - Only functions count: an import member with a jump thunk in a code section.
+//   Data exports (only an __imp_ pointer) are left out; so are members that are
+//   plain static code rather than imports.
+// - i686: "_Name@N" is the stdcall Name with N bytes of arguments, "_Name" a cdecl
+//   Name (-1); fastcall ("@Name@N") and C++ names are left out. Other targets take
+//   the symbol as the C name, with -1.
+// - A name exported by several libraries: a library named after the DLL it imports
+//   from (libuser32.a for user32.dll) wins over one that is not (umbrella libraries
+//   such as libmincore.a); among equals, the first library by file name (byte
+//   order), then the first member in the library.
+class ImportLibraries {
+public:
+    // Reads every lib*.a in dir (one target's lib folder). False with a message in *error when it can't.
+    bool Load(const QString& dir, QString* error);
+    // By the C function name as declared ("MessageBoxA"), nullptr when no library exports it.
+    const ImportSymbol* Find(const QString& cName) const;
+    qsizetype Size() const;
+
+private:
+    QHash<QString, ImportSymbol> mSymbols;
+};
+
+} // namespace headers
