@@ -10,15 +10,20 @@
 #include "dialogs/DoEvents.h"
 #include "model/Categories.h"
 #include "translator/CReadVB.h"
+#include "translator/TextWriter.h"
 #include "translator/TranslatorCommands.h"
 #include "translator/frmTranslator.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -284,4 +289,81 @@ ChildResult MeasureKeystrokes(const QString& dbFile, const QString& workDir, int
     r.seconds = Median(handled);
     r.values = {Median(handled), Percentile(handled, 0.99), Median(painted), Percentile(painted, 0.99)};
     return r;
+}
+
+ChildResult MeasureItemBox(qint64 lines, const QString& workDir)
+{
+    BenchSession s(workDir);
+    QString text = QStringLiteral("Type BIG\r\n");
+    text.reserve(qsizetype(lines) * 24);
+    for (qint64 i = 0; i < lines; ++i)
+        text += QStringLiteral("\tm%1 As Long\r\n").arg(i);
+    text += QStringLiteral("End Type\r\n");
+    s.Settle();
+
+    QElapsedTimer timer;
+    timer.start();
+    s.browser.SetItemText(text);
+    const QString back = s.browser.ItemText();
+    const double seconds = Seconds(timer);
+    if (back != text)
+        return Failed(QStringLiteral("the box gave back another text"));
+    return Measured(seconds, double(back.size()));
+}
+
+ChildResult MeasureSaveAsText(const QString& declFile, const QString& workDir)
+{
+    BenchSession s(workDir);
+    frmTranslator translator;
+    translator.show();
+    ClearLists(translator);
+    {
+        const QFileInfo file(declFile);
+        CReadVB reader(translator);
+        reader.Path = file.absolutePath() + QLatin1Char('/');
+        reader.Name = file.fileName();
+        reader.Read();
+    }
+    s.Settle();
+    if (!s.ui.messages().isEmpty())
+        return Failed(QStringLiteral("the read showed: ") + s.ui.messages().first());
+    const long before = ResidentKb();
+    // The peak from here on is the save's.
+    if (const int fd = ::open("/proc/self/clear_refs", O_WRONLY); fd >= 0) {
+        if (::write(fd, "5", 1) != 1) {
+            // An old kernel keeps the read's peak; the figure is then an upper bound.
+        }
+        ::close(fd);
+    }
+    const QString saved = s.home.filePath(QStringLiteral("saved.txt"));
+    s.ui.saveAnswers = {saved};
+
+    QElapsedTimer timer;
+    timer.start();
+    SaveFile(translator);
+    const double seconds = Seconds(timer);
+    if (!s.ui.messages().isEmpty())
+        return Failed(QStringLiteral("the save showed: ") + s.ui.messages().first());
+    ChildResult r = Measured(seconds, double(before));
+    r.values[1] = double(QFileInfo(saved).size());
+    return r;
+}
+
+ChildResult MeasureOpenDatabase(const QString& dbFile, const QString& workDir)
+{
+    BenchSession s(workDir);
+    {
+        // Into the page cache first: the figure is the open's work, not the disk's.
+        QFile file(dbFile);
+        if (file.open(QIODevice::ReadOnly))
+            while (!file.read(1 << 20).isEmpty()) {
+            }
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const bool opened = s.db.OpenDB(dbFile);
+    const double seconds = Seconds(timer);
+    if (!opened)
+        return Failed(QStringLiteral("OpenDB failed: ") + s.ui.messages().join(QStringLiteral(" | ")));
+    return Measured(seconds, double(QFileInfo(dbFile).size()));
 }

@@ -41,3 +41,18 @@ ChildResult MeasureOpenTableFloor(const QString& dbFile);
 // median and 99th percentile of a keystroke's handling, then the same with the
 // repaint that follows it (seconds).
 ChildResult MeasureKeystrokes(const QString& dbFile, const QString& workDir, int keystrokes, quint64 seed);
+
+// A Type of `lines` member lines shown in the main window's item box and read
+// back from it (the text's line ends converted both ways, and the box filled).
+// values[0] = characters read back.
+ChildResult MeasureItemBox(qint64 lines, const QString& workDir);
+
+// The translator's Save As Text of the lists read from `declFile`: the time of
+// SaveFile alone, its peak memory counted from the end of the read. values[0] =
+// the resident memory before the save (kB, the lists' own size and the rest of
+// the process), values[1] = bytes written.
+ChildResult MeasureSaveAsText(const QString& declFile, const QString& workDir);
+
+// File, Open Database of a file already in the page cache, until OpenDB returns.
+// values[0] = the file's size in bytes.
+ChildResult MeasureOpenDatabase(const QString& dbFile, const QString& workDir);

@@ -4,7 +4,7 @@
 // declarations, "import-ratio: X.XX".
 //
 //   zuveru_bench [--sizes 1000,10000,100000,200000] [--repeats 5] [--keystrokes 3000]
-//                [--only import,read,browse]
+//                [--only import,read,browse,itembox,save,open]
 
 #include "bench/BenchHarness.h"
 #include "bench/BenchWindows.h"
@@ -43,7 +43,8 @@ struct Options
     std::vector<qint64> sizes{1000, 10000, 100000, 200000};
     int repeats = 5;
     int keystrokes = 3000;
-    QStringList only{QStringLiteral("import"), QStringLiteral("read"), QStringLiteral("browse")};
+    QStringList only{QStringLiteral("import"), QStringLiteral("read"),    QStringLiteral("browse"),
+                     QStringLiteral("itembox"), QStringLiteral("save"), QStringLiteral("open")};
 };
 
 struct Row
@@ -110,11 +111,12 @@ bool ParseOptions(const QStringList& args, Options* options, QString* error)
             options->repeats = value.toInt(&ok);
             ok = ok && options->repeats >= 1;
         } else if (arg == QLatin1String("--only")) {
-            // For profiling one operation: import, read or browse.
+            // For profiling one operation.
+            const QStringList parts = Options().only;
             options->only = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
             ok = !options->only.isEmpty();
             for (const QString& part : options->only)
-                ok = ok && (part == QLatin1String("import") || part == QLatin1String("read") || part == QLatin1String("browse"));
+                ok = ok && parts.contains(part);
         } else if (arg == QLatin1String("--keystrokes")) {
             options->keystrokes = value.toInt(&ok);
             ok = ok && options->keystrokes >= 100;
@@ -174,6 +176,24 @@ public:
             Browse(size, file);
             QFile::remove(file);
         }
+        // Sizes of their own: these show how a cost grows up to the sizes users reported.
+        if (mOptions.only.contains(QLatin1String("itembox")))
+            for (qint64 lines : {1000000, 4000000})
+                ItemBox(lines);
+        if (mOptions.only.contains(QLatin1String("save")))
+            for (qint64 size : {200000, 1000000}) {
+                const QString file = Generate(size, QStringLiteral("decl"), DeclMix{}, 10);
+                if (!file.isEmpty())
+                    SaveAsText(size, file);
+                QFile::remove(file);
+            }
+        if (mOptions.only.contains(QLatin1String("open")))
+            for (qint64 size : {100000, 1000000}) {
+                const QString file = Generate(size, QStringLiteral("names"), DeclMix{100, 0, 0, 0}, 0);
+                if (!file.isEmpty())
+                    OpenDatabase(size, file);
+                QFile::remove(file);
+            }
     }
 
     void Print() const
@@ -348,6 +368,51 @@ private:
         RemoveDatabaseFolder(dbDir);
     }
 
+    // Few repeats: each of these runs for seconds before its mend.
+    int LongRepeats() const { return std::min(mOptions.repeats, 2); }
+
+    void ItemBox(qint64 lines)
+    {
+        Progress(QStringLiteral("item box, a Type of %1 lines").arg(Count(lines)));
+        Row row{QStringLiteral("item box: a Type shown and read back (lines)"), lines};
+        Fill(row, RunRepeated(LongRepeats(), [&] { return MeasureItemBox(lines, mWork); }));
+        mRows.push_back(row);
+    }
+
+    void SaveAsText(qint64 size, const QString& file)
+    {
+        Progress(QStringLiteral("Save As Text, %1 declarations").arg(Count(size)));
+        const std::vector<Sample> samples = RunRepeated(LongRepeats(), [&] { return MeasureSaveAsText(file, mWork); });
+        Row row{QStringLiteral("Save As Text (SaveFile); peak counted from the end of the read"), size};
+        Fill(row, samples);
+        if (row.failure.isEmpty() && !samples.empty())
+            row.time = Millis(row.seconds) + QStringLiteral(" (before it: %1 resident; wrote %2)")
+                                                 .arg(Megabytes(long(samples.front().result.values[0])),
+                                                      Megabytes(long(samples.front().result.values[1] / 1024)));
+        mRows.push_back(row);
+    }
+
+    void OpenDatabase(qint64 size, const QString& file)
+    {
+        const QString dbDir = QDir(mWork).filePath(QStringLiteral("open-%1").arg(size));
+        Progress(QStringLiteral("preparing a database of %1 declarations").arg(Count(size)));
+        const Sample prepared = RunInChild([&] { return PrepareDatabase(file, dbDir, QStringLiteral("OPEN")); });
+        Row row{QStringLiteral("Open Database (OpenDB), file in the page cache"), size};
+        if (!prepared.result.ok) {
+            row.failure = prepared.result.message;
+            mRows.push_back(row);
+            return;
+        }
+        const QString dbFile = QDir(dbDir).filePath(QStringLiteral("OPEN.mdb"));
+        Progress(QStringLiteral("Open Database, %1 declarations").arg(Count(size)));
+        const std::vector<Sample> samples = RunRepeated(mOptions.repeats, [&] { return MeasureOpenDatabase(dbFile, mWork); });
+        Fill(row, samples);
+        if (row.failure.isEmpty() && !samples.empty())
+            row.time = Millis(row.seconds) + QStringLiteral(" (file %1)").arg(Megabytes(long(samples.front().result.values[0] / 1024)));
+        mRows.push_back(row);
+        RemoveDatabaseFolder(dbDir);
+    }
+
     static void RemoveDatabaseFolder(const QString& dir) { QDir(dir).removeRecursively(); }
 
     static void Fill(Row& row, const std::vector<Sample>& product, const std::vector<Sample>& floor = {})
@@ -439,7 +504,7 @@ int main(int argc, char* argv[])
     QString error;
     if (!ParseOptions(args, &options, &error)) {
         std::fprintf(stderr, "zuveru_bench: %s\nusage: zuveru_bench [--sizes 1000,10000,100000,200000] "
-                             "[--repeats N] [--keystrokes N] [--only import,read,browse]\n",
+                             "[--repeats N] [--keystrokes N] [--only import,read,browse,itembox,save,open]\n",
                      qPrintable(error));
         return 2;
     }
