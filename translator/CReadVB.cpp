@@ -37,15 +37,11 @@ CReadVB::CReadVB(frmTranslator& translator)
 
 CReadVB::~CReadVB() = default;
 
-#include <QElapsedTimer>
-#include <cstdio>
 void CReadVB::Read()
 {
     PrepareLists();
     ReadDeclarations(Path + Name);
-    QElapsedTimer t; t.start();
     ShowLists();
-    std::fprintf(stderr,"SHOW %.2f\n",t.nsecsElapsed()/1e6);
 }
 
 void CReadVB::PrepareLists()
@@ -195,11 +191,6 @@ void CReadVB::AddItem(int list, QByteArrayView cp1252)
 
 void CReadVB::ShowLists()
 {
-    if (mProgress) {
-        mProgress->CloseDlg(mTranslator.Window());
-        mProgress.reset();
-    }
-
     // Lists that were empty are sorted side by side, each on a thread of its
     // own: they share nothing, and the largest alone then sets the pace.
     std::vector<std::future<void>> sorts;
@@ -237,4 +228,11 @@ void CReadVB::ShowLists()
     for (int i = 0; i < kCategoryCount; ++i)
         mTranslator.lst(i)->setVisible(true);
     mTranslator.cmb_Click();
+
+    // Sorting and showing a large file's lists is part of the read: the window
+    // stays disabled under the progress window until they are shown.
+    if (mProgress) {
+        mProgress->CloseDlg(mTranslator.Window());
+        mProgress.reset();
+    }
 }

@@ -26,7 +26,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -158,6 +161,8 @@ private slots:
     void cancelKeepsWhatWasRead_data();
     void cancelKeepsWhatWasRead();
     void missingFile();
+    void listsShownInsideTheRead();
+    void readWritesNothingToStandardError();
     void readIntoListsThatHoldItems();
     void readVBTextThroughFileDialog();
     void clearLists();
@@ -401,6 +406,58 @@ void Tst_translator::missingFile()
     QVERIFY(w->isEnabled());
     QCOMPARE(VisibleList(*w), 0);
     QCOMPARE(w->LCount()->text(), QStringLiteral("0"));
+}
+
+void Tst_translator::listsShownInsideTheRead()
+{
+    // Sorting and showing a large file's lists takes a while: the window stays
+    // disabled under the progress window and the busy pointer until they are shown.
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, QStringLiteral("kinds.txt"), Fixture("kinds.txt"));
+    ScriptedUi ui;
+    Window w;
+    QStringList seen;
+    for (int c = CatConstants; c <= CatSubs; ++c)
+        connect(w->lst(c)->model(), &QAbstractItemModel::modelReset, w.w, [&, c] {
+            if (w->ListCount(c) > 0)
+                seen << QStringLiteral("progress %1, window %2, pointer %3")
+                            .arg(QLatin1String(frmProgressDlg::Loaded() ? "shown" : "closed"))
+                            .arg(QLatin1String(w->isEnabled() ? "enabled" : "disabled"))
+                            .arg(QLatin1String(QGuiApplication::overrideCursor() ? "busy" : "normal"));
+        });
+    ReadInto(*w, path);
+
+    QCOMPARE(seen.size(), 3);
+    for (const QString& state : seen)
+        QCOMPARE(state, QStringLiteral("progress shown, window disabled, pointer busy"));
+    QVERIFY(!frmProgressDlg::Loaded());
+    QVERIFY(w->isEnabled());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(Items(*w, CatConstants), SL({"A = 1", "B = 2"}));
+}
+
+void Tst_translator::readWritesNothingToStandardError()
+{
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, QStringLiteral("kinds.txt"), Fixture("kinds.txt"));
+    const QString captured = dir.filePath(QStringLiteral("stderr.txt"));
+    ScriptedUi ui;
+    Window w;
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int into = ::open(QFile::encodeName(captured).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY(saved >= 0 && into >= 0);
+    ::dup2(into, 2);
+    ::close(into);
+    ReadInto(*w, path);
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+
+    QCOMPARE(Items(*w, CatConstants), SL({"A = 1", "B = 2"}));
+    QFile written(captured);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray());
 }
 
 void Tst_translator::readVBTextThroughFileDialog()
