@@ -14,6 +14,9 @@
 // object, with ZUVERU_HOME set to a folder of its own.
 class BenchSession
 {
+    // First, so it exists before the home folder is made in it.
+    std::unique_ptr<QTemporaryDir> mTemporary;
+
 public:
     enum class Home {
         Temporary, // a new folder below the given one, removed afterwards
@@ -43,9 +46,6 @@ public:
     ScriptedUi ui;
     Browser browser;
     CDatabase db;
-
-private:
-    std::unique_ptr<QTemporaryDir> mTemporary;
 };
 
 // Removes the folder a database file lies in, with everything in it.
