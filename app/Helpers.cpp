@@ -4,8 +4,11 @@
 #include "app/UiService.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
@@ -59,6 +62,57 @@ qint32 FindInList(const QString& value, const QListWidget& list)
         if (list.item(i)->text() == value)
             return i;
     return -1;
+}
+
+QString PlainTextOf(const QPlainTextEdit& box)
+{
+    QString text = box.document()->toRawText();
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case 0xFDD0: // frame marks, which a plain text box never holds
+        case 0xFDD1:
+            c = QLatin1Char('\n');
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+namespace {
+
+class TabStops : public QObject
+{
+public:
+    explicit TabStops(QPlainTextEdit* box)
+        : QObject(box)
+    {
+        Apply(box);
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            Apply(static_cast<QPlainTextEdit*>(watched));
+        return false;
+    }
+
+private:
+    static void Apply(QPlainTextEdit* box)
+    {
+        box->setTabStopDistance(8 * QFontMetricsF(box->font()).averageCharWidth());
+    }
+};
+
+} // namespace
+
+void UseTextBoxTabStops(QPlainTextEdit* box)
+{
+    new TabStops(box);
 }
 
 double TwipsPerPixel()

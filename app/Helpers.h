@@ -8,6 +8,7 @@
 class QWidget;
 class QComboBox;
 class QListWidget;
+class QPlainTextEdit;
 
 // Application title of every box that has none of its own.
 QString AppTitle();
@@ -24,6 +25,13 @@ QString ErrorMessage(const QString& text, const ErrorInfo& error);
 qint32 FindInList(const QString& value, const QStringList& entries);
 qint32 FindInList(const QString& value, const QComboBox& list);
 qint32 FindInList(const QString& value, const QListWidget& list);
+
+// A text box's text as typed, line ends as '\n' and every other character as
+// it is: toPlainText() turns a no-break space into a blank.
+QString PlainTextOf(const QPlainTextEdit& box);
+// Tab stops every 8 average characters of the box's font, as a Windows text box
+// has them, kept so when the font changes.
+void UseTextBoxTabStops(QPlainTextEdit* box);
 
 // Twips per pixel of the primary screen (15 at 96 DPI) and the conversion.
 double TwipsPerPixel();

@@ -42,6 +42,7 @@ AddItem::AddItem(QWidget* parent)
     mText1->setGeometry(Twips(180), Twips(600), Twips(6075), Twips(1875));
     mText1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mText1->setTabChangesFocus(false);
+    UseTextBoxTabStops(mText1);
 
     mPaste = MakeButton(this, QStringLiteral("Paste"), 2400);
     mPaste->setObjectName(QStringLiteral("Paste"));
@@ -64,7 +65,7 @@ AddItem::~AddItem() = default;
 
 QString AddItem::Text() const
 {
-    return FromBoxText(mText1->toPlainText());
+    return FromBoxText(PlainTextOf(*mText1));
 }
 
 void AddItem::SetText(const QString& text)

@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
 
@@ -50,6 +51,24 @@ QAction* MakeAction(QMenu* menu, const QString& name, const QString& caption,
         action->setShortcut(shortcut);
     return action;
 }
+
+// A list box shows one row per entry: an entry of several lines (a Type) shows
+// them joined, each line end and tab as one blank. The entry keeps its text.
+class OneRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& value, const QLocale&) const override
+    {
+        QString text = value.toString();
+        text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        for (QChar& c : text)
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+                c = QLatin1Char(' ');
+        return text;
+    }
+};
 
 } // namespace
 
@@ -123,6 +142,7 @@ void Browser::CreateControls()
     mTxtItem->setGeometry(Twips(180), Twips(600), Twips(7515), Twips(1095));
     mTxtItem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mTxtItem->setContextMenuPolicy(Qt::PreventContextMenu);
+    UseTextBoxTabStops(mTxtItem);
 
     mSplit1 = MakeSplitter(client, QStringLiteral("split1"), 1800);
 
@@ -142,6 +162,7 @@ void Browser::CreateControls()
     mLstAdd->setObjectName(QStringLiteral("lstAdd"));
     mLstAdd->setSelectionMode(QAbstractItemView::SingleSelection);
     mLstAdd->setSortingEnabled(false);
+    mLstAdd->setItemDelegate(new OneRowDelegate(mLstAdd));
     mLstAdd->setContextMenuPolicy(Qt::PreventContextMenu);
     mLstAdd->setGeometry(Twips(180), Twips(4740), Twips(7515), Twips(1365));
 }
@@ -308,7 +329,7 @@ int Browser::NameListCount() const
 
 QString Browser::ItemText() const
 {
-    return FromBoxText(mTxtItem->toPlainText());
+    return FromBoxText(PlainTextOf(*mTxtItem));
 }
 
 void Browser::SetItemText(const QString& text)

@@ -219,7 +219,9 @@ void Browser::DBList1_Clicked()
 void Browser::AddToSelection()
 {
     const QString text = ItemText();
-    if (!TrimSpaces(text).isEmpty() && FindInList(text, *mLstAdd) < 0) {
+    if (TrimSpaces(text).isEmpty())
+        return;
+    if (FindInList(text, *mLstAdd) < 0) {
         auto* item = new QListWidgetItem(text);
         item->setData(Qt::UserRole, ComboIndex());
         mLstAdd->addItem(item);
@@ -311,7 +313,12 @@ bool Browser::eventFilter(QObject* watched, QEvent* event)
                 mDisplayedOnPress = false;
             return PopupAt(mEdit, event);
         }
-        if (watched == mLstAdd->viewport() || watched == centralWidget())
+        if (watched == mLstAdd->viewport())
+            return PopupAt(mEdit, event);
+        // A press a control left alone reaches the background too: only one on
+        // the background itself pops up the menu.
+        if (watched == centralWidget()
+            && !centralWidget()->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
             return PopupAt(mEdit, event);
         break;
     default:

@@ -104,6 +104,7 @@ void frmTranslator::BuildControls()
     const QFont courier = CourierFont();
     mText1 = new QPlainTextEdit(mClient);
     mText1->setFont(courier);
+    UseTextBoxTabStops(mText1);
     mText1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     PlaceTwips(mText1, 180, 540, 8115, 1635);
 
@@ -259,7 +260,7 @@ QMenu* frmTranslator::mProcess() const
 
 QString frmTranslator::EditorText() const
 {
-    return FromBoxText(mText1->toPlainText());
+    return FromBoxText(PlainTextOf(*mText1));
 }
 
 void frmTranslator::SetEditorText(const QString& crlfText)

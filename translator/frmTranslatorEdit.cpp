@@ -3,6 +3,7 @@
 #include "translator/frmTranslator.h"
 
 #include "app/Globals.h"
+#include "app/Helpers.h"
 #include "app/UiService.h"
 #include "browser/AddItem.h"
 #include "model/Categories.h"
@@ -144,7 +145,7 @@ void frmTranslator::meCut_Click()
     QTextCursor cursor = mText1->textCursor();
     if (!cursor.hasSelection()) {
         mText1->selectAll();
-        PutOnClipboard(mText1->toPlainText());
+        PutOnClipboard(PlainTextOf(*mText1));
     } else {
         PutOnClipboard(SelectionText(cursor));
         cursor.removeSelectedText();

@@ -3,6 +3,7 @@
 
 #include "app/Helpers.h"
 #include "app/MousePointer.h"
+#include "browser/AddItem.h"
 #include "browser/Browser.h"
 #include "browser/NameListModel.h"
 #include "translator/frmTranslator.h"
@@ -22,7 +23,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QFontMetricsF>
+#include <QStyleOptionViewItem>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -97,6 +101,9 @@ private slots:
     void removeEntries();
     void copyThisItem_data();
     void copyThisItem();
+    void selectionShowsOneRowPerEntry();
+    void textBoxes_data();
+    void textBoxes();
 
     void shortcutsWinOverTextBoxes_data();
     void shortcutsWinOverTextBoxes();
@@ -435,37 +442,41 @@ void Tst_browser::addRules_data()
 {
     QTest::addColumn<QStringList>("added"); // item texts, each added in turn
     QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<bool>("enables"); // Copy and Edit > Remove
 
     const QString c = QStringLiteral("WM_USER = &H400");
-    QTest::newRow("same text twice keeps one") << QStringList{c, c} << QStringList{c};
+    QTest::newRow("same text twice keeps one") << QStringList{c, c} << QStringList{c} << true;
     QTest::newRow("one character edited adds a second")
-        << QStringList{c, QStringLiteral("WM_USER = &H401")} << QStringList{c, QStringLiteral("WM_USER = &H401")};
-    QTest::newRow("case counts") << QStringList{c, c.toLower()} << QStringList{c, c.toLower()};
-    QTest::newRow("spaces only are not added") << QStringList{QStringLiteral("   ")} << QStringList();
-    QTest::newRow("empty text is not added") << QStringList{QString()} << QStringList();
+        << QStringList{c, QStringLiteral("WM_USER = &H401")} << QStringList{c, QStringLiteral("WM_USER = &H401")} << true;
+    QTest::newRow("case counts") << QStringList{c, c.toLower()} << QStringList{c, c.toLower()} << true;
+    QTest::newRow("spaces only: nothing at all") << QStringList{QStringLiteral("   ")} << QStringList() << false;
+    QTest::newRow("empty text: nothing at all") << QStringList{QString()} << QStringList() << false;
     QTest::newRow("surrounding spaces are kept") << QStringList{QStringLiteral("  ") + c + QStringLiteral(" ")}
-                                                 << QStringList{QStringLiteral("  ") + c + QStringLiteral(" ")};
-    QTest::newRow("a type block whole") << QStringList{kPointType} << QStringList{kPointType};
+                                                 << QStringList{QStringLiteral("  ") + c + QStringLiteral(" ")} << true;
+    QTest::newRow("a type block whole") << QStringList{kPointType} << QStringList{kPointType} << true;
 }
 
 void Tst_browser::addRules()
 {
     QFETCH(QStringList, added);
     QFETCH(QStringList, entries);
+    QFETCH(bool, enables);
 
     BrowserSession s;
     s.start();
     QVERIFY(s.show());
     Browser& b = s.browser();
     b.btnCopy()->setEnabled(false);
+    b.meRemove()->setEnabled(false);
     for (const QString& text : added) {
         b.SetItemText(text);
         QTest::mouseClick(b.btnAdd(), Qt::LeftButton);
     }
     QCOMPARE(SelectionEntries(b), entries);
-    // Adding, taken or not, makes Copy available again.
-    QVERIFY(b.btnCopy()->isEnabled());
-    QVERIFY(b.meRemove()->isEnabled());
+    // Adding a text, taken or already listed, makes Copy available again; a
+    // blank text does nothing.
+    QCOMPARE(b.btnCopy()->isEnabled(), enables);
+    QCOMPARE(b.meRemove()->isEnabled(), enables);
 }
 
 void Tst_browser::doubleClickOnNameAdds()
@@ -590,6 +601,79 @@ void Tst_browser::copyThisItem()
     b.mpCopyOne()->trigger();
     QCOMPARE(Clipboard(), text);
     QCOMPARE(b.lstAdd()->count(), 1);
+}
+
+void Tst_browser::selectionShowsOneRowPerEntry()
+{
+    BrowserSession s;
+    s.start();
+    QVERIFY(s.show());
+    Browser& b = s.browser();
+    s.chooseCategory(1);
+    b.SetItemText(kPointType);
+    b.meAdd()->trigger();
+    s.chooseCategory(0);
+    b.SetItemText(QStringLiteral("C = 1"));
+    b.meAdd()->trigger();
+    Settle();
+
+    QListWidget* list = b.lstAdd();
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->visualItemRect(list->item(0)).height(), list->visualItemRect(list->item(1)).height());
+    QCOMPARE(list->itemDelegate()->sizeHint(QStyleOptionViewItem(), list->model()->index(0, 0)).height(),
+             list->itemDelegate()->sizeHint(QStyleOptionViewItem(), list->model()->index(1, 0)).height());
+    // The entry keeps its whole text for Copy.
+    QCOMPARE(SelectionEntries(b), (QStringList{kPointType, QStringLiteral("C = 1")}));
+    QTest::mouseClick(b.btnCopy(), Qt::LeftButton);
+    QCOMPARE(Clipboard(), kPointType + QStringLiteral("\r\nPublic Const C = 1\r\n"));
+}
+
+void Tst_browser::textBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("item text") << QStringLiteral("item");
+    QTest::newRow("New Declaration dialog") << QStringLiteral("new");
+    QTest::newRow("translator's editor") << QStringLiteral("translator");
+}
+
+void Tst_browser::textBoxes()
+{
+    QFETCH(QString, box);
+
+    BrowserSession s;
+    s.start();
+    QVERIFY(s.show());
+    Browser& b = s.browser();
+    AddItem dialog;
+    frmTranslator translator;
+    QPlainTextEdit* edit = nullptr;
+    std::function<void(const QString&)> set;
+    std::function<QString()> get;
+    if (box == QLatin1String("item")) {
+        edit = b.txtItem();
+        set = [&b](const QString& t) { b.SetItemText(t); };
+        get = [&b] { return b.ItemText(); };
+    } else if (box == QLatin1String("new")) {
+        edit = dialog.Text1();
+        set = [&dialog](const QString& t) { dialog.SetText(t); };
+        get = [&dialog] { return dialog.Text(); };
+    } else {
+        edit = translator.Text1();
+        set = [&translator](const QString& t) { translator.SetEditorText(t); };
+        get = [&translator] { return translator.EditorText(); };
+    }
+
+    // Tab stops every 8 average characters of the box's font, as a text box has them.
+    QCOMPARE(edit->tabStopDistance(), 8 * QFontMetricsF(edit->font()).averageCharWidth());
+    QFont larger = edit->font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    edit->setFont(larger);
+    QCOMPARE(edit->tabStopDistance(), 8 * QFontMetricsF(larger).averageCharWidth());
+
+    // Read back character for character: no-break spaces (byte 0xA0) included.
+    const QString text = QStringLiteral("Type NB\r\n\tname\u00A0x As String * 4 ' a\u00A0b\r\nEnd Type\r\n");
+    set(text);
+    QCOMPARE(get(), text);
 }
 
 // ---- Shortcuts ----
@@ -776,6 +860,10 @@ void Tst_browser::popups_data()
     QTest::newRow("middle on the background") << QStringLiteral("client") << int(Qt::MiddleButton) << QStringLiteral("me_Edit");
     QTest::newRow("left on the background") << QStringLiteral("client") << int(Qt::LeftButton) << QString();
     QTest::newRow("left on the item text") << QStringLiteral("txtItem") << int(Qt::LeftButton) << QString();
+    // The background's menu is for the background alone, not for the controls on it.
+    QTest::newRow("right on the category box") << QStringLiteral("Combo1") << right << QString();
+    QTest::newRow("right on Add") << QStringLiteral("btnAdd") << right << QString();
+    QTest::newRow("right on Copy") << QStringLiteral("btnCopy") << right << QString();
 }
 
 void Tst_browser::popups()
