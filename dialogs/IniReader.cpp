@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
 
@@ -43,6 +44,27 @@ QString FileInFolder(const QString& folder, const QString& fileName)
     return {};
 }
 
+// Settings files written on Linux are UTF-8, those copied from Windows are
+// Windows-1252: a line is read as UTF-8 where it is valid UTF-8.
+QString DecodeLines(const QByteArray& bytes)
+{
+    QString text;
+    qsizetype start = 0;
+    while (start <= bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        const QByteArrayView line = QByteArrayView(bytes).sliced(start, end - start);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString decoded = utf8(line);
+        text += utf8.hasError() ? DecodeCp1252(line) : decoded;
+        if (end < bytes.size())
+            text += QLatin1Char('\n');
+        start = end + 1;
+    }
+    return text;
+}
+
 } // namespace
 
 QString IniReader::GetProfileString(const QString& iniPath, const QString& section,
@@ -52,7 +74,7 @@ QString IniReader::GetProfileString(const QString& iniPath, const QString& secti
     QString result = defaultValue;
     QFile file(iniPath);
     if (!iniPath.isEmpty() && file.open(QIODevice::ReadOnly)) {
-        const QString text = DecodeCp1252(file.readAll());
+        const QString text = DecodeLines(file.readAll());
         bool inSection = false;
         for (QStringView raw : QStringView(text).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
             const QString line = TrimBlanks(raw);

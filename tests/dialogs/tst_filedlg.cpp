@@ -142,6 +142,11 @@ private slots:
                                                << QString(511, QLatin1Char('a'));
         QTest::newRow("Windows-1252 bytes") << QByteArray("[Visual Basic]\r\nvbpath=/caf\xe9\r\n")
                                             << QStringLiteral("/caf\u00e9");
+        QTest::newRow("UTF-8 bytes") << QByteArray("[Visual Basic]\r\nvbpath=/home/x/vb\xc3\xa9\r\n")
+                                     << QStringLiteral("/home/x/vb\u00e9");
+        QTest::newRow("UTF-8 and Windows-1252 lines")
+            << QByteArray("[Visual Basic]\r\n; caf\xe9\r\nvbpath=/home/x/vb\xc3\xa9 \xe2\x82\xac\r\n")
+            << QStringLiteral("/home/x/vb\u00e9 \u20ac");
     }
 
     void profileString()
