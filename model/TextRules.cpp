@@ -294,18 +294,38 @@ const std::array<TypeSuffix, 6>& TypeSuffixes()
     return table;
 }
 
+// Both in one pass into a string of the final size: replacing line end after
+// line end costs time by the square of a large Type's length.
 QString ToBoxText(const QString& crlfText)
 {
     if (!crlfText.contains(QLatin1Char('\r')))
         return crlfText;
-    return QString(crlfText).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QString box(crlfText.size(), Qt::Uninitialized);
+    QChar* out = box.data();
+    const QChar* in = crlfText.constData();
+    const QChar* end = in + crlfText.size();
+    while (in < end) {
+        if (*in == QLatin1Char('\r') && in + 1 < end && in[1] == QLatin1Char('\n'))
+            ++in;
+        *out++ = *in++;
+    }
+    box.truncate(out - box.constData());
+    return box;
 }
 
 QString FromBoxText(const QString& boxText)
 {
-    if (!boxText.contains(QLatin1Char('\n')))
+    const qsizetype lineEnds = boxText.count(QLatin1Char('\n'));
+    if (lineEnds == 0)
         return boxText;
-    return QString(boxText).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    QString crlf(boxText.size() + lineEnds, Qt::Uninitialized);
+    QChar* out = crlf.data();
+    for (const QChar c : boxText) {
+        if (c == QLatin1Char('\n'))
+            *out++ = QLatin1Char('\r');
+        *out++ = c;
+    }
+    return crlf;
 }
 
 int DeclarationCategory(LineKind kind)

@@ -377,6 +377,7 @@ void Tst_model::boxText_data()
     QTest::newRow("empty lines") << QStringLiteral("\r\n\r\n") << QStringLiteral("\n\n");
     QTest::newRow("lone CR stays") << QStringLiteral("a\rb\r\n") << QStringLiteral("a\rb\n");
     QTest::newRow("CR before CR LF") << QStringLiteral("a\r\r\nb") << QStringLiteral("a\r\nb");
+    QTest::newRow("lone CR at the end") << QStringLiteral("a\r\nb\r") << QStringLiteral("a\nb\r");
     QTest::newRow("empty") << QString() << QString();
 }
 
