@@ -11,6 +11,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <unordered_map>

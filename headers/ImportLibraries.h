@@ -14,16 +14,19 @@ struct ImportSymbol {
 // The functions exported by one target's import libraries (lib*.a), by C name.
 //
 // Rules:
-// - Only functions count: an import member with a jump thunk in a code section.
+// - Only functions count: an import member with a jump thunk in a code section, or a
+//   short import member of the code type.
 //   Data exports (only an __imp_ pointer) are left out; so are members that are
 //   plain static code rather than imports.
 // - i686: "_Name@N" is the stdcall Name with N bytes of arguments, "_Name" a cdecl
 //   Name (-1); fastcall ("@Name@N") and C++ names are left out. Other targets take
 //   the symbol as the C name, with -1.
-// - A name exported by several libraries: a library named after the DLL it imports
-//   from (libuser32.a for user32.dll) wins over one that is not (umbrella libraries
-//   such as libmincore.a); among equals, the first library by file name (byte
-//   order), then the first member in the library.
+// - A name exported by several libraries: a few classic system DLLs first (kernel32
+//   before ntdll, msvcrt before the other C runtimes, winspool.drv before spoolss),
+//   then a library named after the DLL it imports from (libuser32.a for user32.dll),
+//   then the rest (umbrella libraries such as libmincore.a); at equal standing a
+//   name with @N before an undecorated one, then the first library by file name
+//   (byte order), then the first member in the library.
 class ImportLibraries {
 public:
     // Reads every lib*.a in dir (one target's lib folder). False with a message in *error when it can't.
