@@ -70,6 +70,10 @@ private:
         qint64 count = 0;
         QString line;
         while (!mReader.AtEnd()) {
+            // On time, whatever the lines were: a file of duplicates stores
+            // nothing but still holds the lock while it is read.
+            if (const ErrorInfo error = mBatches->Stored())
+                return error;
             mReader.ReadLine(line);
             if (mReader.Error())
                 return mReader.Error();
@@ -153,9 +157,7 @@ private:
         const ErrorInfo error = mSets[std::size_t(table)].AddNew(name, text);
         if (error.number == kErrDuplicateName)
             return mLog.WriteLine(text) ? ErrorInfo{} : mLog.Error();
-        if (error)
-            return error;
-        return mBatches ? mBatches->Stored() : ErrorInfo{};
+        return error;
     }
 
     DaoDatabase& mDb;

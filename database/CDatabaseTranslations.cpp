@@ -83,6 +83,9 @@ void CDatabase::ImportTranslationsToDB(ITranslatorView& translator)
             DaoBatch batch(*mDatabase);
             const int last = translator.ListCount(c) - 1;
             for (int j = 0; j <= last; ++j) {
+                error = batch.Stored();
+                if (error)
+                    break;
                 const auto record = RecordOf(translator, c, j, error);
                 if (error)
                     break;
@@ -93,9 +96,6 @@ void CDatabase::ImportTranslationsToDB(ITranslatorView& translator)
                         break;
                     }
                 }
-                error = batch.Stored();
-                if (error)
-                    break;
                 if (j % kProgressStep == 0)
                     mProgress->Update(j, last);
             }

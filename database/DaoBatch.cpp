@@ -1,11 +1,12 @@
 #include "database/DaoBatch.h"
 
+#include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
 DaoBatch::DaoBatch(DaoDatabase& db)
     : mDb(db)
 {
-    Begin();
+    mBeginError = Begin();
 }
 
 DaoBatch::~DaoBatch()
@@ -15,6 +16,8 @@ DaoBatch::~DaoBatch()
 
 ErrorInfo DaoBatch::Stored()
 {
+    if (mBeginError)
+        return mBeginError;
     if (!mOpen || mTimer.elapsed() < kBatchMillis)
         return {};
     const ErrorInfo error = Finish();
@@ -22,14 +25,14 @@ ErrorInfo DaoBatch::Stored()
         return error;
     // A second running copy waiting to write gets its turn between two batches.
     sqlite3_sleep(kYieldMillis);
-    Begin();
-    return {};
+    mBeginError = Begin();
+    return mBeginError;
 }
 
 ErrorInfo DaoBatch::Finish()
 {
     if (!mOpen)
-        return {};
+        return mBeginError;
     mOpen = false;
     const ErrorInfo error = mDb.CommitTrans();
     if (error)
@@ -37,10 +40,23 @@ ErrorInfo DaoBatch::Finish()
     return error;
 }
 
-void DaoBatch::Begin()
+ErrorInfo DaoBatch::Begin()
 {
+    mTimer.start();
     // Where a transaction is open already (an import started from inside another
     // one's event pass) every record simply joins it.
-    mOpen = !mDb.BeginTrans();
-    mTimer.start();
+    if (sqlite3_get_autocommit(mDb.Handle().getHandle()) == 0)
+        return {};
+    ErrorInfo error;
+    for (int tries = 0; tries < kBeginTries; ++tries) {
+        error = mDb.BeginTrans();
+        if (!error) {
+            mOpen = true;
+            mTimer.start();
+            return {};
+        }
+        if ((error.number & 0xff) != SQLITE_BUSY)
+            break;
+    }
+    return error;
 }

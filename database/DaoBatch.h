@@ -17,18 +17,24 @@ public:
     DaoBatch(const DaoBatch&) = delete;
     DaoBatch& operator=(const DaoBatch&) = delete;
 
-    // After each stored record: commits when the batch is old enough.
+    // Before each record, stored or not: commits when the batch is old enough and
+    // begins the next. A batch that could not begin (another program held the
+    // lock through every try) is an error: records are never stored one
+    // transaction each.
     ErrorInfo Stored();
     // Commits what the open batch holds; what was stored stays stored.
     ErrorInfo Finish();
 
     static constexpr qint64 kBatchMillis = 1000;
     static constexpr int kYieldMillis = 3;
+    // Each try waits out the busy timeout.
+    static constexpr int kBeginTries = 3;
 
 private:
-    void Begin();
+    ErrorInfo Begin();
 
     DaoDatabase& mDb;
     bool mOpen = false;
+    ErrorInfo mBeginError;
     QElapsedTimer mTimer;
 };

@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <algorithm>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,16 +134,21 @@ void InsertIntoFile(const QString& file, const QStringList& records)
 {
     SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
     SQLite::Transaction transaction(db);
+    std::unique_ptr<SQLite::Statement> inserts[kTableCount];
     for (const QString& record : records) {
         const QStringList parts = record.split(QLatin1Char('|'));
         const int c = TableIndex(parts.value(0));
         Q_ASSERT(c >= 0 && parts.size() >= 3);
-        SQLite::Statement insert(db, "INSERT INTO \"" + TableName(c).toStdString() + "\" (Name, Text) VALUES (?, ?)");
+        auto& insert = inserts[c];
+        if (!insert)
+            insert = std::make_unique<SQLite::Statement>(
+                db, "INSERT INTO \"" + TableName(c).toStdString() + "\" (Name, Text) VALUES (?, ?)");
         const std::string name = Utf8(parts.at(1));
         const std::string text = Utf8(parts.mid(2).join(QLatin1Char('|')));
-        insert.bind(1, name);
-        insert.bind(2, text);
-        insert.exec();
+        insert->reset();
+        insert->bind(1, name);
+        insert->bind(2, text);
+        insert->exec();
     }
     transaction.commit();
 }

@@ -3,7 +3,8 @@
 // standard output, one line at a time:
 //   browse <home>                     "names <category> <count>" for each category
 //   import <home> <file>              "importing", then File > Import Text Declarations
-//   add <home> <prefix> <stopfile>    Item > New "<prefix>_<n> = <n>" until stopfile exists
+//   add <home> <prefix> <stopfile>    Item > New "<prefix>_<n> = <n>" until stopfile exists,
+//                                     each followed by "took <milliseconds>"
 //   hold <home> <milliseconds>        "locked" once it holds the write lock with
 //                                     one record added, "committed" when it lets go
 //   replace <home> <name> <text>      Item > Delete of the constant <name>, then
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 #include <cstdio>
@@ -91,8 +93,11 @@ int main(int argc, char* argv[])
         const QString prefix = args.value(2);
         const QString stop = args.value(3);
         for (int n = 0; !QFileInfo::exists(stop); ++n) {
+            QElapsedTimer timer;
+            timer.start();
             const bool stored = session.addItem(CatConstants, QStringLiteral("%1_%2 = %2").arg(prefix).arg(n));
             Say(QStringLiteral("%1 %2").arg(stored ? QStringLiteral("added") : QStringLiteral("refused")).arg(n));
+            Say(QStringLiteral("took %1").arg(timer.elapsed()));
             if (!stored)
                 break;
         }

@@ -7,6 +7,8 @@
 #include "common/TestMain.h"
 
 #include "browser/Browser.h"
+#include "database/CDatabase.h"
+#include "translator/frmTranslator.h"
 #include "browser/NameListModel.h"
 #include "model/Categories.h"
 
@@ -19,6 +21,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -111,6 +114,14 @@ QStringList ImportRecords(const QString& prefix, int count)
     return records;
 }
 
+// The file's change counter, which every write transaction that changed it
+// moves on by one.
+quint32 ChangeCounter(const QString& file)
+{
+    const QByteArray header = ReadBytes(file).left(28);
+    return header.size() == 28 ? qFromBigEndian<quint32>(header.constData() + 24) : 0;
+}
+
 QStringList Sorted(QStringList list)
 {
     std::sort(list.begin(), list.end());
@@ -131,6 +142,8 @@ private slots:
     void waitsWhileTheOtherHoldsTheLock();
     void importWhileTheOtherAdds_data();
     void importWhileTheOtherAdds();
+    void importWaitsOutALongHeldLock_data();
+    void importWaitsOutALongHeldLock();
     void recordReplacedByTheOther_data();
     void recordReplacedByTheOther();
 
@@ -192,18 +205,25 @@ void Tst_twoCopies::waitsWhileTheOtherHoldsTheLock()
 void Tst_twoCopies::importWhileTheOtherAdds_data()
 {
     QTest::addColumn<bool>("otherImports");
-    QTest::newRow("the other copy imports, this one adds") << true;
-    QTest::newRow("this copy imports, the other adds") << false;
+    QTest::addColumn<bool>("stored"); // the file's declarations are in the database already
+    QTest::newRow("the other copy imports, this one adds") << true << false;
+    QTest::newRow("this copy imports, the other adds") << false << false;
+    // Nothing is stored, the import only logs duplicates, for longer than the
+    // other copy waits for the lock: its batches end on time all the same.
+    QTest::newRow("this copy imports duplicates, the other adds") << false << true;
 }
 
 void Tst_twoCopies::importWhileTheOtherAdds()
 {
     QFETCH(bool, otherImports);
+    QFETCH(bool, stored);
 
-    // Large enough that the import takes many batches.
-    constexpr int kImported = 200000;
+    // Large enough that the import takes many batches, stored or not.
+    const int kImported = stored ? 600000 : 200000;
     const QString file = mHome->filePath(QStringLiteral("declarations.txt"));
     QVERIFY(WriteBytes(file, ImportFile(QStringLiteral("IMP"), kImported)));
+    if (stored)
+        InsertIntoFile(mDatabase, ImportRecords(QStringLiteral("IMP"), kImported));
 
     QStringList added;
     QStringList otherMessages;
@@ -227,6 +247,11 @@ void Tst_twoCopies::importWhileTheOtherAdds()
         QVERIFY(other.Finish());
         otherMessages = other.Lines(QStringLiteral("message "));
         QCOMPARE(other.Lines(QStringLiteral("refused ")), QStringList());
+        // Batches end every second, so no item waits anywhere near the whole import.
+        qint64 longest = 0;
+        for (const QString& millis : other.Lines(QStringLiteral("took ")))
+            longest = std::max(longest, millis.toLongLong());
+        QVERIFY2(longest < 3000, qPrintable(QStringLiteral("an item waited %1 ms").arg(longest)));
         for (const QString& n : other.Lines(QStringLiteral("added ")))
             added << Record(CatConstants, QStringLiteral("ADD_") + n, QStringLiteral("ADD_%1 = %1").arg(n));
     }
@@ -284,6 +309,45 @@ void Tst_twoCopies::recordReplacedByTheOther()
     QVERIFY(inFile.contains(Record(CatConstants, QStringLiteral("DDD"), QStringLiteral("DDD = 4"))));
     QCOMPARE(b.NameList()->RowOf(QStringLiteral("CCC")), -1);
     QVERIFY(b.NameList()->RowOf(QStringLiteral("DDD")) >= 0);
+}
+
+void Tst_twoCopies::importWaitsOutALongHeldLock_data()
+{
+    QTest::addColumn<bool>("fromTranslator");
+    QTest::newRow("File > Import Text Declarations") << false;
+    QTest::newRow("the translator's Import to Database") << true;
+}
+
+void Tst_twoCopies::importWaitsOutALongHeldLock()
+{
+    QFETCH(bool, fromTranslator);
+
+    // The other copy holds the lock a little longer than one wait for it lasts.
+    constexpr int kImported = 1000;
+    SecondCopy other({QStringLiteral("hold"), mHome->path(), QStringLiteral("6500")});
+    QVERIFY2(other.WaitFor(QStringLiteral("locked")), qPrintable(other.Lines(QStringLiteral("message ")).join(u'\n')));
+    const quint32 before = ChangeCounter(mDatabase);
+    if (fromTranslator) {
+        frmTranslator& translator = mSession->translator();
+        for (int i = 0; i < kImported; ++i)
+            translator.AddListItem(CatConstants, QStringLiteral("IMP_%1 = %1").arg(i), 0);
+        mSession->db().ImportTranslationsToDB(translator);
+    } else {
+        const QString file = mHome->filePath(QStringLiteral("declarations.txt"));
+        QVERIFY(WriteBytes(file, ImportFile(QStringLiteral("IMP"), kImported)));
+        mSession->ui.openAnswers = {file};
+        mSession->browser().mfImport()->trigger();
+    }
+    QVERIFY(other.Finish());
+    QCOMPARE(other.Lines(QStringLiteral("message ")), QStringList());
+    QCOMPARE(mSession->ui.messages(), QStringList());
+
+    // The other copy's transaction and the import's batches: never a commit per record.
+    const quint32 transactions = ChangeCounter(mDatabase) - before;
+    QVERIFY2(transactions <= 3, qPrintable(QStringLiteral("%1 write transactions").arg(transactions)));
+    QCOMPARE(Sorted(RecordsInFile(mDatabase)),
+             Sorted(kBaseline + ImportRecords(QStringLiteral("IMP"), kImported)
+                    + QStringList{Record(CatConstants, QStringLiteral("HELD"), QStringLiteral("HELD = 1"))}));
 }
 
 ZV_TEST_CLASS(Tst_twoCopies)
