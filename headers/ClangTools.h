@@ -1,0 +1,48 @@
+#pragma once
+
+#include <clang-c/Index.h>
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace headers {
+
+// Takes over a CXString and frees it.
+QString TakeString(CXString s);
+
+inline QString Spelling(CXCursor c)
+{
+    return TakeString(clang_getCursorSpelling(c));
+}
+
+// The names of the typedefs a type is spelled through, outermost first
+// ("LPCWSTR", "WCHAR", "wchar_t" for a parameter declared LPCWSTR's pointee...).
+QStringList TypedefChain(CXType type);
+
+// The type with its typedefs, elaborations and attributes taken off, down to the first
+// type of another kind; unlike the canonical type, its parts keep their spelling.
+CXType Desugared(CXType type);
+
+// The fields of a struct or union, in declaration order.
+std::vector<CXCursor> RecordFields(CXType record);
+
+// The spellings of the tokens in a cursor's extent.
+QStringList CursorTokens(CXTranslationUnit tu, CXCursor c);
+
+// Maps each file of a translation unit to its path below the include folder;
+// empty for files elsewhere (clang's own headers, the generated main file).
+class HeaderNames
+{
+public:
+    explicit HeaderNames(QString includeDir);
+    QString Of(CXCursor c);
+    QString Of(CXFile file);
+
+private:
+    QString mPrefix;
+    QHash<void*, QString> mNames;
+};
+
+} // namespace headers

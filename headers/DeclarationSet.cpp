@@ -1,0 +1,107 @@
+#include "headers/DeclarationSet.h"
+
+#include <QMap>
+#include <algorithm>
+
+namespace headers {
+
+int DeclarationSet::Category(Declaration::Kind kind)
+{
+    switch (kind) {
+    case Declaration::Kind::Constant:
+        return 0;
+    case Declaration::Kind::Type:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+bool DeclarationSet::Add(Declaration declaration)
+{
+    auto& index = mIndex[Category(declaration.kind)];
+    const QString key = declaration.name.toUpper();
+    if (index.contains(key))
+        return false;
+    index.insert(key, qsizetype(mDeclarations.size()));
+    mDeclarations.push_back(std::move(declaration));
+    return true;
+}
+
+void DeclarationSet::Skip(const QString& name, const QString& header, const QString& reason)
+{
+    mSkipped.push_back({name, header, reason});
+}
+
+const Declaration* DeclarationSet::Find(Declaration::Kind kind, const QString& name) const
+{
+    const auto& index = mIndex[Category(kind)];
+    auto it = index.constFind(name.toUpper());
+    if (it == index.constEnd())
+        return nullptr;
+    const Declaration& d = mDeclarations[size_t(*it)];
+    // Function and Sub share a category; a caller asking for one kind gets that kind only.
+    return d.kind == kind ? &d : nullptr;
+}
+
+qsizetype DeclarationSet::Count(Declaration::Kind kind) const
+{
+    return std::count_if(mDeclarations.begin(), mDeclarations.end(),
+                         [kind](const Declaration& d) { return d.kind == kind; });
+}
+
+QString DeclarationSet::Text(const QString& title) const
+{
+    // Header names compare without case so that the order does not depend on how a
+    // header happens to be spelled; ties keep the exact spelling's order.
+    auto less = [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    };
+    std::vector<QString> headers;
+    QHash<QString, std::vector<const Declaration*>> groups;
+    for (const Declaration& d : mDeclarations) {
+        auto& group = groups[d.header];
+        if (group.empty())
+            headers.push_back(d.header);
+        group.push_back(&d);
+    }
+    std::sort(headers.begin(), headers.end(), less);
+
+    const QString crlf = QStringLiteral("\r\n");
+    QString out;
+    out.reserve(16 * 1024 * 1024);
+    if (!title.isEmpty()) {
+        for (const QString& line : title.split(QLatin1Char('\n')))
+            out += QStringLiteral("' ") + line + crlf;
+        out += crlf;
+    }
+    static const Declaration::Kind order[] = {Declaration::Kind::Constant, Declaration::Kind::Type,
+                                              Declaration::Kind::Function};
+    for (const QString& header : headers) {
+        out += QStringLiteral("' ") + header + crlf;
+        const auto& group = groups[header];
+        for (Declaration::Kind kind : order) {
+            for (const Declaration* d : group) {
+                const bool match = kind == Declaration::Kind::Function
+                    ? (d->kind == Declaration::Kind::Function || d->kind == Declaration::Kind::Sub)
+                    : d->kind == kind;
+                if (match)
+                    out += d->text + crlf;
+            }
+        }
+        out += crlf;
+    }
+    return out;
+}
+
+QString DeclarationSet::SkippedText() const
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString out = QStringLiteral("Name\tHeader\tReason") + crlf;
+    for (const Skipped& s : mSkipped)
+        out += s.name + QLatin1Char('\t') + s.header + QLatin1Char('\t') + s.reason + crlf;
+    return out;
+}
+
+} // namespace headers

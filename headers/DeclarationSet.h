@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace headers {
+
+// One VB declaration made from the headers.
+struct Declaration
+{
+    enum class Kind { Constant, Type, Function, Sub };
+
+    Kind kind = Kind::Constant;
+    QString name;   // the VB name
+    QString header; // the header that declares it, relative to the include folder
+    // The statement as the text import reads it: "Global Const ...", "Declare ...",
+    // or the whole Type block with tab-indented members; lines joined by "\r\n",
+    // without a line end after the last one.
+    QString text;
+    QStringList uses; // the Types it names, in parameters or members
+};
+
+// A declaration of the headers that is not in the set, and why.
+struct Skipped
+{
+    QString name;
+    QString header;
+    QString reason;
+};
+
+// The declarations of one generated set in the order the headers declare them,
+// with the case-insensitive name rule of VB: per category, the first wins.
+class DeclarationSet
+{
+public:
+    // False (and nothing stored) when a declaration of the same category has the
+    // name already; Function and Sub are one category here, as in a VB module.
+    bool Add(Declaration declaration);
+    void Skip(const QString& name, const QString& header, const QString& reason);
+
+    const std::vector<Declaration>& Declarations() const { return mDeclarations; }
+    const std::vector<Skipped>& SkippedList() const { return mSkipped; }
+    const Declaration* Find(Declaration::Kind kind, const QString& name) const;
+    qsizetype Count(Declaration::Kind kind) const;
+
+    // The file: one group per header in the order of their names, each opened by a
+    // comment line naming it; inside a group constants, Types, then Declares.
+    QString Text(const QString& title) const;
+    // The skipped report: a heading line, then name, header and reason per line,
+    // tab-separated.
+    QString SkippedText() const;
+
+private:
+    static int Category(Declaration::Kind kind);
+    std::vector<Declaration> mDeclarations;
+    std::vector<Skipped> mSkipped;
+    QHash<QString, qsizetype> mIndex[3]; // upper-case name -> position, per category
+};
+
+} // namespace headers

@@ -1,0 +1,619 @@
+#include "headers/Generator.h"
+
+#include "headers/ClangTools.h"
+#include "headers/TypeMapper.h"
+#include "headers/VbNames.h"
+#include "model/CodePage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+
+#include <memory>
+
+namespace headers {
+
+QString DefaultClangInclude()
+{
+#ifdef ZV_CLANG_RESOURCE_INCLUDE
+    return QStringLiteral(ZV_CLANG_RESOURCE_INCLUDE);
+#else
+    return {};
+#endif
+}
+
+namespace {
+
+const char* kMainFile = "zuveru-unit.c";
+
+struct IndexDeleter
+{
+    void operator()(void* index) const { clang_disposeIndex(index); }
+};
+struct UnitDeleter
+{
+    void operator()(CXTranslationUnitImpl* tu) const { clang_disposeTranslationUnit(tu); }
+};
+using UnitPtr = std::unique_ptr<CXTranslationUnitImpl, UnitDeleter>;
+
+// A constant of the headers: an object-like macro or an enumerator.
+struct ConstantSource
+{
+    QString name;
+    QString header;
+    bool macro = false;
+    QStringList body;     // a macro's tokens after its name; an enumerator's after "="
+    qint64 value = 0;     // an enumerator's value
+    bool valueOk = false; // an enumerator's value fits in 32 bits
+};
+
+struct MacroValue
+{
+    enum Kind { None, Integer, Float, String, WideString } kind = None;
+    qint64 integer = 0;
+    bool fits = false;
+    double real = 0;
+    QString text;
+};
+
+bool IsHexLiteral(const QString& token)
+{
+    return token.size() > 2 && token[0] == QLatin1Char('0')
+        && (token[1] == QLatin1Char('x') || token[1] == QLatin1Char('X'));
+}
+
+bool IsIdentifier(const QString& token)
+{
+    return !token.isEmpty() && (token[0].isLetter() || token[0] == QLatin1Char('_'));
+}
+
+// A macro body that can stand alone as an initializer: not empty, no statement or
+// block punctuation, brackets balanced, so a failing one cannot spoil its neighbours.
+bool CanBeInitializer(const QStringList& body)
+{
+    if (body.isEmpty())
+        return false;
+    int depth = 0;
+    for (const QString& t : body) {
+        if (t == QLatin1String(";") || t == QLatin1String("{") || t == QLatin1String("}")
+            || t == QLatin1String("#") || t == QLatin1String("##"))
+            return false;
+        if (t == QLatin1String("(") || t == QLatin1String("["))
+            ++depth;
+        else if (t == QLatin1String(")") || t == QLatin1String("]"))
+            if (--depth < 0)
+                return false;
+    }
+    return depth == 0;
+}
+
+bool FitsIn32(qint64 v, bool isUnsigned)
+{
+    if (isUnsigned)
+        return quint64(v) <= 0xFFFFFFFFull;
+    return v >= qint64(INT32_MIN) && v <= qint64(UINT32_MAX);
+}
+
+class UnitReader
+{
+public:
+    UnitReader(const GeneratorOptions& options, const SymbolLookup& symbols, DeclarationSet* set,
+               TypeMapper* mapper)
+        : mOptions(options), mSymbols(symbols), mSet(set), mMapper(mapper)
+    {
+    }
+
+    bool Read(int number, const QStringList& headers, QString* error);
+
+private:
+    QStringList Arguments() const;
+    UnitPtr Parse(const QByteArray& mainText, unsigned options, QString* error) const;
+    void Collect(CXTranslationUnit tu);
+    void ReadConstants(const QByteArray& includes);
+    bool IsHex(const QString& name, int depth = 0);
+    void AddConstant(const ConstantSource& c, const MacroValue& v);
+    void ReadFunction(CXCursor fn);
+    void Progress(const QString& step) const
+    {
+        if (mOptions.progress)
+            mOptions.progress(step);
+    }
+
+    const GeneratorOptions& mOptions;
+    const SymbolLookup& mSymbols;
+    DeclarationSet* mSet;
+    TypeMapper* mMapper;
+    std::unique_ptr<void, IndexDeleter> mIndex{clang_createIndex(0, 0)};
+    std::unique_ptr<HeaderNames> mHeaders;
+    QString mUnitName;
+
+    std::vector<ConstantSource> mConstants;
+    QHash<QString, size_t> mConstantIndex;
+    QHash<QString, bool> mHex;
+    std::vector<CXCursor> mRecords;
+    std::vector<CXCursor> mFunctions;
+
+public:
+    // Shared by every unit: the headers read by an earlier unit, the C functions seen.
+    QSet<QString>* seenHeaders = nullptr;
+    QSet<QString>* functionNames = nullptr;
+    QSet<QString>* functionsDone = nullptr;
+};
+
+QStringList UnitReader::Arguments() const
+{
+    QStringList args = {QStringLiteral("-x"), QStringLiteral("c"), QStringLiteral("-std=gnu11"),
+                        QStringLiteral("-target"), mOptions.target.triple, QStringLiteral("-nostdinc"),
+                        QStringLiteral("-isystem"), mOptions.clangInclude, QStringLiteral("-isystem"),
+                        mOptions.target.includeDir, QStringLiteral("-ferror-limit=0"), QStringLiteral("-w")};
+    for (const QString& d : mOptions.defines)
+        args << QStringLiteral("-D") + d;
+    return args;
+}
+
+UnitPtr UnitReader::Parse(const QByteArray& mainText, unsigned options, QString* error) const
+{
+    std::vector<QByteArray> storage;
+    for (const QString& a : Arguments())
+        storage.push_back(a.toLocal8Bit());
+    std::vector<const char*> argv;
+    for (const QByteArray& a : storage)
+        argv.push_back(a.constData());
+    CXUnsavedFile unsaved{kMainFile, mainText.constData(), static_cast<unsigned long>(mainText.size())};
+    CXTranslationUnit tu = nullptr;
+    const CXErrorCode rc = clang_parseTranslationUnit2(mIndex.get(), kMainFile, argv.data(), int(argv.size()),
+                                                       &unsaved, 1, options, &tu);
+    if (rc != CXError_Success || !tu) {
+        *error = QStringLiteral("clang could not parse %1 (error %2)").arg(mUnitName).arg(int(rc));
+        return UnitPtr();
+    }
+    return UnitPtr(tu);
+}
+
+void UnitReader::Collect(CXTranslationUnit tu)
+{
+    struct Context
+    {
+        UnitReader* self;
+        CXTranslationUnit tu;
+    } context{this, tu};
+    clang_visitChildren(
+        clang_getTranslationUnitCursor(tu),
+        [](CXCursor c, CXCursor, CXClientData data) {
+            auto* ctx = static_cast<Context*>(data);
+            UnitReader* self = ctx->self;
+            const QString header = self->mHeaders->Of(c);
+            if (header.isEmpty() || self->seenHeaders->contains(header))
+                return CXChildVisit_Continue;
+            switch (clang_getCursorKind(c)) {
+            case CXCursor_MacroDefinition: {
+                if (clang_Cursor_isMacroFunctionLike(c) || clang_Cursor_isMacroBuiltin(c))
+                    break;
+                ConstantSource s;
+                s.name = Spelling(c);
+                s.header = header;
+                s.macro = true;
+                s.body = CursorTokens(ctx->tu, c).mid(1);
+                auto it = self->mConstantIndex.constFind(s.name);
+                if (it != self->mConstantIndex.constEnd()) {
+                    // Redefined: the value is the last definition's.
+                    self->mConstants[*it] = s;
+                } else {
+                    self->mConstantIndex.insert(s.name, self->mConstants.size());
+                    self->mConstants.push_back(s);
+                }
+                break;
+            }
+            case CXCursor_EnumDecl: {
+                if (!clang_isCursorDefinition(c))
+                    break;
+                const CXType intType = clang_getCanonicalType(clang_getEnumDeclIntegerType(c));
+                const bool isUnsigned = intType.kind == CXType_UInt || intType.kind == CXType_ULong
+                    || intType.kind == CXType_ULongLong || intType.kind == CXType_UShort
+                    || intType.kind == CXType_UChar;
+                struct EnumContext
+                {
+                    Context* ctx;
+                    QString header;
+                    bool isUnsigned;
+                } ec{ctx, header, isUnsigned};
+                clang_visitChildren(
+                    c,
+                    [](CXCursor e, CXCursor, CXClientData d) {
+                        auto* ec = static_cast<EnumContext*>(d);
+                        if (clang_getCursorKind(e) != CXCursor_EnumConstantDecl)
+                            return CXChildVisit_Continue;
+                        UnitReader* self = ec->ctx->self;
+                        ConstantSource s;
+                        s.name = Spelling(e);
+                        s.header = ec->header;
+                        const QStringList tokens = CursorTokens(ec->ctx->tu, e);
+                        const auto eq = tokens.indexOf(QStringLiteral("="));
+                        if (eq >= 0)
+                            s.body = tokens.mid(eq + 1);
+                        s.value = ec->isUnsigned ? qint64(clang_getEnumConstantDeclUnsignedValue(e))
+                                                 : qint64(clang_getEnumConstantDeclValue(e));
+                        s.valueOk = FitsIn32(s.value, ec->isUnsigned);
+                        if (!self->mConstantIndex.contains(s.name)) {
+                            self->mConstantIndex.insert(s.name, self->mConstants.size());
+                            self->mConstants.push_back(s);
+                        }
+                        return CXChildVisit_Continue;
+                    },
+                    &ec);
+                break;
+            }
+            case CXCursor_StructDecl:
+            case CXCursor_UnionDecl:
+                if (clang_isCursorDefinition(c))
+                    self->mRecords.push_back(c);
+                break;
+            case CXCursor_TypedefDecl: {
+                CXType under = clang_getTypedefDeclUnderlyingType(c);
+                if (under.kind == CXType_Elaborated)
+                    under = clang_Type_getNamedType(under);
+                if (under.kind == CXType_Record)
+                    self->mMapper->NameRecord(clang_getTypeDeclaration(under), Spelling(c));
+                break;
+            }
+            case CXCursor_FunctionDecl:
+                self->functionNames->insert(Spelling(c));
+                self->mFunctions.push_back(c);
+                break;
+            default:
+                break;
+            }
+            return CXChildVisit_Continue;
+        },
+        &context);
+}
+
+bool UnitReader::IsHex(const QString& name, int depth)
+{
+    auto known = mHex.constFind(name);
+    if (known != mHex.constEnd())
+        return *known;
+    auto it = mConstantIndex.constFind(name);
+    if (it == mConstantIndex.constEnd() || depth > 32)
+        return false;
+    mHex.insert(name, false); // guards against a macro that names itself
+    bool hex = false;
+    for (const QString& t : mConstants[*it].body) {
+        if (IsHexLiteral(t) || (IsIdentifier(t) && IsHex(t, depth + 1))) {
+            hex = true;
+            break;
+        }
+    }
+    mHex.insert(name, hex);
+    return hex;
+}
+
+void UnitReader::ReadConstants(const QByteArray& includes)
+{
+    // Each macro that may be a constant becomes a declaration of its own after the
+    // headers, and clang evaluates it. A pointer's value (a handle such as
+    // INVALID_HANDLE_VALUE) comes through an integer of pointer size.
+    QByteArray text = includes;
+    std::vector<size_t> asked;
+    for (size_t i = 0; i < mConstants.size(); ++i) {
+        const ConstantSource& c = mConstants[i];
+        if (!c.macro || !CanBeInitializer(c.body))
+            continue;
+        const QByteArray name = c.name.toUtf8();
+        const QByteArray n = QByteArray::number(qulonglong(asked.size()));
+        text += "static const __auto_type zv_c_" + n + " = " + name + ";\n";
+        text += "static const long long zv_p_" + n + " = __builtin_choose_expr(__builtin_classify_type(" + name
+            + ") == 5, (long long)(__INTPTR_TYPE__)(" + name + "), 0LL);\n";
+        asked.push_back(i);
+    }
+    std::vector<MacroValue> values(asked.size());
+    QString error;
+    UnitPtr tu = Parse(text, CXTranslationUnit_SkipFunctionBodies | CXTranslationUnit_KeepGoing, &error);
+    if (tu) {
+        struct Context
+        {
+            std::vector<MacroValue>* values;
+            std::vector<qint64> pointers;
+            std::vector<bool> pointerOk;
+            std::vector<bool> wantPointer;
+        } ctx{&values, std::vector<qint64>(asked.size()), std::vector<bool>(asked.size()),
+              std::vector<bool>(asked.size())};
+        clang_visitChildren(
+            clang_getTranslationUnitCursor(tu.get()),
+            [](CXCursor c, CXCursor, CXClientData data) {
+                if (clang_getCursorKind(c) != CXCursor_VarDecl)
+                    return CXChildVisit_Continue;
+                auto* ctx = static_cast<Context*>(data);
+                const QString name = Spelling(c);
+                if (!name.startsWith(QLatin1String("zv_")))
+                    return CXChildVisit_Continue;
+                const bool pointer = name.startsWith(QLatin1String("zv_p_"));
+                const size_t i = name.mid(5).toULongLong();
+                if (i >= ctx->values->size())
+                    return CXChildVisit_Continue;
+                MacroValue& v = (*ctx->values)[i];
+                const CXType type = clang_getCanonicalType(clang_getCursorType(c));
+                if (!pointer && type.kind == CXType_Pointer) {
+                    const CXType pointee = clang_getPointeeType(Desugared(clang_getCursorType(c)));
+                    const CXType p = clang_getCanonicalType(pointee);
+                    if (p.kind == CXType_Char_S || p.kind == CXType_Char_U) {
+                        CXEvalResult r = clang_Cursor_Evaluate(c);
+                        if (r && clang_EvalResult_getKind(r) == CXEval_StrLiteral) {
+                            v.kind = MacroValue::String;
+                            v.text = DecodeCp1252(QByteArrayView(clang_EvalResult_getAsStr(r)));
+                        }
+                        if (r)
+                            clang_EvalResult_dispose(r);
+                    } else if (clang_Type_getSizeOf(p) == 2 && (p.kind == CXType_UShort || p.kind == CXType_WChar)) {
+                        v.kind = MacroValue::WideString;
+                    } else if (p.kind != CXType_FunctionProto && p.kind != CXType_FunctionNoProto) {
+                        ctx->wantPointer[i] = true;
+                    }
+                    return CXChildVisit_Continue;
+                }
+                CXEvalResult r = clang_Cursor_Evaluate(c);
+                if (!r)
+                    return CXChildVisit_Continue;
+                if (clang_EvalResult_getKind(r) == CXEval_Int) {
+                    const bool isUnsigned = clang_EvalResult_isUnsignedInt(r);
+                    const qint64 value = isUnsigned ? qint64(clang_EvalResult_getAsUnsigned(r))
+                                                    : qint64(clang_EvalResult_getAsLongLong(r));
+                    if (pointer) {
+                        ctx->pointers[i] = value;
+                        ctx->pointerOk[i] = FitsIn32(value, false);
+                    } else {
+                        v.kind = MacroValue::Integer;
+                        v.integer = value;
+                        v.fits = FitsIn32(value, isUnsigned);
+                    }
+                } else if (!pointer && clang_EvalResult_getKind(r) == CXEval_Float) {
+                    v.kind = MacroValue::Float;
+                    v.real = clang_EvalResult_getAsDouble(r);
+                }
+                clang_EvalResult_dispose(r);
+                return CXChildVisit_Continue;
+            },
+            &ctx);
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (ctx.wantPointer[i] && values[i].kind == MacroValue::None) {
+                values[i].kind = MacroValue::Integer;
+                values[i].integer = ctx.pointers[i];
+                values[i].fits = ctx.pointerOk[i];
+            }
+        }
+    }
+    std::vector<const MacroValue*> byConstant(mConstants.size(), nullptr);
+    for (size_t k = 0; k < asked.size(); ++k)
+        byConstant[asked[k]] = &values[k];
+    for (size_t i = 0; i < mConstants.size(); ++i) {
+        const ConstantSource& c = mConstants[i];
+        if (c.macro) {
+            if (byConstant[i] && byConstant[i]->kind != MacroValue::None)
+                AddConstant(c, *byConstant[i]);
+        } else {
+            MacroValue v;
+            v.kind = MacroValue::Integer;
+            v.integer = c.value;
+            v.fits = c.valueOk;
+            AddConstant(c, v);
+        }
+    }
+}
+
+void UnitReader::AddConstant(const ConstantSource& c, const MacroValue& v)
+{
+    if (c.name.startsWith(QLatin1Char('_'))) {
+        mSet->Skip(c.name, c.header, QStringLiteral("name kept for the headers' own use (leading underscore)"));
+        return;
+    }
+    QString value;
+    switch (v.kind) {
+    case MacroValue::Integer:
+        if (!v.fits) {
+            mSet->Skip(c.name, c.header, QStringLiteral("value does not fit in 32 bits"));
+            return;
+        }
+        value = VbIntegerLiteral(v.integer, IsHex(c.name));
+        break;
+    case MacroValue::Float:
+        if (!qIsFinite(v.real)) {
+            mSet->Skip(c.name, c.header, QStringLiteral("not a finite number"));
+            return;
+        }
+        value = QString::number(v.real, 'g', QLocale::FloatingPointShortest).toUpper();
+        break;
+    case MacroValue::String:
+        value = VbStringLiteral(v.text);
+        if (value.isEmpty()) {
+            mSet->Skip(c.name, c.header, QStringLiteral("string with characters a VB literal cannot hold"));
+            return;
+        }
+        break;
+    case MacroValue::WideString:
+        mSet->Skip(c.name, c.header, QStringLiteral("wide string (VB passes strings to the API as ANSI)"));
+        return;
+    case MacroValue::None:
+        return;
+    }
+    Declaration d;
+    d.kind = Declaration::Kind::Constant;
+    d.name = VbName(c.name);
+    d.header = c.header;
+    d.text = QStringLiteral("Global Const ") + d.name + QStringLiteral(" = ") + value;
+    if (!mSet->Add(d))
+        mSet->Skip(c.name, c.header, QStringLiteral("name clashes (case ignored) with an earlier constant"));
+}
+
+void UnitReader::ReadFunction(CXCursor fn)
+{
+    const QString cName = Spelling(fn);
+    if (functionsDone->contains(cName))
+        return;
+    functionsDone->insert(cName);
+    const QString header = mHeaders->Of(fn);
+    auto skip = [&](const QString& reason) { mSet->Skip(cName, header, reason); };
+
+    const CXType type = clang_getCursorType(fn);
+    if (type.kind == CXType_FunctionNoProto)
+        return skip(QStringLiteral("declared without a prototype"));
+    if (clang_isFunctionTypeVariadic(type))
+        return skip(QStringLiteral("variable number of arguments"));
+    const ImportSymbol* symbol = mSymbols ? mSymbols(cName) : nullptr;
+    if (!symbol)
+        return skip(QStringLiteral("no import library exports it"));
+    if (mOptions.target.StdcallOnly() && clang_getFunctionTypeCallingConv(type) != CXCallingConv_X86StdCall)
+        return skip(QStringLiteral("cdecl (a Declare calls stdcall functions only)"));
+
+    // An A/W pair: the ANSI one under the plain name, the wide one under its own.
+    QString vbName = cName;
+    if (cName.size() > 1 && cName.endsWith(QLatin1Char('A'))) {
+        const QString base = cName.chopped(1);
+        if (functionNames->contains(base + QLatin1Char('W')) && !functionNames->contains(base))
+            vbName = base;
+    }
+    vbName = VbName(vbName);
+
+    QStringList params;
+    QStringList uses;
+    QSet<QString> taken;
+    const int count = clang_Cursor_getNumArguments(fn);
+    for (int i = 0; i < count; ++i) {
+        const CXCursor arg = clang_Cursor_getArgument(fn, unsigned(i));
+        QString pName = Spelling(arg);
+        if (pName.isEmpty())
+            pName = QStringLiteral("p%1").arg(i + 1);
+        pName = VbName(pName);
+        QString unique = pName;
+        for (int n = 2; taken.contains(unique.toUpper()); ++n)
+            unique = pName + QString::number(n);
+        taken.insert(unique.toUpper());
+        const TypeMapper::Mapped m = mMapper->Parameter(unique, clang_getCursorType(arg));
+        if (!m.error.isEmpty())
+            return skip(m.error);
+        params << m.text;
+        if (!m.uses.isEmpty() && !uses.contains(m.uses))
+            uses << m.uses;
+    }
+    const TypeMapper::Mapped ret = mMapper->Return(clang_getResultType(type));
+    if (!ret.error.isEmpty())
+        return skip(ret.error);
+
+    Declaration d;
+    d.kind = ret.text.isEmpty() ? Declaration::Kind::Sub : Declaration::Kind::Function;
+    d.name = vbName;
+    d.header = header;
+    d.uses = uses;
+    d.text = (ret.text.isEmpty() ? QStringLiteral("Declare Sub ") : QStringLiteral("Declare Function ")) + vbName
+        + QStringLiteral(" Lib \"") + symbol->dll + QLatin1Char('"');
+    if (vbName != cName)
+        d.text += QStringLiteral(" Alias \"") + cName + QLatin1Char('"');
+    d.text += QStringLiteral(" (") + params.join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (!ret.text.isEmpty())
+        d.text += QStringLiteral(" As ") + ret.text;
+
+    if (mOptions.target.StdcallOnly() && symbol->stackBytes >= 0) {
+        const int vb = VbStackBytes(d.text);
+        if (vb != symbol->stackBytes)
+            return skip(QStringLiteral("stack: the VB parameters take %1 bytes, the import library's @%2")
+                            .arg(vb)
+                            .arg(symbol->stackBytes));
+    }
+    if (d.text.size() > 1023)
+        return skip(QStringLiteral("statement longer than a VB line"));
+    if (!mSet->Add(d))
+        skip(QStringLiteral("name clashes (case ignored) with an earlier function"));
+}
+
+bool UnitReader::Read(int number, const QStringList& headers, QString* error)
+{
+    mUnitName = headers.join(QStringLiteral(", "));
+    const QString step = QStringLiteral("unit %1/%2").arg(number).arg(mOptions.units.size());
+    QByteArray includes;
+    for (const QString& h : headers)
+        includes += "#include <" + h.toUtf8() + ">\n";
+
+    Progress(step + QStringLiteral(": parsing"));
+    UnitPtr tu = Parse(includes,
+                       CXTranslationUnit_DetailedPreprocessingRecord | CXTranslationUnit_SkipFunctionBodies,
+                       error);
+    if (!tu)
+        return false;
+    const unsigned diagnostics = clang_getNumDiagnostics(tu.get());
+    for (unsigned i = 0; i < diagnostics; ++i) {
+        CXDiagnostic diag = clang_getDiagnostic(tu.get(), i);
+        const CXDiagnosticSeverity severity = clang_getDiagnosticSeverity(diag);
+        if (severity >= CXDiagnostic_Error) {
+            *error = QStringLiteral("the headers do not compile: ")
+                + TakeString(clang_formatDiagnostic(diag, CXDiagnostic_DisplaySourceLocation));
+            clang_disposeDiagnostic(diag);
+            return false;
+        }
+        clang_disposeDiagnostic(diag);
+    }
+
+    mHeaders = std::make_unique<HeaderNames>(mOptions.target.includeDir);
+    mMapper->SetHeaders(mHeaders.get());
+    Collect(tu.get());
+
+    Progress(step + QStringLiteral(": constants"));
+    ReadConstants(includes);
+    Progress(step + QStringLiteral(": Types"));
+    for (CXCursor r : mRecords)
+        mMapper->RecordType(r);
+    Progress(step + QStringLiteral(": functions"));
+    for (CXCursor f : mFunctions)
+        ReadFunction(f);
+
+    QSet<QString> read;
+    for (const ConstantSource& c : mConstants)
+        read.insert(c.header);
+    for (CXCursor r : mRecords)
+        read.insert(mHeaders->Of(r));
+    for (CXCursor f : mFunctions)
+        read.insert(mHeaders->Of(f));
+    *seenHeaders += read;
+    mMapper->SetHeaders(nullptr);
+    return true;
+}
+
+} // namespace
+
+bool Generate(const GeneratorOptions& options, const SymbolLookup& symbols, DeclarationSet* set, QString* error)
+{
+    const Target& t = options.target;
+    if (!QFileInfo(t.includeDir).isDir()) {
+        *error = QStringLiteral("no Windows headers in %1: install the Debian package %2").arg(t.includeDir, t.package);
+        return false;
+    }
+    for (const QStringList& unit : options.units) {
+        for (const QString& h : unit) {
+            if (!QFileInfo::exists(QDir(t.includeDir).filePath(h))) {
+                *error = QStringLiteral("header %1 not found in %2: install the Debian package %3")
+                             .arg(h, t.includeDir, t.package);
+                return false;
+            }
+        }
+    }
+    if (options.clangInclude.isEmpty() || !QFileInfo::exists(QDir(options.clangInclude).filePath(QStringLiteral("stddef.h")))) {
+        *error = QStringLiteral("clang's own headers not found in %1: install the Debian package libclang-common-14-dev")
+                     .arg(options.clangInclude);
+        return false;
+    }
+    VbLayoutTable layouts;
+    TypeMapper mapper(t, set, &layouts);
+    QSet<QString> seenHeaders, functionNames, functionsDone;
+    int number = 0;
+    for (const QStringList& unit : options.units) {
+        UnitReader reader(options, symbols, set, &mapper);
+        reader.seenHeaders = &seenHeaders;
+        reader.functionNames = &functionNames;
+        reader.functionsDone = &functionsDone;
+        if (!reader.Read(++number, unit, error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace headers

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "headers/Checks.h"
+#include "headers/DeclarationSet.h"
+#include "headers/HeaderList.h"
+#include "headers/ImportLibraries.h"
+#include "headers/Target.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace headers {
+
+// Where a function is exported: by its C name, nullptr when no import library has it.
+using SymbolLookup = std::function<const ImportSymbol*(const QString& cName)>;
+
+struct GeneratorOptions
+{
+    Target target;
+    std::vector<QStringList> units = DefaultHeaderUnits();
+    QStringList defines = HeaderDefines();
+    QString clangInclude; // clang's own headers (stddef.h, mm_malloc.h...)
+    // Told the step under way ("parsing 1/2", "constants"...), for a progress line.
+    std::function<void(const QString&)> progress;
+};
+
+// clang's own headers as found when the program was built.
+QString DefaultClangInclude();
+
+// Reads the headers and fills `set` with every declaration that maps to VB and
+// passes the checks; the rest goes to the set's skipped list. False, with the
+// reason in *error, when the headers cannot be read at all.
+bool Generate(const GeneratorOptions& options, const SymbolLookup& symbols, DeclarationSet* set,
+              QString* error);
+
+} // namespace headers

@@ -1,0 +1,529 @@
+#include "headers/TypeMapper.h"
+
+#include "headers/VbNames.h"
+
+#include <algorithm>
+
+namespace headers {
+
+namespace {
+
+bool IsPlainChar(CXTypeKind k)
+{
+    return k == CXType_Char_S || k == CXType_Char_U;
+}
+
+bool IsInteger(CXTypeKind k)
+{
+    switch (k) {
+    case CXType_Bool:
+    case CXType_Char_U:
+    case CXType_UChar:
+    case CXType_Char16:
+    case CXType_Char32:
+    case CXType_UShort:
+    case CXType_UInt:
+    case CXType_ULong:
+    case CXType_ULongLong:
+    case CXType_Char_S:
+    case CXType_SChar:
+    case CXType_WChar:
+    case CXType_Short:
+    case CXType_Int:
+    case CXType_Long:
+    case CXType_LongLong:
+    case CXType_Enum:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Wide characters are WCHAR / wchar_t, which C spells as unsigned short.
+bool IsWideChar(CXType pointee)
+{
+    for (const QString& name : TypedefChain(pointee)) {
+        if (name == QLatin1String("WCHAR") || name == QLatin1String("wchar_t"))
+            return true;
+    }
+    return false;
+}
+
+bool IsVaList(CXType type)
+{
+    for (const QString& name : TypedefChain(type)) {
+        if (name.contains(QLatin1String("va_list")))
+            return true;
+    }
+    return false;
+}
+
+// A void pointer is a buffer (As Any) when spelled as one; other typedefs of void*
+// (HANDLE, HGLOBAL, HDEVINFO...) are handles.
+bool IsBufferPointer(CXType type)
+{
+    const QStringList chain = TypedefChain(type);
+    if (chain.isEmpty())
+        return true;
+    static const QStringList buffers = {QStringLiteral("LPVOID"), QStringLiteral("PVOID"),
+                                        QStringLiteral("LPCVOID"), QStringLiteral("PCVOID")};
+    return buffers.contains(chain.front());
+}
+
+qint64 AlignUp(qint64 n, int a)
+{
+    return (n + a - 1) / a * a;
+}
+
+QString UniqueName(const QString& wanted, QSet<QString>* taken)
+{
+    QString name = wanted;
+    for (int n = 2; taken->contains(name.toUpper()); ++n)
+        name = wanted + QString::number(n);
+    taken->insert(name.toUpper());
+    return name;
+}
+
+} // namespace
+
+TypeMapper::TypeMapper(const Target& target, DeclarationSet* set, VbLayoutTable* layouts)
+    : mTarget(target), mSet(set), mLayouts(layouts)
+{
+}
+
+QString TypeMapper::Usr(CXCursor c)
+{
+    return TakeString(clang_getCursorUSR(clang_getCanonicalCursor(c)));
+}
+
+void TypeMapper::NameRecord(CXCursor record, const QString& name)
+{
+    const QString usr = Usr(record);
+    if (!usr.isEmpty() && !mNames.contains(usr))
+        mNames.insert(usr, name);
+}
+
+QString TypeMapper::Scalar(CXType canonical, qint64* size) const
+{
+    *size = clang_Type_getSizeOf(canonical);
+    if (IsInteger(canonical.kind)) {
+        switch (*size) {
+        case 1:
+            return QStringLiteral("Byte");
+        case 2:
+            return QStringLiteral("Integer");
+        case 4:
+            return QStringLiteral("Long");
+        case 8:
+            return mTarget.Int64Type();
+        default:
+            return {};
+        }
+    }
+    if (canonical.kind == CXType_Float)
+        return QStringLiteral("Single");
+    if (canonical.kind == CXType_Double)
+        return QStringLiteral("Double");
+    if (canonical.kind == CXType_Pointer)
+        return mTarget.PointerType();
+    return {};
+}
+
+bool TypeMapper::IsHandleStruct(CXCursor def) const
+{
+    // DECLARE_HANDLE's dummy struct: "struct HWND__ { int unused; }".
+    const QString tag = Spelling(def);
+    if (!tag.endsWith(QLatin1String("__")))
+        return false;
+    const auto fields = RecordFields(clang_getCursorType(def));
+    return fields.size() == 1 && Spelling(fields.front()) == QLatin1String("unused");
+}
+
+bool TypeMapper::MapMember(const QString& name, CXType type, qint64 offset, std::vector<Member>* out,
+                           QString* error)
+{
+    const CXType c = clang_getCanonicalType(type);
+    Member m;
+    m.name = name;
+    m.offset = offset;
+    qint64 size = 0;
+    const QString scalar = Scalar(c, &size);
+    if (!scalar.isEmpty()) {
+        m.type = scalar;
+        m.size = size;
+        m.natural = int(size);
+        out->push_back(m);
+        return true;
+    }
+    if (c.kind == CXType_Record) {
+        const CXCursor decl = clang_getTypeDeclaration(c);
+        const QString sub = RecordType(decl);
+        m.size = clang_Type_getSizeOf(c);
+        if (!sub.isEmpty()) {
+            m.type = sub;
+            m.uses = sub;
+            m.natural = mLayouts->value(sub.toUpper()).align;
+            out->push_back(m);
+            return true;
+        }
+        if (clang_Cursor_isAnonymous(decl))
+            return clang_getCursorKind(decl) == CXCursor_UnionDecl ? CollectUnion(c, offset, out, error)
+                                                                   : CollectFields(c, offset, out, error);
+        if (m.size <= 0) {
+            *error = QStringLiteral("member %1: incomplete type").arg(name);
+            return false;
+        }
+        m.type = QStringLiteral("Byte");
+        m.count = m.size;
+        out->push_back(m);
+        return true;
+    }
+    if (c.kind == CXType_ConstantArray) {
+        qint64 count = 1;
+        CXType elem = c;
+        while (elem.kind == CXType_ConstantArray) {
+            count *= clang_getArraySize(elem);
+            elem = clang_getCanonicalType(clang_getArrayElementType(elem));
+        }
+        m.size = clang_Type_getSizeOf(c);
+        if (count <= 0 || m.size <= 0)
+            return true; // a zero-length array takes no room
+        if (IsPlainChar(elem.kind)) {
+            m.type = QStringLiteral("String");
+            m.fixedString = true;
+            m.count = count;
+            out->push_back(m);
+            return true;
+        }
+        qint64 elemSize = 0;
+        QString elemType = Scalar(elem, &elemSize);
+        if (!elemType.isEmpty()) {
+            m.natural = int(elemSize);
+        } else if (elem.kind == CXType_Record) {
+            elemType = RecordType(clang_getTypeDeclaration(elem));
+            if (elemType.isEmpty()) {
+                elemType = QStringLiteral("Byte");
+                count = m.size;
+            } else {
+                m.uses = elemType;
+                m.natural = mLayouts->value(elemType.toUpper()).align;
+            }
+        } else {
+            *error = QStringLiteral("member %1: no VB type for %2")
+                         .arg(name, TakeString(clang_getTypeSpelling(type)));
+            return false;
+        }
+        m.type = elemType;
+        m.count = count;
+        out->push_back(m);
+        return true;
+    }
+    if (c.kind == CXType_IncompleteArray)
+        return true; // a trailing open array takes no room in the C struct either
+    *error = QStringLiteral("member %1: no VB type for %2").arg(name, TakeString(clang_getTypeSpelling(type)));
+    return false;
+}
+
+bool TypeMapper::CollectFields(CXType record, qint64 base, std::vector<Member>* out, QString* error)
+{
+    for (CXCursor f : RecordFields(record)) {
+        if (clang_Cursor_isBitField(f))
+            continue; // the padding that fills the gap stands for the bit fields
+        const long long bits = clang_Cursor_getOffsetOfField(f);
+        if (bits < 0) {
+            *error = QStringLiteral("member %1: no offset").arg(Spelling(f));
+            return false;
+        }
+        if (!MapMember(Spelling(f), clang_getCursorType(f), base + bits / 8, out, error))
+            return false;
+    }
+    return true;
+}
+
+bool TypeMapper::CollectUnion(CXType record, qint64 base, std::vector<Member>* out, QString* error)
+{
+    // VB has no unions: the first member that fills the whole union stands for it;
+    // when none does, a byte array of the union's size.
+    const qint64 size = clang_Type_getSizeOf(record);
+    const auto fields = RecordFields(record);
+    for (CXCursor f : fields) {
+        if (clang_Cursor_isBitField(f))
+            continue;
+        if (clang_Type_getSizeOf(clang_getCursorType(f)) == size)
+            return MapMember(Spelling(f), clang_getCursorType(f), base, out, error);
+    }
+    Member m;
+    m.name = fields.empty() || Spelling(fields.front()).isEmpty() ? QStringLiteral("Data") : Spelling(fields.front());
+    m.type = QStringLiteral("Byte");
+    m.count = size;
+    m.size = size;
+    m.offset = base;
+    out->push_back(m);
+    return true;
+}
+
+QString TypeMapper::RecordType(CXCursor record)
+{
+    const CXCursor def = clang_getCursorDefinition(record);
+    if (clang_Cursor_isNull(def))
+        return {};
+    const QString usr = Usr(def);
+    auto done = mDone.constFind(usr);
+    if (done != mDone.constEnd())
+        return *done;
+    if (mBusy.contains(usr))
+        return {};
+    QString cName = mNames.value(usr);
+    if (cName.isEmpty() && !clang_Cursor_isAnonymous(def))
+        cName = Spelling(def);
+    const QString header = mHeaders ? mHeaders->Of(def) : QString();
+    if (cName.isEmpty() || header.isEmpty() || IsHandleStruct(def)) {
+        mDone.insert(usr, QString());
+        return {};
+    }
+    mBusy.insert(usr);
+    const QString vbName = VbName(cName);
+    const CXType type = clang_getCursorType(def);
+    const qint64 cSize = clang_Type_getSizeOf(type);
+    const qint64 cAlign = clang_Type_getAlignOf(type);
+
+    auto fail = [&](const QString& reason) {
+        mSet->Skip(cName, header, reason);
+        mBusy.remove(usr);
+        mDone.insert(usr, QString());
+        return QString();
+    };
+    if (cSize <= 0)
+        return fail(QStringLiteral("Type has no size"));
+
+    std::vector<Member> members;
+    QString error;
+    const bool isUnion = clang_getCursorKind(def) == CXCursor_UnionDecl;
+    if (!(isUnion ? CollectUnion(type, 0, &members, &error) : CollectFields(type, 0, &members, &error)))
+        return fail(error);
+    std::stable_sort(members.begin(), members.end(),
+                     [](const Member& a, const Member& b) { return a.offset < b.offset; });
+
+    // Bit fields and alignments VB does not share become explicit members, so that
+    // every member VB lays out sits at its C offset.
+    std::vector<qint64> bitOffsets;
+    if (!isUnion) {
+        for (CXCursor f : RecordFields(type)) {
+            if (clang_Cursor_isBitField(f))
+                bitOffsets.push_back(clang_Cursor_getOffsetOfField(f) / 8);
+        }
+    }
+    for (Member& m : members)
+        m.name = VbName(m.name.isEmpty() ? QStringLiteral("Data") : m.name);
+    std::vector<Member> laid;
+    // First only members VB would misplace become byte arrays; when the Type's size
+    // still differs (a packed struct VB would round up), every member aligned wider
+    // than the C struct becomes one too.
+    auto arrange = [&](bool strict) {
+        laid.clear();
+        QSet<QString> taken;
+        for (const Member& m : members)
+            taken.insert(m.name.toUpper());
+        QSet<QString> used;
+        auto pad = [&](qint64 at, qint64 bytes) {
+            const bool bits = std::any_of(bitOffsets.begin(), bitOffsets.end(),
+                                          [&](qint64 b) { return b >= at && b < at + bytes; });
+            Member p;
+            const QString base = bits ? QStringLiteral("BitFields") : QStringLiteral("Padding");
+            QString name = base;
+            for (int n = 2; taken.contains(name.toUpper()); ++n)
+                name = base + QString::number(n);
+            taken.insert(name.toUpper());
+            p.name = name;
+            p.offset = at;
+            p.size = bytes;
+            p.real = false;
+            if (bytes == 4 && at % 4 == 0 && cAlign >= 4 && mTarget.maxAlign >= 4) {
+                p.type = QStringLiteral("Long");
+                p.natural = 4;
+            } else if (bytes == 2 && at % 2 == 0 && cAlign >= 2) {
+                p.type = QStringLiteral("Integer");
+                p.natural = 2;
+            } else {
+                p.type = QStringLiteral("Byte");
+                p.count = bytes == 1 ? 0 : bytes;
+            }
+            laid.push_back(p);
+        };
+        qint64 cur = 0;
+        int vbAlign = 1;
+        for (Member m : members) {
+            m.name = UniqueName(m.name, &used);
+            int a = m.fixedString ? 1 : std::min(m.natural, mTarget.maxAlign);
+            if (m.offset < cur)
+                return QStringLiteral("members overlap at offset %1").arg(m.offset);
+            if (m.offset % a != 0 || (strict && a > cAlign)) {
+                m.type = QStringLiteral("Byte");
+                m.count = m.size;
+                m.fixedString = false;
+                m.uses.clear();
+                m.natural = 1;
+                a = 1;
+            }
+            if (m.offset > cur)
+                pad(cur, m.offset - cur);
+            vbAlign = std::max(vbAlign, a);
+            laid.push_back(m);
+            cur = m.offset + m.size;
+        }
+        if (cur > cSize)
+            return QStringLiteral("members reach past the size");
+        if (AlignUp(cur, vbAlign) != cSize)
+            pad(cur, cSize - cur);
+        return QString();
+    };
+    QString arranged = arrange(false);
+    if (arranged.isEmpty()) {
+        qint64 end = 0;
+        int vbAlign = 1;
+        for (const Member& m : laid) {
+            end = std::max(end, m.offset + m.size);
+            vbAlign = std::max(vbAlign, std::min(m.natural, mTarget.maxAlign));
+        }
+        if (AlignUp(end, vbAlign) != cSize)
+            arranged = arrange(true);
+    }
+    if (!arranged.isEmpty())
+        return fail(arranged);
+
+    const QString crlf = QStringLiteral("\r\n");
+    QString text = QStringLiteral("Type ") + vbName + crlf;
+    QStringList uses;
+    for (const Member& m : laid) {
+        text += QLatin1Char('\t') + m.name;
+        if (m.fixedString)
+            text += QStringLiteral(" As String * ") + QString::number(m.count);
+        else if (m.count > 0)
+            text += QStringLiteral("(0 To %1) As ").arg(m.count - 1) + m.type;
+        else
+            text += QStringLiteral(" As ") + m.type;
+        text += crlf;
+        if (!m.uses.isEmpty() && !uses.contains(m.uses))
+            uses << m.uses;
+    }
+    text += QStringLiteral("End Type");
+
+    // The check reads the block back as VB lays it out, independently of the steps above.
+    const VbLayout layout = LayOutVbType(text, mTarget, *mLayouts);
+    if (!layout.error.isEmpty())
+        return fail(layout.error);
+    if (layout.size != cSize)
+        return fail(QStringLiteral("layout: VB size %1, C size %2").arg(layout.size).arg(cSize));
+    for (size_t i = 0; i < laid.size(); ++i) {
+        if (laid[i].real && layout.members[i].offset != laid[i].offset)
+            return fail(QStringLiteral("layout: member %1 at VB offset %2, C offset %3")
+                            .arg(laid[i].name)
+                            .arg(layout.members[i].offset)
+                            .arg(laid[i].offset));
+    }
+    Declaration d;
+    d.kind = Declaration::Kind::Type;
+    d.name = vbName;
+    d.header = header;
+    d.text = text;
+    d.uses = uses;
+    if (!mSet->Add(d))
+        return fail(QStringLiteral("name clashes with an earlier Type"));
+    mLayouts->insert(vbName.toUpper(), layout);
+    mBusy.remove(usr);
+    mDone.insert(usr, vbName);
+    return vbName;
+}
+
+TypeMapper::Mapped TypeMapper::Parameter(const QString& vbName, CXType type)
+{
+    const CXType c = clang_getCanonicalType(type);
+    const QString ptr = mTarget.PointerType();
+    auto byVal = [&](const QString& t) { return Mapped{QStringLiteral("ByVal ") + vbName + QStringLiteral(" As ") + t, {}, {}}; };
+    auto byRef = [&](const QString& t) { return Mapped{QStringLiteral("ByRef ") + vbName + QStringLiteral(" As ") + t, {}, {}}; };
+    // A parameter declared as an array is a pointer to its first element.
+    const bool array = c.kind == CXType_ConstantArray || c.kind == CXType_IncompleteArray;
+    if (c.kind == CXType_Pointer || array) {
+        if (IsVaList(type))
+            return byVal(ptr);
+        const CXType sugared = Desugared(type);
+        const CXType pointee = array ? clang_getArrayElementType(sugared) : clang_getPointeeType(sugared);
+        const CXType p = clang_getCanonicalType(pointee);
+        if (p.kind == CXType_Void)
+            return IsBufferPointer(type) ? byRef(QStringLiteral("Any")) : byVal(ptr);
+        if (IsPlainChar(p.kind))
+            return byVal(QStringLiteral("String"));
+        if (IsWideChar(pointee))
+            return byVal(ptr);
+        if (p.kind == CXType_FunctionProto || p.kind == CXType_FunctionNoProto)
+            return byVal(ptr);
+        if (p.kind == CXType_Record) {
+            const QString t = RecordType(clang_getTypeDeclaration(p));
+            if (t.isEmpty())
+                return byVal(ptr);
+            Mapped m = byRef(t);
+            m.uses = t;
+            return m;
+        }
+        qint64 size = 0;
+        const QString scalar = Scalar(p, &size);
+        if (!scalar.isEmpty())
+            return byRef(scalar);
+        return byVal(ptr);
+    }
+    if (c.kind == CXType_Record) {
+        const qint64 size = clang_Type_getSizeOf(c);
+        if (size <= 0)
+            return {{}, {}, QStringLiteral("parameter %1: incomplete struct").arg(vbName)};
+        if (mTarget.pointerSize == 4) {
+            // The struct's 32-bit words go on the stack one after the other.
+            const qint64 words = AlignUp(size, 4) / 4;
+            if (words == 1)
+                return byVal(QStringLiteral("Long"));
+            QStringList parts;
+            for (qint64 i = 1; i <= words; ++i)
+                parts << QStringLiteral("ByVal %1_%2 As Long").arg(vbName).arg(i);
+            return {parts.join(QStringLiteral(", ")), {}, {}};
+        }
+        // x64 passes 1, 2, 4 or 8 bytes in a register, anything else by reference.
+        switch (size) {
+        case 1:
+            return byVal(QStringLiteral("Byte"));
+        case 2:
+            return byVal(QStringLiteral("Integer"));
+        case 4:
+            return byVal(QStringLiteral("Long"));
+        case 8:
+            return byVal(mTarget.Int64Type());
+        default: {
+            const QString t = RecordType(clang_getTypeDeclaration(c));
+            if (t.isEmpty())
+                return {{}, {}, QStringLiteral("parameter %1: struct by value without a Type").arg(vbName)};
+            Mapped m = byRef(t);
+            m.uses = t;
+            return m;
+        }
+        }
+    }
+    qint64 size = 0;
+    const QString scalar = Scalar(c, &size);
+    if (!scalar.isEmpty())
+        return byVal(scalar);
+    return {{}, {}, QStringLiteral("parameter %1: no VB type for %2").arg(vbName, TakeString(clang_getTypeSpelling(type)))};
+}
+
+TypeMapper::Mapped TypeMapper::Return(CXType type)
+{
+    const CXType c = clang_getCanonicalType(type);
+    if (c.kind == CXType_Void)
+        return {};
+    qint64 size = 0;
+    const QString scalar = Scalar(c, &size);
+    if (!scalar.isEmpty())
+        return {scalar, {}, {}};
+    if (c.kind == CXType_Record)
+        return {{}, {}, QStringLiteral("returns a struct by value")};
+    return {{}, {}, QStringLiteral("no VB type for the return type %1").arg(TakeString(clang_getTypeSpelling(type)))};
+}
+
+} // namespace headers

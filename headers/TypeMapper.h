@@ -1,0 +1,68 @@
+#pragma once
+
+#include "headers/Checks.h"
+#include "headers/ClangTools.h"
+#include "headers/DeclarationSet.h"
+#include "headers/Target.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+namespace headers {
+
+// Maps C types to VB: Types for structs and unions (made once, laid out and checked
+// against clang's layout before they enter the set), parameters and return values.
+class TypeMapper
+{
+public:
+    TypeMapper(const Target& target, DeclarationSet* set, VbLayoutTable* layouts);
+
+    // The headers of the unit being read, for the Types it makes.
+    void SetHeaders(HeaderNames* headers) { mHeaders = headers; }
+    // A typedef of the record gives its Type's name; the first one wins.
+    void NameRecord(CXCursor record, const QString& name);
+    // The VB Type of a struct or union, made on first use; empty when it has none
+    // (opaque, a handle's dummy struct, anonymous, or skipped with a reason).
+    QString RecordType(CXCursor record);
+
+    struct Mapped
+    {
+        QString text;  // "ByVal hWnd As Long"; for a return value the type alone
+        QString uses;  // the Type it names
+        QString error; // why it cannot be mapped
+    };
+    Mapped Parameter(const QString& vbName, CXType type);
+    // An empty text for void.
+    Mapped Return(CXType type);
+
+private:
+    struct Member
+    {
+        QString name;
+        QString type;
+        qint64 count = 0; // array elements; 0 for a single value
+        bool fixedString = false;
+        qint64 offset = 0;
+        qint64 size = 0;
+        int natural = 1;
+        QString uses;
+        bool real = true; // false for padding VB needs and C does not name
+    };
+    QString Scalar(CXType canonical, qint64* size) const;
+    bool CollectFields(CXType record, qint64 base, std::vector<Member>* out, QString* error);
+    bool CollectUnion(CXType record, qint64 base, std::vector<Member>* out, QString* error);
+    bool MapMember(const QString& name, CXType type, qint64 offset, std::vector<Member>* out, QString* error);
+    bool IsHandleStruct(CXCursor def) const;
+    static QString Usr(CXCursor c);
+
+    const Target& mTarget;
+    DeclarationSet* mSet;
+    VbLayoutTable* mLayouts;
+    HeaderNames* mHeaders = nullptr;
+    QHash<QString, QString> mNames; // record USR -> name from a typedef
+    QHash<QString, QString> mDone;  // record USR -> its VB Type, empty for none
+    QSet<QString> mBusy;
+};
+
+} // namespace headers

@@ -1,0 +1,124 @@
+// zuveru-headers: makes the VB declaration set from the Windows headers.
+
+#include "headers/Generator.h"
+#include "headers/ImportLibraries.h"
+#include "headers/SetFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTextStream>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace headers;
+
+namespace {
+
+const char* kUsage =
+    "Usage: zuveru-headers [--out FILE] [--report FILE] [--headers LIST]\n"
+    "\n"
+    "Makes win32api.txt: VB declarations (constants, Types, Declare Function/Sub) of the\n"
+    "Windows API, read from the mingw-w64 headers and import libraries by libclang. Every\n"
+    "Type's layout and every function's stack size is checked against the C compiler's;\n"
+    "what does not map faithfully is listed in the skipped report instead.\n"
+    "\n"
+    "  --out FILE      the declaration file (default: win32api.txt)\n"
+    "  --report FILE   the skipped report: name, header, reason\n"
+    "                  (default: win32api-skipped.txt beside the declaration file)\n"
+    "  --headers LIST  read these headers (comma-separated) instead of the built-in list\n"
+    "  --help          show this text\n"
+    "\n"
+    "Exit codes: 0 written; 1 the headers or libraries cannot be read or a file cannot\n"
+    "be written; 2 wrong usage.\n";
+
+int Usage(const QString& message)
+{
+    std::fprintf(stderr, "zuveru-headers: %s\n%s", qPrintable(message), kUsage);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    QString out = QStringLiteral("win32api.txt");
+    QString report;
+    QStringList headerList;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == QLatin1String("--out") || a == QLatin1String("--report") || a == QLatin1String("--headers")) {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+                return Usage(a + QStringLiteral(" needs a value"));
+            const QString value = args[++i];
+            if (a == QLatin1String("--out"))
+                out = value;
+            else if (a == QLatin1String("--report"))
+                report = value;
+            else
+                headerList = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            continue;
+        }
+        return Usage(QStringLiteral("unknown argument %1").arg(a));
+    }
+    if (report.isEmpty()) {
+        const QFileInfo info(out);
+        report = info.dir().filePath(info.completeBaseName() + QStringLiteral("-skipped.txt"));
+    }
+
+    GeneratorOptions options;
+    options.target = Win32Target();
+    options.clangInclude = DefaultClangInclude();
+    if (!headerList.isEmpty())
+        options.units = {headerList};
+    const bool terminal = isatty(fileno(stderr));
+    if (terminal) {
+        options.progress = [](const QString& step) {
+            std::fprintf(stderr, "\r\033[Kzuveru-headers: %s", qPrintable(step));
+            std::fflush(stderr);
+        };
+    }
+    auto fail = [terminal](const QString& message) {
+        if (terminal)
+            std::fputs("\r\033[K", stderr);
+        std::fprintf(stderr, "zuveru-headers: %s\n", qPrintable(message));
+        return 1;
+    };
+
+    const Target& target = options.target;
+    if (options.progress)
+        options.progress(QStringLiteral("reading the import libraries"));
+    ImportLibraries libraries;
+    QString error;
+    if (!QFileInfo(target.libDir).isDir())
+        return fail(QStringLiteral("no import libraries in %1: install the Debian package %2").arg(target.libDir, target.package));
+    if (!libraries.Load(target.libDir, &error))
+        return fail(QStringLiteral("cannot read the import libraries in %1: %2").arg(target.libDir, error));
+
+    DeclarationSet set;
+    const SymbolLookup lookup = [&libraries](const QString& name) { return libraries.Find(name); };
+    if (!Generate(options, lookup, &set, &error))
+        return fail(error);
+    if (options.progress)
+        options.progress(QStringLiteral("writing ") + out);
+    if (!WriteSetFiles(set, target, out, report, &error))
+        return fail(error);
+    if (terminal)
+        std::fputs("\r\033[K", stderr);
+
+    const QLocale c(QLocale::English);
+    const qsizetype declares = set.Count(Declaration::Kind::Function) + set.Count(Declaration::Kind::Sub);
+    std::printf("%s: %s constants, %s Types, %s functions and subs; %s skipped (%s)\n", qPrintable(out),
+                qPrintable(c.toString(set.Count(Declaration::Kind::Constant))),
+                qPrintable(c.toString(set.Count(Declaration::Kind::Type))), qPrintable(c.toString(declares)),
+                qPrintable(c.toString(qsizetype(set.SkippedList().size()))), qPrintable(report));
+    return 0;
+}
