@@ -31,3 +31,19 @@ QString ProgramDir()
     QDir().mkpath(data);
     return QDir::cleanPath(data);
 }
+
+QString ImportStartDir(const QString& programDir, const QString& exeDir)
+{
+    const QString set = QStringLiteral("win32api.txt");
+    if (QFileInfo::exists(QDir(programDir).filePath(set)))
+        return programDir;
+    const QString shared = QDir::cleanPath(exeDir + QStringLiteral("/../share/zuveru"));
+    if (!exeDir.isEmpty() && QFileInfo::exists(QDir(shared).filePath(set)))
+        return shared;
+    return programDir;
+}
+
+QString ImportStartDir()
+{
+    return ImportStartDir(ProgramDir(), QCoreApplication::applicationDirPath());
+}

@@ -8,3 +8,9 @@
 // relative ZUVERU_HOME is made absolute once, from the current directory of the
 // first call (start-up), and stays so while the variable keeps its value.
 QString ProgramDir();
+
+// The folder File > Import Text Declarations starts in: the program's directory;
+// when it holds no win32api.txt and an installed copy's share/zuveru (beside the
+// executable's bin folder) does, that folder, where the install puts the set.
+QString ImportStartDir();
+QString ImportStartDir(const QString& programDir, const QString& exeDir);

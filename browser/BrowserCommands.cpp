@@ -123,7 +123,7 @@ void Browser::mfImport_Click()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Import declarations");
-    request.folder = ProgramDir();
+    request.folder = ImportStartDir();
     request.filter = QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*");
     const QString chosen = Ui().openFile(request);
     if (chosen.isEmpty())

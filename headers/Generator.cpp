@@ -144,13 +144,7 @@ public:
 
 QStringList UnitReader::Arguments() const
 {
-    QStringList args = {QStringLiteral("-x"), QStringLiteral("c"), QStringLiteral("-std=gnu11"),
-                        QStringLiteral("-target"), mOptions.target.triple, QStringLiteral("-nostdinc"),
-                        QStringLiteral("-isystem"), mOptions.clangInclude, QStringLiteral("-isystem"),
-                        mOptions.target.includeDir, QStringLiteral("-ferror-limit=0"), QStringLiteral("-w")};
-    for (const QString& d : mOptions.defines)
-        args << QStringLiteral("-D") + d;
-    return args;
+    return ClangArguments(mOptions);
 }
 
 UnitPtr UnitReader::Parse(const QByteArray& mainText, unsigned options, QString* error) const
@@ -579,6 +573,17 @@ bool UnitReader::Read(int number, const QStringList& headers, QString* error)
 }
 
 } // namespace
+
+QStringList ClangArguments(const GeneratorOptions& options)
+{
+    QStringList args = {QStringLiteral("-x"), QStringLiteral("c"), QStringLiteral("-std=gnu11"),
+                        QStringLiteral("-target"), options.target.triple, QStringLiteral("-nostdinc"),
+                        QStringLiteral("-isystem"), options.clangInclude, QStringLiteral("-isystem"),
+                        options.target.includeDir, QStringLiteral("-ferror-limit=0"), QStringLiteral("-w")};
+    for (const QString& d : options.defines)
+        args << QStringLiteral("-D") + d;
+    return args;
+}
 
 bool Generate(const GeneratorOptions& options, const SymbolLookup& symbols, DeclarationSet* set, QString* error)
 {

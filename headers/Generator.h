@@ -29,6 +29,9 @@ struct GeneratorOptions
 // clang's own headers as found when the program was built.
 QString DefaultClangInclude();
 
+// The arguments clang parses a unit of the target's headers with.
+QStringList ClangArguments(const GeneratorOptions& options);
+
 // Reads the headers and fills `set` with every declaration that maps to VB and
 // passes the checks; the rest goes to the set's skipped list. False, with the
 // reason in *error, when the headers cannot be read at all.

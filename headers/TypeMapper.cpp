@@ -70,6 +70,13 @@ bool IsBufferPointer(CXType type)
     return buffers.contains(chain.front());
 }
 
+// Anonymous, or named by a tool for one ("__WIDL_..._GENERATED_NAME_..."): names
+// starting with two underscores belong to the implementation.
+bool IsNameless(CXCursor record)
+{
+    return clang_Cursor_isAnonymous(record) || Spelling(record).startsWith(QLatin1String("__"));
+}
+
 qint64 AlignUp(qint64 n, int a)
 {
     return (n + a - 1) / a * a;
@@ -166,9 +173,19 @@ bool TypeMapper::MapMember(const QString& name, CXType type, qint64 offset, std:
             out->push_back(m);
             return true;
         }
-        if (clang_Cursor_isAnonymous(decl))
-            return clang_getCursorKind(decl) == CXCursor_UnionDecl ? CollectUnion(c, offset, out, error)
-                                                                   : CollectFields(c, offset, out, error);
+        if (IsNameless(decl)) {
+            // Its members take its place; a named member's name goes before theirs
+            // ("Sym_Length"), so that none reads as another member of the same name.
+            std::vector<Member> inner;
+            const bool ok = clang_getCursorKind(decl) == CXCursor_UnionDecl ? CollectUnion(c, offset, &inner, error)
+                                                                            : CollectFields(c, offset, &inner, error);
+            for (Member& i : inner) {
+                if (!name.isEmpty())
+                    i.name = name + QLatin1Char('_') + i.name;
+                out->push_back(i);
+            }
+            return ok;
+        }
         if (m.size <= 0) {
             *error = QStringLiteral("member %1: incomplete type").arg(name);
             return false;
@@ -274,7 +291,7 @@ QString TypeMapper::RecordType(CXCursor record)
     if (mBusy.contains(usr))
         return {};
     QString cName = mNames.value(usr);
-    if (cName.isEmpty() && !clang_Cursor_isAnonymous(def))
+    if (cName.isEmpty() && !IsNameless(def))
         cName = Spelling(def);
     const QString header = mHeaders ? mHeaders->Of(def) : QString();
     if (cName.isEmpty() || header.isEmpty() || IsHandleStruct(def)) {

@@ -55,6 +55,8 @@ private slots:
     void programDirFromHome();
     void programDirFallsBackToUserData();
     void relativeProgramDirStaysPut();
+    void importStartsAtTheSet_data();
+    void importStartsAtTheSet();
     void mousePointerIsAState();
 };
 
@@ -230,6 +232,38 @@ void Tst_app::relativeProgramDirStaysPut()
     QCOMPARE(first, QDir(dir.path()).filePath(QStringLiteral("relative-home")));
     QCOMPARE(later, first);
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere/relative-home"))));
+}
+
+void Tst_app::importStartsAtTheSet_data()
+{
+    QTest::addColumn<bool>("inProgramDir");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("build tree: the set beside the program") << true << false << QStringLiteral("program");
+    QTest::newRow("both: the program's directory wins") << true << true << QStringLiteral("program");
+    QTest::newRow("installed copy: share/zuveru") << false << true << QStringLiteral("prefix/share/zuveru");
+    QTest::newRow("neither: the program's directory") << false << false << QStringLiteral("program");
+}
+
+void Tst_app::importStartsAtTheSet()
+{
+    QFETCH(bool, inProgramDir);
+    QFETCH(bool, installed);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("program")) && root.mkpath(QStringLiteral("prefix/bin"))
+            && root.mkpath(QStringLiteral("prefix/share/zuveru")));
+    auto touch = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly);
+    };
+    if (inProgramDir)
+        QVERIFY(touch(root.filePath(QStringLiteral("program/win32api.txt"))));
+    if (installed)
+        QVERIFY(touch(root.filePath(QStringLiteral("prefix/share/zuveru/win32api.txt"))));
+    QCOMPARE(ImportStartDir(root.filePath(QStringLiteral("program")), root.filePath(QStringLiteral("prefix/bin"))),
+             root.filePath(expected));
 }
 
 void Tst_app::mousePointerIsAState()

@@ -24,7 +24,7 @@ FAIL_SHOT="$PWD/install_check-failure.png"
 prefix="$WORK/prefix"
 "$cmake" --install "$build" --prefix "$prefix" >"$WORK/install.log" 2>&1 \
     || fail "cmake --install failed: $(tail -n 5 "$WORK/install.log")"
-for f in bin/zuveru share/applications/zuveru.desktop share/icons/hicolor/scalable/apps/zuveru.svg; do
+for f in bin/zuveru share/applications/zuveru.desktop share/icons/hicolor/scalable/apps/zuveru.svg share/zuveru/win32api.txt; do
     [ -f "$prefix/$f" ] || fail "the install did not put $f into the prefix"
 done
 [ -x "$prefix/bin/zuveru" ] || fail "the installed program is not executable"

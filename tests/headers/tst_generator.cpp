@@ -1,0 +1,247 @@
+#include "common/TestMain.h"
+
+#include "headers/Checks.h"
+#include "headers/DeclarationSet.h"
+#include "headers/Generator.h"
+#include "headers/VbNames.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace headers;
+
+namespace {
+
+// The typedefs the fixtures share, spelled as the Windows headers spell them.
+const char* kPrelude = R"(
+typedef unsigned char BYTE;
+typedef unsigned short WORD;
+typedef unsigned long DWORD;
+typedef int BOOL;
+typedef char CHAR;
+typedef unsigned short wchar_t;
+typedef wchar_t WCHAR;
+typedef const CHAR* LPCSTR;
+typedef const WCHAR* LPCWSTR;
+typedef void* LPVOID;
+typedef void* HANDLE;
+typedef long long LONGLONG;
+typedef struct HWND__ { int unused; } *HWND;
+)";
+
+using Symbols = QHash<QString, ImportSymbol>;
+
+struct Generated
+{
+    DeclarationSet set;
+    QString text;
+    QString error;
+    bool ok = false;
+};
+
+void Run(const QString& header, const Symbols& symbols, Generated* out)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("fixture.h")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kPrelude);
+    file.write(header.toUtf8());
+    file.close();
+    GeneratorOptions options;
+    options.target = Win32Target();
+    options.target.includeDir = dir.path();
+    options.units = {{QStringLiteral("fixture.h")}};
+    options.clangInclude = DefaultClangInclude();
+    const SymbolLookup lookup = [&symbols](const QString& name) -> const ImportSymbol* {
+        auto it = symbols.constFind(name);
+        return it == symbols.constEnd() ? nullptr : &it.value();
+    };
+    out->ok = Generate(options, lookup, &out->set, &out->error);
+    out->text = out->set.Text(QString());
+}
+
+ImportSymbol Sym(int stackBytes)
+{
+    return ImportSymbol{QStringLiteral("fix"), stackBytes};
+}
+
+} // namespace
+
+class TestGenerator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each mapping rule: a fixture header, the exports its functions have, the lines
+    // the set must hold and the names it must skip (with a word of the reason).
+    void mapping_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<Symbols>("symbols");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("skipped");
+
+        QTest::newRow("integer and float widths")
+            << QStringLiteral("int __stdcall Widths(char a, short b, int c, LONGLONG d, float e, double f);")
+            << Symbols{{QStringLiteral("Widths"), Sym(32)}}
+            << QStringList{QStringLiteral("Declare Function Widths Lib \"fix\" (ByVal a As Byte, ByVal b As Integer, "
+                                          "ByVal c As Long, ByVal d As Currency, ByVal e As Single, ByVal f As Double) As Long")}
+            << QStringList{};
+        QTest::newRow("handles, buffers and pointers to integers")
+            << QStringLiteral("BOOL __stdcall Ptrs(HWND h, HANDLE x, LPVOID buf, const void* cbuf, DWORD* pn, HWND* ph, BYTE* pb);")
+            << Symbols{{QStringLiteral("Ptrs"), Sym(28)}}
+            << QStringList{QStringLiteral("Declare Function Ptrs Lib \"fix\" (ByVal h As Long, ByVal x As Long, ByRef buf As Any, "
+                                          "ByRef cbuf As Any, ByRef pn As Long, ByRef ph As Long, ByRef pb As Byte) As Long")}
+            << QStringList{};
+        QTest::newRow("callback and void return")
+            << QStringLiteral("typedef BOOL (__stdcall *ENUMPROC)(HWND, long);\nvoid __stdcall Walk(ENUMPROC cb, long lParam);")
+            << Symbols{{QStringLiteral("Walk"), Sym(8)}}
+            << QStringList{QStringLiteral("Declare Sub Walk Lib \"fix\" (ByVal cb As Long, ByVal lParam As Long)")}
+            << QStringList{};
+        QTest::newRow("A/W pair")
+            << QStringLiteral("int __stdcall BoxA(HWND h, LPCSTR text);\nint __stdcall BoxW(HWND h, LPCWSTR text);\n"
+                              "int __stdcall OnlyA(LPCSTR s);")
+            << Symbols{{QStringLiteral("BoxA"), Sym(8)}, {QStringLiteral("BoxW"), Sym(8)}, {QStringLiteral("OnlyA"), Sym(4)}}
+            << QStringList{QStringLiteral("Declare Function Box Lib \"fix\" Alias \"BoxA\" (ByVal h As Long, ByVal text As String) As Long"),
+                           QStringLiteral("Declare Function BoxW Lib \"fix\" (ByVal h As Long, ByVal text As Long) As Long"),
+                           QStringLiteral("Declare Function OnlyA Lib \"fix\" (ByVal s As String) As Long")}
+            << QStringList{};
+        QTest::newRow("struct by value and by pointer")
+            << QStringLiteral("typedef struct tagPOINT { long x; long y; } POINT;\n"
+                              "HWND __stdcall FromPoint(POINT pt);\nBOOL __stdcall GetPos(POINT* pt);")
+            << Symbols{{QStringLiteral("FromPoint"), Sym(8)}, {QStringLiteral("GetPos"), Sym(4)}}
+            << QStringList{QStringLiteral("Type POINT\r\n\tx As Long\r\n\ty As Long\r\nEnd Type"),
+                           QStringLiteral("Declare Function FromPoint Lib \"fix\" (ByVal pt_1 As Long, ByVal pt_2 As Long) As Long"),
+                           QStringLiteral("Declare Function GetPos Lib \"fix\" (ByRef pt As POINT) As Long")}
+            << QStringList{};
+        QTest::newRow("union and its 8-byte alignment")
+            << QStringLiteral("typedef union _LI { struct { DWORD Low; long High; }; LONGLONG Quad; } LI;\n"
+                              "typedef struct { int a; LI li; } HAS_LI;")
+            << Symbols{}
+            << QStringList{QStringLiteral("Type LI\r\n\tLow As Long\r\n\tHigh As Long\r\nEnd Type"),
+                           QStringLiteral("Type HAS_LI\r\n\ta As Long\r\n\tPadding As Long\r\n\tli As LI\r\nEnd Type")}
+            << QStringList{};
+        QTest::newRow("packing")
+            << QStringLiteral("#pragma pack(push, 1)\ntypedef struct { char c; int n; } PACKED1;\n#pragma pack(pop)\n"
+                              "#pragma pack(push, 2)\ntypedef struct { short a; int b; } PACKED2;\n"
+                              "typedef struct { short a; short b; int c; } PACKED2_FITS;\n#pragma pack(pop)")
+            << Symbols{}
+            << QStringList{QStringLiteral("Type PACKED1\r\n\tc As Byte\r\n\tn(0 To 3) As Byte\r\nEnd Type"),
+                           QStringLiteral("Type PACKED2\r\n\ta As Integer\r\n\tb(0 To 3) As Byte\r\nEnd Type"),
+                           QStringLiteral("Type PACKED2_FITS\r\n\ta As Integer\r\n\tb As Integer\r\n\tc As Long\r\nEnd Type")}
+            << QStringList{};
+        QTest::newRow("arrays, bit fields, nested Type")
+            << QStringLiteral("typedef struct { long left, top; } CORNER;\n"
+                              "typedef struct { CHAR name[8]; WCHAR w[4]; int grid[2][3]; unsigned f1 : 1; unsigned f2 : 3;"
+                              " int after; CORNER c; } MIXED;")
+            << Symbols{}
+            << QStringList{QStringLiteral("Type MIXED\r\n\tname As String * 8\r\n\tw(0 To 3) As Integer\r\n\tgrid(0 To 5) As Long\r\n"
+                                          "\tBitFields As Long\r\n\tafter As Long\r\n\tc As CORNER\r\nEnd Type")}
+            << QStringList{};
+        QTest::newRow("reserved-word and underscore names")
+            << QStringLiteral("void __stdcall Names(int Type, int String, int _x, int end);\n"
+                              "typedef struct { int Property; int _Reserved; } RESERVED;")
+            << Symbols{{QStringLiteral("Names"), Sym(16)}}
+            << QStringList{QStringLiteral("Declare Sub Names Lib \"fix\" (ByVal vType As Long, ByVal vString As Long, "
+                                          "ByVal v_x As Long, ByVal vend As Long)"),
+                           QStringLiteral("Type RESERVED\r\n\tvProperty As Long\r\n\tv_Reserved As Long\r\nEnd Type")}
+            << QStringList{};
+        QTest::newRow("constants")
+            << QStringLiteral("#define C_7FFF 0x7FFF\n#define C_8000 0x8000\n#define C_FFFF 0xFFFF\n#define C_10000 0x10000\n"
+                              "#define C_DEC 32768\n#define C_NEG (-1)\n#define C_ALL 0xFFFFFFFF\n#define C_OR (C_8000 | 1)\n"
+                              "#define C_STR \"a\\\"b\"\n#define C_HANDLE ((HANDLE)(long)-1)\n#define C_HWND ((HWND)0xffff)\n"
+                              "#define C_BIG 0x100000000LL\n#define C_WIDE L\"w\"\n#define C_TYPE DWORD\n#define C_EMPTY\n"
+                              "enum { E_HEX = 0x10, E_NEXT, E_DEC = 5 };")
+            << Symbols{}
+            << QStringList{QStringLiteral("Global Const C_7FFF = &H7FFF"), QStringLiteral("Global Const C_8000 = &H8000&"),
+                           QStringLiteral("Global Const C_FFFF = &HFFFF&"), QStringLiteral("Global Const C_10000 = &H10000"),
+                           QStringLiteral("Global Const C_DEC = 32768"), QStringLiteral("Global Const C_NEG = -1"),
+                           QStringLiteral("Global Const C_ALL = &HFFFFFFFF"), QStringLiteral("Global Const C_OR = &H8001&"),
+                           QStringLiteral("Global Const C_STR = \"a\"\"b\""), QStringLiteral("Global Const C_HANDLE = -1"),
+                           QStringLiteral("Global Const C_HWND = &HFFFF&"), QStringLiteral("Global Const E_HEX = &H10"),
+                           QStringLiteral("Global Const E_NEXT = 17"), QStringLiteral("Global Const E_DEC = 5")}
+            << QStringList{QStringLiteral("C_BIG"), QStringLiteral("C_WIDE")};
+        QTest::newRow("names that clash without case")
+            << QStringLiteral("#define ABC 1\n#define abc 2\n")
+            << Symbols{}
+            << QStringList{QStringLiteral("Global Const ABC = 1")}
+            << QStringList{QStringLiteral("abc")};
+        QTest::newRow("left out: cdecl, unexported, wrong stack size, variadic, struct return")
+            << QStringLiteral("typedef struct { long x, y; } PT;\nint __cdecl CFunc(int a);\nint __stdcall NotExported(void);\n"
+                              "int __stdcall WrongSize(int a, int b);\nint __stdcall Vararg(int a, ...);\nPT __stdcall StructBack(void);\n"
+                              "LONGLONG __stdcall Wide64(void);")
+            << Symbols{{QStringLiteral("CFunc"), Sym(-1)}, {QStringLiteral("WrongSize"), Sym(4)},
+                       {QStringLiteral("Vararg"), Sym(-1)}, {QStringLiteral("StructBack"), Sym(0)},
+                       {QStringLiteral("Wide64"), Sym(0)}}
+            << QStringList{QStringLiteral("Declare Function Wide64 Lib \"fix\" () As Currency")}
+            << QStringList{QStringLiteral("CFunc"), QStringLiteral("NotExported"), QStringLiteral("WrongSize"),
+                           QStringLiteral("Vararg"), QStringLiteral("StructBack")};
+    }
+
+    void mapping()
+    {
+        QFETCH(QString, header);
+        QFETCH(Symbols, symbols);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, skipped);
+        Generated g;
+        Run(header, symbols, &g);
+        QVERIFY2(g.ok, qPrintable(g.error));
+        for (const QString& line : lines)
+            QVERIFY2(g.text.contains(QStringLiteral("\r\n") + line + QStringLiteral("\r\n")),
+                     qPrintable(QStringLiteral("missing: ") + line + QStringLiteral("\nin:\n") + g.text));
+        for (const QString& name : skipped) {
+            const auto& list = g.set.SkippedList();
+            const bool found = std::any_of(list.begin(), list.end(), [&](const Skipped& s) { return s.name == name; });
+            QVERIFY2(found, qPrintable(QStringLiteral("not in the skipped report: ") + name));
+            QVERIFY2(!g.text.contains(QLatin1Char(' ') + name + QLatin1Char(' ')),
+                     qPrintable(QStringLiteral("emitted although skipped: ") + name));
+        }
+    }
+
+    void fileFormat()
+    {
+        Generated g;
+        Run(QStringLiteral("#define ONE 1\ntypedef struct { int a; } ONE_T;"), Symbols{}, &g);
+        QVERIFY2(g.ok, qPrintable(g.error));
+        // Grouped by header, each group opened by a comment naming it; CR LF only.
+        QVERIFY(g.text.startsWith(QStringLiteral("' fixture.h\r\nGlobal Const ONE = 1\r\nType ONE_T\r\n")));
+        QVERIFY(!g.text.contains(QRegularExpression(QStringLiteral("[^\r]\n"))));
+        // The same headers give the same bytes.
+        Generated again;
+        Run(QStringLiteral("#define ONE 1\ntypedef struct { int a; } ONE_T;"), Symbols{}, &again);
+        QCOMPARE(again.text, g.text);
+    }
+
+    void missingHeaders()
+    {
+        GeneratorOptions options;
+        options.target = Win32Target(QStringLiteral("/nonexistent/i686-w64-mingw32"));
+        options.clangInclude = DefaultClangInclude();
+        DeclarationSet set;
+        QString error;
+        QVERIFY(!Generate(options, {}, &set, &error));
+        QVERIFY2(error.contains(QLatin1String("mingw-w64-i686-dev")), qPrintable(error));
+    }
+
+    void stackBytes_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("none") << QStringLiteral("Declare Function F Lib \"k\" () As Long") << 0;
+        QTest::newRow("alias, ByRef Double") << QStringLiteral("Declare Sub F Lib \"k\" Alias \"G\" (ByRef a As Double, ByVal b As Long)") << 8;
+        QTest::newRow("ByVal Double and Currency")
+            << QStringLiteral("Declare Sub F Lib \"k\" (ByVal a As Double, ByVal b As Currency, ByVal c As Byte)") << 20;
+        QTest::newRow("no parameter list") << QStringLiteral("Declare Sub F Lib \"k\"") << -1;
+    }
+    void stackBytes()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, bytes);
+        QCOMPARE(VbStackBytes(line), bytes);
+    }
+};
+
+ZV_TEST_CLASS(TestGenerator)
+#include "tst_generator.moc"

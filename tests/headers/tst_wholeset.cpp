@@ -1,0 +1,222 @@
+#include "common/TestMain.h"
+
+#include "headers/Checks.h"
+#include "headers/ClangTools.h"
+#include "headers/DeclarationSet.h"
+#include "headers/Generator.h"
+#include "headers/ImportLibraries.h"
+#include "headers/SetFiles.h"
+#include "model/CodePage.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace headers;
+
+namespace {
+
+QString ReadSet()
+{
+    QFile file(QStringLiteral(ZV_WIN32API_FILE));
+    return file.open(QIODevice::ReadOnly) ? DecodeCp1252(file.readAll()) : QString();
+}
+
+// The Type blocks of a declaration file, by upper-case name.
+QHash<QString, QString> TypeBlocks(const QString& text)
+{
+    QHash<QString, QString> blocks;
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].startsWith(QLatin1String("Type ")))
+            continue;
+        QStringList block{lines[i]};
+        while (++i < lines.size() && lines[i] != QLatin1String("End Type"))
+            block << lines[i];
+        block << QStringLiteral("End Type");
+        blocks.insert(lines[i - block.size() + 1].mid(5).toUpper(), block.join(QStringLiteral("\r\n")));
+    }
+    return blocks;
+}
+
+} // namespace
+
+// The checks over the whole set the build made from the real headers, read back
+// from the file and compared with what the import libraries and clang say.
+class TestWholeSet : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString mText;
+
+private slots:
+    void initTestCase()
+    {
+        mText = ReadSet();
+        QVERIFY2(!mText.isEmpty(), ZV_WIN32API_FILE " was not made by the build");
+    }
+
+    void sizes()
+    {
+        QVERIFY(mText.count(QStringLiteral("\r\nGlobal Const ")) >= 35000);
+        QVERIFY(mText.count(QStringLiteral("\r\nType ")) >= 2500);
+        QVERIFY(mText.count(QStringLiteral("\r\nDeclare ")) >= 7000);
+    }
+
+    void stackSizesMatchTheImportLibraries()
+    {
+        ImportLibraries libraries;
+        QString error;
+        QVERIFY2(libraries.Load(Win32Target().libDir, &error), qPrintable(error));
+        static const QRegularExpression declare(
+            QStringLiteral("^Declare (?:Function|Sub) (\\S+) Lib \"([^\"]+)\"(?: Alias \"([^\"]+)\")?"));
+        int checked = 0;
+        QStringList wrong;
+        for (const QString& line : mText.split(QStringLiteral("\r\n"))) {
+            const auto m = declare.match(line);
+            if (!m.hasMatch())
+                continue;
+            const QString cName = m.capturedLength(3) ? m.captured(3) : m.captured(1);
+            const ImportSymbol* symbol = libraries.Find(cName);
+            if (!symbol || symbol->dll != m.captured(2)) {
+                wrong << cName + QStringLiteral(": not exported by ") + m.captured(2);
+                continue;
+            }
+            if (symbol->stackBytes < 0)
+                continue;
+            ++checked;
+            if (VbStackBytes(line) != symbol->stackBytes)
+                wrong << QStringLiteral("%1: VB %2 bytes, @%3").arg(cName).arg(VbStackBytes(line)).arg(symbol->stackBytes);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 20).join(QLatin1Char('\n'))));
+        QVERIFY(checked >= 7000);
+    }
+
+    void layoutsMatchClang()
+    {
+        const QHash<QString, QString> blocks = TypeBlocks(mText);
+        QVERIFY(blocks.size() >= 2500);
+        const Target target = Win32Target();
+
+        // The VB layouts, each Type after the Types its members name.
+        VbLayoutTable vb;
+        for (bool progress = true; progress && vb.size() < blocks.size();) {
+            progress = false;
+            for (auto it = blocks.begin(); it != blocks.end(); ++it) {
+                if (vb.contains(it.key()))
+                    continue;
+                const VbLayout layout = LayOutVbType(it.value(), target, vb);
+                if (layout.error.startsWith(QLatin1String("unknown member type")))
+                    continue;
+                QVERIFY2(layout.error.isEmpty(), qPrintable(it.key() + QStringLiteral(": ") + layout.error));
+                vb.insert(it.key(), layout);
+                progress = true;
+            }
+        }
+        QCOMPARE(vb.size(), blocks.size());
+
+        // clang's layouts of the same structs: every unit of the set, by the name the
+        // Type has (its typedef or its tag).
+        GeneratorOptions options;
+        options.target = target;
+        options.clangInclude = DefaultClangInclude();
+        std::vector<QByteArray> storage;
+        for (const QString& a : ClangArguments(options))
+            storage.push_back(a.toUtf8());
+        std::vector<const char*> argv;
+        for (const QByteArray& a : storage)
+            argv.push_back(a.constData());
+        CXIndex index = clang_createIndex(0, 0);
+        int types = 0;
+        int members = 0;
+        QStringList wrong;
+        QSet<QString> seen;
+        for (const QStringList& unit : options.units) {
+            QByteArray main;
+            for (const QString& h : unit)
+                main += "#include <" + h.toUtf8() + ">\n";
+            CXUnsavedFile file{"check.c", main.constData(), static_cast<unsigned long>(main.size())};
+            CXTranslationUnit tu = clang_parseTranslationUnit(index, "check.c", argv.data(), int(argv.size()), &file, 1,
+                                                              CXTranslationUnit_SkipFunctionBodies);
+            QVERIFY(tu);
+            struct Context
+            {
+                QHash<QString, CXType> byName;
+            } ctx;
+            clang_visitChildren(
+                clang_getTranslationUnitCursor(tu),
+                [](CXCursor c, CXCursor, CXClientData data) {
+                    auto* ctx = static_cast<Context*>(data);
+                    const CXCursorKind kind = clang_getCursorKind(c);
+                    if (kind == CXCursor_TypedefDecl) {
+                        const CXType t = clang_getCanonicalType(clang_getTypedefDeclUnderlyingType(c));
+                        if (t.kind == CXType_Record && !ctx->byName.contains(Spelling(c)))
+                            ctx->byName.insert(Spelling(c), t);
+                    } else if ((kind == CXCursor_StructDecl || kind == CXCursor_UnionDecl) && clang_isCursorDefinition(c)) {
+                        if (!ctx->byName.contains(Spelling(c)))
+                            ctx->byName.insert(Spelling(c), clang_getCursorType(c));
+                    }
+                    return CXChildVisit_Continue;
+                },
+                &ctx);
+            for (auto it = blocks.begin(); it != blocks.end(); ++it) {
+                const QString vbName = it.value().section(QStringLiteral("\r\n"), 0, 0).mid(5);
+                if (seen.contains(it.key()))
+                    continue;
+                QString cName = vbName;
+                if (!ctx.byName.contains(cName) && cName.startsWith(QLatin1Char('v')))
+                    cName = cName.mid(1);
+                if (!ctx.byName.contains(cName))
+                    continue;
+                seen.insert(it.key());
+                ++types;
+                const CXType type = ctx.byName.value(cName);
+                const VbLayout& layout = vb[it.key()];
+                if (layout.size != clang_Type_getSizeOf(type))
+                    wrong << QStringLiteral("%1: VB size %2, C %3").arg(vbName).arg(layout.size).arg(clang_Type_getSizeOf(type));
+                for (const VbLayout::Member& m : layout.members) {
+                    QByteArray field = m.name.toUtf8();
+                    long long bits = clang_Type_getOffsetOf(type, field.constData());
+                    if (bits < 0 && m.name.startsWith(QLatin1Char('v'))) {
+                        field = field.mid(1);
+                        bits = clang_Type_getOffsetOf(type, field.constData());
+                    }
+                    if (bits < 0)
+                        continue; // padding VB needs, or a member of a union VB stands for with another
+                    ++members;
+                    if (bits / 8 != m.offset)
+                        wrong << QStringLiteral("%1.%2: VB offset %3, C %4").arg(vbName, m.name).arg(m.offset).arg(bits / 8);
+                }
+            }
+            clang_disposeTranslationUnit(tu);
+        }
+        clang_disposeIndex(index);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 20).join(QLatin1Char('\n'))));
+        QStringList unmatched;
+        for (auto it = blocks.begin(); it != blocks.end(); ++it)
+            if (!seen.contains(it.key()))
+                unmatched << it.key();
+        QVERIFY2(unmatched.isEmpty(), qPrintable(QStringLiteral("no C struct of that name: ") + unmatched.join(QLatin1Char(' '))));
+        QCOMPARE(types, int(blocks.size()));
+        QVERIFY(members >= 15000);
+    }
+
+    void theBuildsFileIsWhatTheGeneratorMakes()
+    {
+        // Same headers, same bytes: a fresh run gives the file the build wrote.
+        ImportLibraries libraries;
+        QString error;
+        const Target target = Win32Target();
+        QVERIFY2(libraries.Load(target.libDir, &error), qPrintable(error));
+        GeneratorOptions options;
+        options.target = target;
+        options.clangInclude = DefaultClangInclude();
+        DeclarationSet set;
+        QVERIFY2(Generate(options, [&](const QString& n) { return libraries.Find(n); }, &set, &error), qPrintable(error));
+        QVERIFY(set.Text(SetTitle(target)) == mText);
+    }
+};
+
+ZV_TEST_CLASS(TestWholeSet)
+#include "tst_wholeset.moc"
