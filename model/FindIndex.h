@@ -1,0 +1,83 @@
+#pragma once
+
+#include "model/Categories.h"
+
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Finding declarations across the four categories by part of a name, a name
+// pattern, a constant's value or part of the text. Letters are compared as
+// CompareNoCase does: ASCII letters without case, everything else exactly.
+
+enum class FindMode { NameContains, NamePattern, Value, TextContains };
+
+// A number written as Visual Basic reads it: decimal, &H hex or &O octal (with
+// an optional & or % suffix; decimals may also end in !, # or @), or 0x hex as C
+// writes it; a sign and enclosing parentheses allowed. &H and &O numbers without
+// a suffix are Integers up to 4 hex digits and Longs up to 8, so &H8000 is
+// -32768 and &HFFFFFFFF is -1; with & they are Longs (&H8000& is 32768). 0x
+// numbers up to 8 hex digits are read as a 32-bit Long. nullopt for anything
+// else, expressions and numbers that do not fit included.
+std::optional<qint64> ReadVbNumber(QStringView text);
+
+// The value of a constant's item text ("NAME = value ' comment"): the number
+// after the first "=", a trailing comment cut off; nullopt when it is no number.
+std::optional<qint64> ConstantValue(QStringView itemText);
+
+// Whether a whole name matches a pattern in which * stands for any run of
+// characters and ? for one character; ASCII case ignored.
+bool MatchesNamePattern(QStringView name, QStringView pattern);
+
+// The declarations of an open database, held in memory for finding: each
+// entry's category, name and text, with a case-folded copy of the names and
+// texts for matching and each constant's value worked out once.
+class FindIndex
+{
+public:
+    struct Hits
+    {
+        // Entry numbers per category, in the order the entries were appended.
+        std::array<std::vector<int>, kTableCount> byCategory;
+        // The query cannot be read in this mode (a value that is no number).
+        bool unreadable = false;
+        bool cancelled = false;
+        qsizetype Total() const;
+    };
+
+    void Append(int category, const QString& name, const QString& text);
+    int Count() const { return int(mCategory.size()); }
+
+    int Category(int entry) const { return mCategory[std::size_t(entry)]; }
+    QString Name(int entry) const;
+    QString Text(int entry) const;
+    // The text up to its first line break.
+    QString FirstLine(int entry) const;
+    std::optional<qint64> Value(int entry) const;
+
+    // The entries that match `query` in `mode`; an empty query matches nothing.
+    // `cancelled` is asked now and then; once it says true the search stops and
+    // returns what it has, marked cancelled.
+    Hits Search(FindMode mode, const QString& query, const std::function<bool()>& cancelled = {}) const;
+
+private:
+    void Contains(const std::string& folded, const std::vector<qsizetype>& starts, std::string_view needle,
+                  const std::function<bool()>& cancelled, Hits* hits) const;
+
+    std::vector<unsigned char> mCategory;
+    std::vector<qint64> mValue;
+    std::vector<bool> mHasValue;
+    // UTF-8, each entry followed by a NUL; starts[i] is where entry i begins,
+    // with one more start at the end.
+    std::string mNames;
+    std::string mFoldedNames;
+    std::vector<qsizetype> mNameStarts{0};
+    std::string mTexts;
+    std::string mFoldedTexts;
+    std::vector<qsizetype> mTextStarts{0};
+};
