@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
@@ -79,9 +80,12 @@ Browser::Browser(QWidget* parent)
     setWindowTitle(AppTitle());
     CreateControls();
     CreateMenus();
+    CreateFindMenus();
     ConnectControls();
+    ConnectFindMenus();
 
-    resize(Twips(7950), Twips(6330) + menuBar()->sizeHint().height());
+    // The status line comes below the design's client area, which keeps its size.
+    resize(Twips(7950), Twips(6330) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     // Load step: centre, then the ready-made search prefixes.
     CenterForm(this);
     FillSearchList();

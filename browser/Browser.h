@@ -8,6 +8,7 @@
 #include <memory>
 
 class AddItem;
+class frmFind;
 class NameListModel;
 class QAction;
 class QComboBox;
@@ -58,6 +59,16 @@ public:
     bool ItemDirty() const { return mItemDirty; }
     // The New Declaration dialog while it is loaded, else null.
     AddItem* NewItemDialog() const { return mAddItem.get(); }
+    // The Find Declarations dialog once Edit, Find has opened it, else null.
+    frmFind* FindDialog() const { return mFind; }
+
+    // Switches to `category` and shows the item `name` as a search would; what
+    // the Find dialog does with a chosen result.
+    void ShowFoundItem(int category, const QString& name);
+    // Adds an entry to the selection list as Add does with the item text.
+    void AddEntry(const QString& text, int category);
+    // The status line's message (Add with Types), empty when none is shown.
+    QString StatusText() const;
 
     // Controls.
     QComboBox* Combo1() const { return mCombo1; }
@@ -86,9 +97,13 @@ public:
     QAction* meAdd() const { return mActAdd; }
     QAction* meRemove() const { return mActRemove; }
     QAction* meCopy() const { return mActCopy; }
+    QAction* meCopy64() const { return mActCopy64; }
+    QAction* meFind() const { return mActFind; }
+    QAction* meAddTypes() const { return mActAddTypes; }
     QAction* mpAdd() const { return mActPopAdd; }
     QAction* mpCopyOne() const { return mActPopCopyOne; }
     QAction* mpCopyAll() const { return mActPopCopyAll; }
+    QAction* mpAddTypes() const { return mActPopAddTypes; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -115,6 +130,7 @@ private:
     void AddToSelection();
     void RemoveFromSelection();
     void CopySelection();
+    void CopySelectionWith(QString (*prefix)(int category));
     void CopyThisItem();
     void txtItem_Change();
     void DBList1_SelectionChanged();
@@ -122,6 +138,13 @@ private:
     bool PopupAt(QMenu* menu, QEvent* event);
     bool RouteShortcut(QEvent* event);
     bool ShortcutIsLive(const QAction* action) const;
+
+    // Find and Add with Types (BrowserFind.cpp).
+    void CreateFindMenus();
+    void ConnectFindMenus();
+    void FindMenusOpen();
+    void meFind_Click();
+    void AddWithTypes();
 
     QComboBox* mCombo1 = nullptr;
     QComboBox* mSrch = nullptr;
@@ -152,8 +175,13 @@ private:
     QAction* mActPopAdd = nullptr;
     QAction* mActPopCopyOne = nullptr;
     QAction* mActPopCopyAll = nullptr;
+    QAction* mActCopy64 = nullptr;
+    QAction* mActFind = nullptr;
+    QAction* mActAddTypes = nullptr;
+    QAction* mActPopAddTypes = nullptr;
 
     std::unique_ptr<AddItem> mAddItem;
+    frmFind* mFind = nullptr; // a child of the window
 
     bool mItemDirty = false;
     // The last file chosen by Open Database or Import Text Declarations.

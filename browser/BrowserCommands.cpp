@@ -165,6 +165,7 @@ void Browser::me_Edit_Open()
     const QListWidgetItem* current = mLstAdd->currentItem();
     mActRemove->setEnabled(current && current->isSelected());
     mActCopy->setEnabled(mLstAdd->count() > 0);
+    FindMenusOpen();
 }
 
 // ---- Search and display ----
@@ -218,12 +219,17 @@ void Browser::DBList1_Clicked()
 
 void Browser::AddToSelection()
 {
-    const QString text = ItemText();
+    AddEntry(ItemText(), ComboIndex());
+}
+
+void Browser::AddEntry(const QString& text, int category)
+{
+    // Blank text adds nothing and leaves the states alone.
     if (TrimSpaces(text).isEmpty())
         return;
     if (FindInList(text, *mLstAdd) < 0) {
         auto* item = new QListWidgetItem(text);
-        item->setData(Qt::UserRole, ComboIndex());
+        item->setData(Qt::UserRole, category);
         mLstAdd->addItem(item);
     }
     mBtnCopy->setEnabled(true);
@@ -240,6 +246,11 @@ void Browser::RemoveFromSelection()
 
 void Browser::CopySelection()
 {
+    CopySelectionWith(&StatementPrefix);
+}
+
+void Browser::CopySelectionWith(QString (*prefix)(int category))
+{
     if (mLstAdd->count() == 0)
         return;
     QString text;
@@ -248,7 +259,7 @@ void Browser::CopySelection()
         const int category = item->data(Qt::UserRole).toInt();
         if (category < 0 || category >= kTableCount)
             continue;
-        text += StatementPrefix(category) + item->text() + gCRLF;
+        text += prefix(category) + item->text() + gCRLF;
     }
     QGuiApplication::clipboard()->setText(text);
     mLstAdd->clear();

@@ -37,6 +37,8 @@ public:
     void ImportTranslationsToDB(ITranslatorView& translator);
 
     bool IsOpen() const { return mDatabase != nullptr; }
+    // The open database, for reading across its tables (finding); null when none.
+    DaoDatabase* Database() const { return mDatabase.get(); }
 
 private:
     // What became of a typed new item.

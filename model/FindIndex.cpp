@@ -121,10 +121,10 @@ qsizetype CommentStart(QStringView s)
     return -1;
 }
 
-void AppendFolded(std::string* out, const QByteArray& utf8)
+void AppendFolded(std::string* out, std::string_view utf8)
 {
     const qsizetype at = qsizetype(out->size());
-    out->append(utf8.constData(), std::size_t(utf8.size()));
+    out->append(utf8);
     for (auto it = out->begin() + at; it != out->end(); ++it)
         if (*it >= 'A' && *it <= 'Z')
             *it = char(*it + ('a' - 'A'));
@@ -133,7 +133,8 @@ void AppendFolded(std::string* out, const QByteArray& utf8)
 std::string Folded(const QString& s)
 {
     std::string out;
-    AppendFolded(&out, s.toUtf8());
+    const QByteArray utf8 = s.toUtf8();
+    AppendFolded(&out, std::string_view(utf8.constData(), std::size_t(utf8.size())));
     return out;
 }
 
@@ -246,23 +247,31 @@ qsizetype FindIndex::Hits::Total() const
 
 void FindIndex::Append(int category, const QString& name, const QString& text)
 {
+    const QByteArray name8 = name.toUtf8();
+    const QByteArray text8 = text.toUtf8();
+    AppendUtf8(category, std::string_view(name8.constData(), std::size_t(name8.size())),
+               std::string_view(text8.constData(), std::size_t(text8.size())));
+}
+
+void FindIndex::AppendUtf8(int category, std::string_view name, std::string_view text)
+{
     mCategory.push_back(static_cast<unsigned char>(category));
-    const std::optional<qint64> value = category == CatConstants ? ConstantValue(text) : std::nullopt;
+    const std::optional<qint64> value =
+        category == CatConstants ? ConstantValue(QString::fromUtf8(text.data(), qsizetype(text.size())))
+                                 : std::nullopt;
     mValue.push_back(value.value_or(0));
     mHasValue.push_back(value.has_value());
 
     // Matching never crosses into the next entry: a typed query holds no NUL.
-    const QByteArray name8 = name.toUtf8();
-    mNames.append(name8.constData(), std::size_t(name8.size()));
+    mNames.append(name);
     mNames.push_back('\0');
-    AppendFolded(&mFoldedNames, name8);
+    AppendFolded(&mFoldedNames, name);
     mFoldedNames.push_back('\0');
     mNameStarts.push_back(qsizetype(mNames.size()));
 
-    const QByteArray text8 = text.toUtf8();
-    mTexts.append(text8.constData(), std::size_t(text8.size()));
+    mTexts.append(text);
     mTexts.push_back('\0');
-    AppendFolded(&mFoldedTexts, text8);
+    AppendFolded(&mFoldedTexts, text);
     mFoldedTexts.push_back('\0');
     mTextStarts.push_back(qsizetype(mTexts.size()));
 }

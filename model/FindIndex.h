@@ -51,6 +51,8 @@ public:
     };
 
     void Append(int category, const QString& name, const QString& text);
+    // The same from UTF-8, as the database hands texts out.
+    void AppendUtf8(int category, std::string_view name, std::string_view text);
     int Count() const { return int(mCategory.size()); }
 
     int Category(int entry) const { return mCategory[std::size_t(entry)]; }

@@ -281,6 +281,15 @@ QString StatementPrefix(int category)
     }
 }
 
+QString PtrSafeStatementPrefix(int category)
+{
+    switch (category) {
+    case 2: return QStringLiteral("Declare PtrSafe Function ");
+    case 3: return QStringLiteral("Declare PtrSafe Sub ");
+    default: return StatementPrefix(category);
+    }
+}
+
 const std::array<TypeSuffix, 6>& TypeSuffixes()
 {
     static const std::array<TypeSuffix, 6> table{{

@@ -56,6 +56,8 @@ std::optional<QString> DeclarationName(LineKind kind, const QString& text);
 // Keyword written before an item of a category when it becomes a statement again
 // ("Public Const ", "Declare Function ", "Declare Sub "; empty for the others).
 QString StatementPrefix(int category);
+// The same for 64-bit VBA: "Declare PtrSafe Function ", "Declare PtrSafe Sub ".
+QString PtrSafeStatementPrefix(int category);
 
 struct TypeSuffix
 {
