@@ -34,3 +34,19 @@ ErrorInfo WriteFileError(const QFileDevice& file)
 {
     return Make(kErrDeviceIO, QStringLiteral("Cannot write"), file);
 }
+
+bool WriteAll(QIODevice& device, QByteArrayView bytes, ErrorInfo* error)
+{
+    while (!bytes.isEmpty()) {
+        const qint64 written = device.write(bytes.data(), bytes.size());
+        if (written <= 0) {
+            if (error) {
+                const auto* file = qobject_cast<const QFileDevice*>(&device);
+                *error = file ? WriteFileError(*file) : ErrorInfo{kErrDeviceIO, device.errorString()};
+            }
+            return false;
+        }
+        bytes = bytes.sliced(written);
+    }
+    return true;
+}

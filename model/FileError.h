@@ -2,9 +2,11 @@
 
 #include "model/ErrorInfo.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 class QFileDevice;
+class QIODevice;
 
 // File failures carry the numbers Visual Basic gave them, so a report reads the
 // same wherever it comes from: 53 file not found, 76 path not found, 75 path/file
@@ -19,3 +21,8 @@ inline constexpr qint64 kErrDeviceIO = 57;
 ErrorInfo OpenFileError(const QFileDevice& file, bool forWriting = false);
 ErrorInfo ReadFileError(const QFileDevice& file);
 ErrorInfo WriteFileError(const QFileDevice& file);
+
+// Writes all of `bytes`; false, with the error in `error`, when the device takes
+// less. A short write is tried again for the rest, so that a full disk is
+// reported with the system's reason rather than as an unknown error.
+bool WriteAll(QIODevice& device, QByteArrayView bytes, ErrorInfo* error);

@@ -3,13 +3,18 @@
 #include "model/CodePage.h"
 #include "model/FileError.h"
 
+namespace {
+constexpr qsizetype kBufferSize = 64 * 1024;
+}
+
 bool LineWriter::Open(const QString& path, ErrorInfo* error)
 {
     if (mFile.isOpen())
         mFile.close();
     mError = {};
+    mBuffer.clear();
     mFile.setFileName(path);
-    if (!mFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!mFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         mError = OpenFileError(mFile, true);
     if (error)
         *error = mError;
@@ -38,19 +43,24 @@ bool LineWriter::WriteBytes(const QByteArray& bytes)
         mError = {kErrDeviceIO, QStringLiteral("Cannot write: no file is open")};
         return false;
     }
-    if (mFile.write(bytes) != bytes.size()) {
-        mError = WriteFileError(mFile);
-        return false;
-    }
-    return true;
+    mBuffer += bytes;
+    return mBuffer.size() < kBufferSize || WriteBuffer();
+}
+
+bool LineWriter::WriteBuffer()
+{
+    const bool written = WriteAll(mFile, mBuffer, &mError);
+    mBuffer.clear();
+    return written;
 }
 
 bool LineWriter::Close()
 {
     if (!mFile.isOpen())
         return !mError.failed();
-    if (!mError.failed() && !mFile.flush())
-        mError = WriteFileError(mFile);
+    if (!mError.failed())
+        WriteBuffer();
+    mBuffer.clear();
     mFile.close();
     if (!mError.failed() && mFile.error() != QFileDevice::NoError)
         mError = WriteFileError(mFile);

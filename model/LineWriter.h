@@ -20,7 +20,11 @@ public:
 
 private:
     bool WriteBytes(const QByteArray& bytes);
+    bool WriteBuffer();
 
+    // The file is unbuffered and lines gather here instead: a write that fails
+    // then fails in this class's hands, with the system's reason.
     QFile mFile;
+    QByteArray mBuffer;
     ErrorInfo mError;
 };

@@ -40,10 +40,17 @@ QString SectionSeparator()
     return QString(30, QLatin1Char('-'));
 }
 
-bool AppendSectionText(const ITranslatorView& view, int list, QString& text, ErrorInfo* error)
+namespace {
+
+// Hands section `list` to `put` piece by piece: separator, heading, separator,
+// then each entry and its CR LF. False, with the reason in `error`, at an entry
+// that cannot be built or when `put` refuses a piece.
+template <typename Put>
+bool ForEachPiece(const ITranslatorView& view, int list, Put&& put, ErrorInfo* error)
 {
     const QString separator = SectionSeparator();
-    text += separator + gCRLF + CategoryHeading(list) + gCRLF + separator + gCRLF;
+    if (!put(separator + gCRLF + CategoryHeading(list) + gCRLF + separator + gCRLF))
+        return false;
 
     const int count = view.ListCount(list);
     if (list == CatTypes) {
@@ -54,14 +61,33 @@ bool AppendSectionText(const ITranslatorView& view, int list, QString& text, Err
                     *error = SubscriptOutOfRange();
                 return false;
             }
-            text += gTypes[std::size_t(n)].Text + gCRLF;
+            if (!put(gTypes[std::size_t(n)].Text) || !put(gCRLF))
+                return false;
         }
         return true;
     }
     const QString prefix = StatementPrefix(list);
     for (int j = 0; j < count; ++j)
-        text += prefix + view.ListItemText(list, j) + gCRLF;
+        if (!put(prefix) || !put(view.ListItemText(list, j)) || !put(gCRLF))
+            return false;
     return true;
+}
+
+// Pieces are encoded into one buffer, written whenever it holds this much: the
+// file is never held whole in memory, as text or as bytes.
+constexpr qsizetype kWriteBuffer = 64 * 1024;
+
+} // namespace
+
+bool AppendSectionText(const ITranslatorView& view, int list, QString& text, ErrorInfo* error)
+{
+    return ForEachPiece(
+        view, list,
+        [&text](QStringView piece) {
+            text += piece;
+            return true;
+        },
+        error);
 }
 
 QString SectionText(const ITranslatorView& view, int list)
@@ -75,16 +101,27 @@ qint32 SaveList(const ITranslatorView& view, int i, QIODevice& f, ErrorInfo* err
 {
     DoEvents();
 
-    QString text;
+    QByteArray buffer;
+    buffer.reserve(kWriteBuffer);
     ErrorInfo failure;
-    bool ok = AppendSectionText(view, i, text, &failure);
+    bool writeFailed = false;
+    const auto flush = [&] {
+        writeFailed = !WriteAll(f, buffer, &failure);
+        buffer.clear();
+        return !writeFailed;
+    };
+    bool ok = ForEachPiece(
+        view, i,
+        [&](QStringView piece) {
+            const qsizetype at = buffer.size();
+            buffer.resize(at + piece.size());
+            buffer.resize(at + EncodeCp1252(piece, buffer.data() + at));
+            return buffer.size() < kWriteBuffer || flush();
+        },
+        &failure);
     // What could be built is still written, as a list writes entry by entry.
-    const QByteArray bytes = EncodeCp1252(text);
-    if (f.write(bytes) != bytes.size() && ok) {
+    if (!writeFailed && !flush())
         ok = false;
-        const auto* file = qobject_cast<const QFileDevice*>(&f);
-        failure = file ? WriteFileError(*file) : ErrorInfo{kErrDeviceIO, f.errorString()};
-    }
     if (ok)
         return 100;
     if (error)
@@ -123,7 +160,9 @@ void SaveFile(frmTranslator& translator)
     ErrorInfo failure;
     bool failed = false;
     bool listFailed = false;
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: the lists write in large pieces of their own, and every write's
+    // failure then comes back from that write, with the system's reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         failure = OpenFileError(file);
         failed = true;
     } else {
@@ -134,7 +173,16 @@ void SaveFile(frmTranslator& translator)
                 if (!listFailed)
                     failure = listError;
                 listFailed = true;
+                // A file that takes no more (a full disk) fails every list after it alike.
+                if (file.error() != QFileDevice::NoError)
+                    break;
             }
+        }
+        // Anything still buffered would fail only now on a full disk: the old
+        // file must not be replaced by a short one.
+        if (!listFailed && !file.flush()) {
+            failure = WriteFileError(file);
+            listFailed = true;
         }
         if (listFailed) {
             file.cancelWriting();

@@ -9,8 +9,8 @@ class ITranslatorView;
 class QIODevice;
 class frmTranslator;
 
-// Save As Text: the seven lists as one declaration text file. The text of each
-// section is built first and then written.
+// Save As Text: the seven lists as one declaration text file, written piece by
+// piece, so the file is never held whole in memory.
 
 // The separator line written above and below every heading: 30 hyphens.
 QString SectionSeparator();

@@ -4,6 +4,7 @@
 // every record already in the database as it was.
 
 #include "ReliabilityFixture.h"
+#include "common/SmallFileSystem.h"
 #include "common/TestMain.h"
 
 #include "app/Globals.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -190,6 +192,7 @@ private slots:
 
     void badFile_data();
     void badFile();
+    void importLogOnAFullDisk();
 
 private:
     QString MakeFile(Make make, const QByteArray& bytes);
@@ -216,6 +219,43 @@ void Tst_declarationFiles::cleanup()
     mSession.reset();
     mFiles.reset();
     mHome.reset();
+}
+
+void Tst_declarationFiles::importLogOnAFullDisk()
+{
+    // The program directory on a small disk that the log of duplicates overfills.
+    SmallFileSystem disk(512);
+    if (!disk.Available())
+        QSKIP(qPrintable(disk.Reason()));
+    mSession.reset();
+    Session session(disk.path());
+    const QString database = disk.filePath(QStringLiteral("WIN32API.mdb"));
+    QStringList stored;
+    QByteArray declarations;
+    for (int i = 0; i < 20; ++i) {
+        const QString text = QStringLiteral("DUP_%1 = \"%2\"").arg(i).arg(QString(1000, u'd'));
+        stored << Record(CatConstants, QStringLiteral("DUP_%1").arg(i), text);
+        declarations += "Public Const " + text.toLatin1() + "\r\n";
+    }
+    InsertIntoFile(database, stored);
+    const QString file = mFiles->filePath(QStringLiteral("duplicates.txt"));
+    QVERIFY(WriteBytes(file, declarations.repeated(40)));
+    session.showCategory(CatConstants);
+    session.ui.clear();
+
+    session.ui.openAnswers = {file};
+    session.browser().mfImport()->trigger();
+
+    // The log is cut short: the import says so, with the system's reason.
+    const QStringList messages = session.ui.messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().endsWith(QLatin1String("Error reading file.")), qPrintable(messages.first()));
+    QVERIFY2(messages.first().contains(QLatin1String("No space left on device")), qPrintable(messages.first()));
+    QVERIFY(QFileInfo(disk.filePath(QStringLiteral("import.log"))).size() < declarations.size() * 40);
+    QStringList records = RecordsInFile(database);
+    std::sort(records.begin(), records.end());
+    std::sort(stored.begin(), stored.end());
+    QCOMPARE(records, stored);
 }
 
 QString Tst_declarationFiles::MakeFile(Make make, const QByteArray& bytes)

@@ -1,4 +1,5 @@
 #include "common/TestHome.h"
+#include "common/SmallFileSystem.h"
 #include "common/TestMain.h"
 
 #include "app/Globals.h"
@@ -429,6 +430,8 @@ private slots:
     void replacesExistingFile();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
     void unsavedEdit_data();
     void unsavedEdit();
     void readsBackTheSameLists();
@@ -686,6 +689,53 @@ void Tst_TextWriter::failedSaveKeepsOldFile()
     QVERIFY(w.isEnabled());
     QCOMPARE(frmProgressDlg::Loaded(), nullptr);
     QCOMPARE(w.ListsDirty(), 0);
+}
+
+void Tst_TextWriter::fullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<int>("entries"); // in each of the first six lists
+    QTest::addColumn<int>("length");  // of each entry's text
+    // 64 KB in all, the old file taking 40 of them: the new one does not fit.
+    QTest::newRow("small lists, the last bytes fail") << 60 << 80;
+    QTest::newRow("one list larger than the room left") << 1 << 30000;
+}
+
+void Tst_TextWriter::fullDiskKeepsOldFile()
+{
+    QFETCH(int, entries);
+    QFETCH(int, length);
+    SmallFileSystem disk(64);
+    if (!disk.Available())
+        QSKIP(qPrintable(disk.Reason()));
+
+    frmTranslator& w = *mWindow;
+    for (int list : {CatConstants, CatFunctions, CatSubs, CatDiscarded, CatUnresolved, CatDataTypes})
+        for (int j = 0; j < entries; ++j)
+            w.AddListItem(list, QStringLiteral("L%1_%2 = ").arg(list).arg(j, 4, 10, QLatin1Char('0')) + QString(length, u'v'), 0);
+    w.SetListsDirty(-1);
+    const QString path = disk.filePath(QStringLiteral("win32sdk.txt"));
+    const QByteArray old(40 * 1024, 'o');
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(old), old.size());
+        QVERIFY(file.flush());
+    }
+
+    mUi->saveAnswers << path;
+    w.mfSave()->trigger();
+
+    const QStringList messages = mUi->messages();
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(messages.at(0).endsWith(QLatin1String("SaveList")), qPrintable(messages.at(0)));
+    QVERIFY2(messages.at(1).endsWith(QLatin1String("SaveFile")), qPrintable(messages.at(1)));
+    for (const QString& message : messages)
+        QVERIFY2(message.contains(QLatin1String("No space left on device")), qPrintable(message));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("win32sdk.txt")});
+    QVERIFY(w.isEnabled());
 }
 
 void Tst_TextWriter::unsavedEdit_data()
