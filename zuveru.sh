@@ -119,7 +119,7 @@ main() {
             need_install "${packages[@]}"
             bench_build="${ZUVERU_BENCH_BUILD_DIR:-$here/build-bench}"
             cmake -S "$here" -B "$bench_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUVERU_BENCH=ON >/dev/null
-            cmake --build "$bench_build" -j "$jobs" --target zuveru_bench zuveru-gendecls
+            cmake --build "$bench_build" -j "$jobs" --target zuveru_bench zuveru-gendecls zuveru-headers
             shift
             QT_QPA_PLATFORM=offscreen "$bench_build/bench/zuveru_bench" "$@"
             ;;

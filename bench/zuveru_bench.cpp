@@ -4,13 +4,14 @@
 // declarations, "import-ratio: X.XX".
 //
 //   zuveru_bench [--sizes 1000,10000,100000,200000] [--repeats 5] [--keystrokes 3000]
-//                [--only import,read,browse,itembox,save,open]
+//                [--only import,read,browse,itembox,save,open,headers]
 
 #include "bench/BenchHarness.h"
 #include "bench/BenchWindows.h"
 #include "bench/GenerateDecls.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
 #include <QLocale>
@@ -22,6 +23,9 @@
 #include <cstdio>
 #include <limits>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -44,7 +48,8 @@ struct Options
     int repeats = 5;
     int keystrokes = 3000;
     QStringList only{QStringLiteral("import"), QStringLiteral("read"),    QStringLiteral("browse"),
-                     QStringLiteral("itembox"), QStringLiteral("save"), QStringLiteral("open")};
+                     QStringLiteral("itembox"), QStringLiteral("save"), QStringLiteral("open"),
+                     QStringLiteral("headers")};
 };
 
 struct Row
@@ -144,6 +149,41 @@ QString CpuName()
     return match.hasMatch() ? match.captured(1).trimmed() : QStringLiteral("unknown CPU");
 }
 
+// zuveru-headers as a process of its own, timed whole, as the build runs it.
+// values[0] = its peak memory (kB), values[1] = declarations in the file it wrote.
+ChildResult MeasureHeaders(const QString& program, const QString& out)
+{
+    ChildResult r;
+    const QByteArray prog = QFile::encodeName(program);
+    const QByteArray outArg = QFile::encodeName(out);
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        execl(prog.constData(), prog.constData(), "--out", outArg.constData(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        r.message = QStringLiteral("%1 failed").arg(program);
+        return r;
+    }
+    r.seconds = double(timer.nsecsElapsed()) / 1e9;
+    QFile file(out);
+    if (!file.open(QIODevice::ReadOnly)) {
+        r.message = QStringLiteral("no %1").arg(out);
+        return r;
+    }
+    const QByteArray bytes = file.readAll();
+    r.values[0] = double(usage.ru_maxrss);
+    r.values[1] = double(bytes.count("\r\nGlobal Const ") + bytes.count("\r\nType ") + bytes.count("\r\nDeclare "));
+    r.ok = true;
+    return r;
+}
+
 class Bench
 {
 public:
@@ -187,6 +227,8 @@ public:
                     SaveAsText(size, file);
                 QFile::remove(file);
             }
+        if (mOptions.only.contains(QLatin1String("headers")))
+            Headers();
         if (mOptions.only.contains(QLatin1String("open")))
             for (qint64 size : {100000, 1000000}) {
                 const QString file = Generate(size, QStringLiteral("names"), DeclMix{100, 0, 0, 0}, 0);
@@ -267,7 +309,30 @@ private:
         mRows.push_back(row);
     }
 
-    void Import(qint64 size, const QString& file)
+    // The set made from the Windows headers: making it, importing it, browsing it.
+    void Headers()
+    {
+        const QString out = QDir(mWork).filePath(QStringLiteral("win32api.txt"));
+        Progress(QStringLiteral("zuveru-headers, making win32api.txt"));
+        const std::vector<Sample> runs =
+            RunRepeated(std::min(mOptions.repeats, 3), [&] { return MeasureHeaders(QStringLiteral(ZV_HEADERS_PROGRAM), out); });
+        Row row{QStringLiteral("zuveru-headers: win32api.txt from the headers (whole process)"), 0};
+        Fill(row, runs);
+        if (!row.failure.isEmpty()) {
+            mRows.push_back(row);
+            return;
+        }
+        row.peakKb = long(runs.front().result.values[0]);
+        row.size = qint64(runs.front().result.values[1]);
+        mRows.push_back(row);
+        mFiles << QStringLiteral("- win32api.txt: %1 declarations, %2 MB, made by zuveru-headers")
+                      .arg(Count(row.size), QString::number(double(QFileInfo(out).size()) / (1024 * 1024), 'f', 1));
+        Import(row.size, out, QStringLiteral("text import of win32api.txt (ImportTextToDB) vs bare insert"));
+        Browse(row.size, out, QStringLiteral("win32api.txt: "));
+        QFile::remove(out);
+    }
+
+    void Import(qint64 size, const QString& file, const QString& label = {})
     {
         Progress(QStringLiteral("text import, %1 declarations").arg(Count(size)));
         std::vector<Sample> product;
@@ -277,7 +342,7 @@ private:
             product.push_back(RunInChild([&] { return MeasureImport(file, mWork); }));
             floor.push_back(RunInChild([&] { return MeasureImportFloor(file, mWork); }));
         }
-        Row row{QStringLiteral("text import (ImportTextToDB) vs bare insert"), size};
+        Row row{label.isEmpty() ? QStringLiteral("text import (ImportTextToDB) vs bare insert") : label, size};
         Fill(row, product, floor);
         if (row.failure.isEmpty() && !product.empty() && !floor.empty()
             && product.front().result.values[0] != floor.front().result.values[0])
@@ -285,7 +350,7 @@ private:
                               .arg(Count(qint64(product.front().result.values[0])),
                                    Count(qint64(floor.front().result.values[0])));
         mRows.push_back(row);
-        if (size == kTargetSize)
+        if (size == kTargetSize && label.isEmpty())
             mImportRatio = Ratio(row);
     }
 
@@ -310,7 +375,8 @@ private:
         mRows.push_back(row);
     }
 
-    void Browse(qint64 size, const QString& file)
+    // `label` names a real set: its rows say so, and count the constants listed.
+    void Browse(qint64 size, const QString& file, const QString& label = {})
     {
         const QString dbDir = QDir(mWork).filePath(QStringLiteral("names-%1").arg(size));
         Progress(QStringLiteral("preparing a category of %1 names").arg(Count(size)));
@@ -322,7 +388,7 @@ private:
             return;
         }
         const QString dbFile = QDir(dbDir).filePath(QStringLiteral("NAMES.mdb"));
-        const qint64 names = qint64(prepared.result.values[0]);
+        qint64 names = qint64(prepared.result.values[0]);
 
         Progress(QStringLiteral("OpenTable, %1 names").arg(Count(names)));
         std::vector<Sample> product;
@@ -331,10 +397,12 @@ private:
             product.push_back(RunInChild([&] { return MeasureOpenTable(dbFile, mWork); }));
             floor.push_back(RunInChild([&] { return MeasureOpenTableFloor(dbFile); }));
         }
-        Row open{QStringLiteral("OpenTable until the list is painted vs loading the names"), names};
+        if (!label.isEmpty() && !product.empty() && product.front().result.ok)
+            names = qint64(product.front().result.values[0]);
+        Row open{label + QStringLiteral("OpenTable until the list is painted vs loading the names"), names};
         Fill(open, product, floor);
         mRows.push_back(open);
-        if (names == kTargetSize) {
+        if (names == kTargetSize && label.isEmpty()) {
             mOpenTable = open.seconds;
             mOpenTableSize = names;
         }
@@ -351,17 +419,17 @@ private:
                 for (int k = 0; k < 4; ++k)
                     medians[k].push_back(s.result.values[std::size_t(k)]);
         const double handledP99 = Median(medians[1]);
-        Row handled{QStringLiteral("search keystroke (MoveListTo, selection), median / p99"), names};
+        Row handled{label + QStringLiteral("search keystroke (MoveListTo, selection), median / p99"), names};
         Fill(handled, keys);
         handled.seconds = Median(medians[0]);
         handled.time = Millis(handled.seconds) + QStringLiteral(" / ") + Millis(handledP99);
         mRows.push_back(handled);
-        Row painted{QStringLiteral("search keystroke and repaint, median / p99"), names};
+        Row painted{label + QStringLiteral("search keystroke and repaint, median / p99"), names};
         Fill(painted, keys);
         painted.seconds = Median(medians[2]);
         painted.time = Millis(painted.seconds) + QStringLiteral(" / ") + Millis(Median(medians[3]));
         mRows.push_back(painted);
-        if (names == kTargetSize) {
+        if (names == kTargetSize && label.isEmpty()) {
             mKeystrokeP99 = handledP99;
             mKeystrokeSize = names;
         }

@@ -156,6 +156,7 @@ private slots:
                     } else if ((kind == CXCursor_StructDecl || kind == CXCursor_UnionDecl) && clang_isCursorDefinition(c)) {
                         if (!ctx->byName.contains(Spelling(c)))
                             ctx->byName.insert(Spelling(c), clang_getCursorType(c));
+                        return CXChildVisit_Recurse; // a struct declared inside another
                     }
                     return CXChildVisit_Continue;
                 },
