@@ -8,6 +8,7 @@
 #include "app/UiService.h"
 #include "browser/NameListModel.h"
 #include "database/CDatabase.h"
+#include "dialogs/CProgressDlg.h"
 #include "model/Categories.h"
 #include "model/TextRules.h"
 
@@ -96,6 +97,8 @@ void Browser::ConnectControls()
 
 void Browser::mfOpenDB_Click()
 {
+    if (RefuseWhileOperationRuns())
+        return;
     FileDialogRequest request;
     request.title = QStringLiteral("Open Database");
     request.folder = ProgramDir();
@@ -121,6 +124,8 @@ void Browser::mfTranslator_Click()
 
 void Browser::mfImport_Click()
 {
+    if (RefuseWhileOperationRuns())
+        return;
     FileDialogRequest request;
     request.title = QStringLiteral("Import declarations");
     request.folder = ImportStartDir();
@@ -141,6 +146,14 @@ void Browser::closeEvent(QCloseEvent* event)
     // Closing the main window ends the program, whatever else is open.
     SetMousePointer(MousePointer::Hourglass);
     event->accept();
+    if (OperationRunning()) {
+        // quit() would ask every window to close, and the progress window
+        // refuses. The operation stops at its next step; the event loops end
+        // as soon as it has.
+        RequestEnd();
+        QCoreApplication::exit(0);
+        return;
+    }
     QCoreApplication::quit();
 }
 

@@ -86,6 +86,8 @@ void CDatabase::ReportChangedElsewhere(const QString& name)
 
 bool CDatabase::OpenDB(const QString& f)
 {
+    if (RefuseWhileOperationRuns())
+        return false;
     SetMousePointer(MousePointer::Hourglass);
     CloseDB();
 
@@ -123,6 +125,8 @@ void CDatabase::CloseDB()
 
 void CDatabase::CreateDB()
 {
+    if (RefuseWhileOperationRuns())
+        return;
     const QString dir = ProgramDir();
     QString answer;
     for (;;) {
@@ -271,6 +275,8 @@ CDatabase::StoreOutcome CDatabase::StoreNewItem(const QString& typed)
 
 void CDatabase::AddNewItem()
 {
+    if (RefuseWhileOperationRuns())
+        return;
     if (!mBrowser)
         return;
     for (;;) {
@@ -308,6 +314,8 @@ void CDatabase::AddNewItem()
 
 void CDatabase::SaveItem()
 {
+    if (RefuseWhileOperationRuns())
+        return;
     if (!mBrowser)
         return;
     const QString name = mBrowser->NameListSelectedName();
@@ -372,6 +380,8 @@ void CDatabase::SaveItem()
 
 void CDatabase::DeleteItem()
 {
+    if (RefuseWhileOperationRuns())
+        return;
     if (!mBrowser || mBrowser->NameListCount() == 0)
         return;
     const QString name = mBrowser->NameListSelectedName();

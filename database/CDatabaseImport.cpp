@@ -69,7 +69,8 @@ private:
     {
         qint64 count = 0;
         QString line;
-        while (!mReader.AtEnd()) {
+        // A program that is ending stops here; what was stored stays stored.
+        while (!mReader.AtEnd() && !EndRequested()) {
             // On time, whatever the lines were: a file of duplicates stores
             // nothing but still holds the lock while it is read.
             if (const ErrorInfo error = mBatches->Stored())
@@ -173,6 +174,8 @@ private:
 
 void CDatabase::ImportTextToDB(const QString& f)
 {
+    if (RefuseWhileOperationRuns())
+        return;
     QWidget* owner = mBrowser ? mBrowser->Window() : nullptr;
     // A local controller: another window's command, run while this one lets
     // events through, may replace mProgress with its own.

@@ -59,16 +59,16 @@ std::optional<std::pair<QString, QString>> RecordOf(const ITranslatorView& view,
 
 void CDatabase::ImportTranslationsToDB(ITranslatorView& translator)
 {
+    if (RefuseWhileOperationRuns())
+        return;
     QWidget* translatorWindow = translator.Window();
-    QWidget* browserWindow = mBrowser ? mBrowser->Window() : nullptr;
 
+    // Init disables the main window with every other one.
     mProgress = std::make_unique<CProgressDlg>();
     mProgress->Init(translatorWindow);
     mProgress->Caption(QStringLiteral("Importing Declarations to Database"));
-    if (browserWindow)
-        browserWindow->setEnabled(false);
 
-    for (int c = CatConstants; c <= CatSubs; ++c) {
+    for (int c = CatConstants; c <= CatSubs && !EndRequested(); ++c) {
         const QString table = TableName(c);
         ErrorInfo error;
         DaoAppendSet set;
@@ -82,7 +82,7 @@ void CDatabase::ImportTranslationsToDB(ITranslatorView& translator)
             mProgress->Text(table);
             DaoBatch batch(*mDatabase);
             const int last = translator.ListCount(c) - 1;
-            for (int j = 0; j <= last; ++j) {
+            for (int j = 0; j <= last && !EndRequested(); ++j) {
                 error = batch.Stored();
                 if (error)
                     break;
@@ -112,6 +112,4 @@ void CDatabase::ImportTranslationsToDB(ITranslatorView& translator)
 
     mProgress->CloseDlg(translatorWindow);
     mProgress.reset();
-    if (browserWindow)
-        browserWindow->setEnabled(true);
 }

@@ -2,16 +2,19 @@
 
 #include "app/Globals.h"
 #include "app/MousePointer.h"
+#include "app/UiService.h"
 #include "dialogs/DoEvents.h"
 #include "dialogs/PercentPicture.h"
 #include "dialogs/frmProgressDlg.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QWindow>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -38,7 +41,85 @@ UpdatePasses& Passes()
     return passes;
 }
 
+// The windows an operation disabled, each with the state to give back.
+struct RunningOperation
+{
+    struct Window
+    {
+        QPointer<QWidget> widget;
+        bool enabled = true;
+    };
+    int depth = 0;
+    std::vector<Window> windows;
+    bool endRequested = false;
+};
+
+RunningOperation& Running()
+{
+    static RunningOperation running;
+    return running;
+}
+
+void DisableEveryWindow(QWidget* owner)
+{
+    RunningOperation& running = Running();
+    if (running.depth++ > 0)
+        return;
+    running.windows.clear();
+    QWidgetList windows = QApplication::topLevelWidgets();
+    if (owner && !windows.contains(owner->window()))
+        windows.append(owner->window());
+    for (QWidget* window : windows) {
+        const Qt::WindowType type = window->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop
+            || window == frmProgressDlg::Loaded())
+            continue;
+        running.windows.push_back({window, window->isEnabled()});
+        window->setEnabled(false);
+    }
+}
+
+void GiveWindowsBack()
+{
+    RunningOperation& running = Running();
+    if (running.depth == 0 || --running.depth > 0)
+        return;
+    for (const RunningOperation::Window& window : running.windows)
+        if (window.widget)
+            window.widget->setEnabled(window.enabled);
+    running.windows.clear();
+    running.endRequested = false;
+}
+
 } // namespace
+
+bool OperationRunning()
+{
+    return Running().depth > 0;
+}
+
+bool RefuseWhileOperationRuns()
+{
+    if (!OperationRunning())
+        return false;
+    Ui().messageBox(QStringLiteral("Another operation is still running. Try again when it has finished."),
+                    MsgButtons::Ok, MsgIcon::Exclamation);
+    return true;
+}
+
+void RequestEnd()
+{
+    if (!OperationRunning())
+        return;
+    Running().endRequested = true;
+    // The reader stops as on Cancel.
+    gCancel = true;
+}
+
+bool EndRequested()
+{
+    return Running().endRequested;
+}
 
 qint64 ProgressPercent(qint64 pos, qint64 total)
 {
@@ -87,8 +168,9 @@ void CProgressDlg::PercentBar(qint32 visible)
 
 void CProgressDlg::Init(QWidget* owner)
 {
-    if (owner)
-        owner->setEnabled(false);
+    // Every window, not only the owner: a command from another window would
+    // start a second operation, or close the database under this one.
+    DisableEveryWindow(owner);
     frmProgressDlg* form = frmProgressDlg::Load();
     if (owner) {
         // Keep the progress window above the window it reports for.
@@ -103,10 +185,10 @@ void CProgressDlg::Init(QWidget* owner)
 
 void CProgressDlg::CloseDlg(QWidget* owner)
 {
+    Q_UNUSED(owner);
     SetMousePointer(MousePointer::Default);
-    if (owner)
-        owner->setEnabled(true);
     frmProgressDlg::Unload();
+    GiveWindowsBack();
     gCancel = false;
 }
 

@@ -20,9 +20,11 @@ public:
     void CancelButton(qint32 visible);  // nonzero shows the Cancel button
     void PercentBar(qint32 visible);    // nonzero shows the figures and the bar
 
-    // Disables the owner (may be null), shows the window, hourglass pointer.
+    // Disables every window, the owner (may be null) among them, shows the
+    // window, hourglass pointer.
     void Init(QWidget* owner);
-    // Default pointer, enables the owner, unloads the window, clears gCancel.
+    // Default pointer, unloads the window, clears gCancel. The last CloseDlg of
+    // nested Inits gives every window back the enabled state it had.
     void CloseDlg(QWidget* owner);
 
     void Reset();
@@ -31,6 +33,17 @@ public:
     // a tenth since they last ran.
     void Update(qint64 pos, qint64 total);
 };
+
+// Whether a long operation runs: from the first Init to its last CloseDlg.
+bool OperationRunning();
+// For a command that must not start while an operation runs (one that starts
+// another, or touches the database or the files an operation uses): when one
+// runs, says so in a box and returns true.
+bool RefuseWhileOperationRuns();
+// The program is ending: the running operation stops at its next step, keeping
+// what it has stored. Cleared when the operation ends.
+void RequestEnd();
+bool EndRequested();
 
 // The whole-number percentage Update shows: pos/total*100 rounded half to even; 0 when total is 0.
 qint64 ProgressPercent(qint64 pos, qint64 total);

@@ -82,7 +82,7 @@ void CListProcessor::StripComments(int i)
     const int count = mTranslator.ListCount(i);
     std::vector<int> removals;
     removals.reserve(100);
-    for (int j = 0; j < count; ++j) {
+    for (int j = 0; j < count && !EndRequested(); ++j) {
         const QString text = mTranslator.ListItemText(i, j);
         const std::optional<QString> stripped =
             i == CatConstants ? StripConstantComment(text) : StripRoutineComment(text);
@@ -102,7 +102,7 @@ void CListProcessor::ShortenTypes(int i)
     if (i != CatFunctions && i != CatSubs)
         return;
     const int count = mTranslator.ListCount(i);
-    for (int j = 0; j < count; ++j) {
+    for (int j = 0; j < count && !EndRequested(); ++j) {
         const QString text = mTranslator.ListItemText(i, j);
         const QString shortened = i == CatFunctions ? ShortenFunctionTypes(text) : ShortenSubTypes(text);
         if (shortened != text)

@@ -191,6 +191,14 @@ void CReadVB::AddItem(int list, QByteArrayView cp1252)
 
 void CReadVB::ShowLists()
 {
+    // Sorting what was read is no use to a program that is ending.
+    if (EndRequested()) {
+        if (mProgress)
+            mProgress->CloseDlg(mTranslator.Window());
+        mProgress.reset();
+        return;
+    }
+
     // Lists that were empty are sorted side by side, each on a thread of its
     // own: they share nothing, and the largest alone then sets the pace.
     std::vector<std::future<void>> sorts;

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "dialogs/CFileDlg.h"
+#include "dialogs/CProgressDlg.h"
 #include "model/Categories.h"
 #include "translator/CReadVB.h"
 #include "translator/frmTranslator.h"
@@ -10,6 +11,8 @@
 
 void ReadVBText(frmTranslator& translator)
 {
+    if (RefuseWhileOperationRuns())
+        return;
     CFileDlg dialog;
     dialog.FileSet(QStringLiteral("vbtext"));
     if (!dialog.GetSelection())

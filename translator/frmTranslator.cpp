@@ -4,6 +4,7 @@
 #include "app/Helpers.h"
 #include "browser/AddItem.h"
 #include "browser/CSplit.h"
+#include "dialogs/CProgressDlg.h"
 #include "model/Categories.h"
 #include "model/TextRules.h"
 #include "translator/CListProcessor.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -444,8 +446,21 @@ void frmTranslator::Form_Resize()
 
 void frmTranslator::Process(qint32 code)
 {
+    if (RefuseWhileOperationRuns())
+        return;
     if (mProcessor)
         mProcessor->ProcessLists(code);
+}
+
+void frmTranslator::closeEvent(QCloseEvent* event)
+{
+    // A disabled window takes no input, a window manager's close box included:
+    // the operation running over these lists would go on with them deleted.
+    if (!isEnabled() || OperationRunning()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 bool frmTranslator::eventFilter(QObject* watched, QEvent* event)
