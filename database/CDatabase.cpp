@@ -195,13 +195,16 @@ void CDatabase::OpenTable(const QString& s)
 {
     SetMousePointer(MousePointer::Hourglass);
     mRecordset.reset();
-    if (mDatabase) {
-        ErrorInfo error;
+    ErrorInfo error;
+    if (mDatabase)
         mRecordset = DaoRecordset::Open(*mDatabase, s, &error);
-    }
     // Without a set the list must not go on offering the previous category's names.
     RereadNameList();
     SetMousePointer(MousePointer::Default);
+    // Opening the file reads only a few pages of each table: a damaged one
+    // elsewhere shows here. A category that is no table simply lists nothing.
+    if (error && error.number != kErrInvalidArgument)
+        ShowError(QStringLiteral("Can't open database."), error);
 }
 
 qint32 CDatabase::MoveTo(const QString& s)
@@ -225,6 +228,9 @@ void CDatabase::DisplayItem()
     } else if (error.number == kErrRecordChanged) {
         mBrowser->SetItemText(QString());
         ReportChangedElsewhere(name);
+    } else {
+        mBrowser->SetItemText(QString());
+        ShowError(QStringLiteral("Unable to locate record"), error);
     }
 }
 

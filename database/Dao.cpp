@@ -116,16 +116,13 @@ constexpr qint64 kErrTableMissing = 3078;
 constexpr qint64 kErrFieldMissing = 3265;
 
 // What makes a file a database of ours, found out at open rather than halfway
-// through browsing or storing: sound, holding the four tables with their two
-// fields, and writable, file and folder (SQLite writes its journal beside it).
+// through browsing or storing: a sound header and schema, the four tables with
+// their two fields, and writable, file and folder (SQLite writes its journal
+// beside it). The cost must not grow with the file: a check of every page took
+// seconds on a large one, so only the pages each table starts and ends on are
+// read here; a page damaged elsewhere fails the operation that reads it.
 ErrorInfo CheckOpened(SQLite::Database& db, const QString& file)
 {
-    {
-        SQLite::Statement check(db, "PRAGMA quick_check(1)");
-        if (check.executeStep() && check.getColumn(0).getString() != "ok")
-            return {SQLITE_CORRUPT, QStringLiteral("The database file is damaged: ")
-                                        + QString::fromStdString(check.getColumn(0).getString())};
-    }
     for (int i = 0; i < kTableCount; ++i) {
         const QString table = TableName(i);
         SQLite::Statement kind(db, "SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE");
@@ -139,6 +136,14 @@ ErrorInfo CheckOpened(SQLite::Database& db, const QString& file)
         for (const QString& field : {QStringLiteral("Name"), QStringLiteral("Text")})
             if (!columns.contains(field, Qt::CaseInsensitive))
                 return {kErrFieldMissing, QStringLiteral("The table %1 has no field %2.").arg(table, field)};
+        // A malformed page among these throws, and the open fails with SQLite's reason.
+        for (const char* probe : {"SELECT rowid, Name, Text FROM %1 ORDER BY rowid LIMIT 1",
+                                  "SELECT rowid, Name, Text FROM %1 ORDER BY rowid DESC LIMIT 1",
+                                  "SELECT Name FROM %1 ORDER BY Name COLLATE NOCASE LIMIT 1",
+                                  "SELECT Name FROM %1 ORDER BY Name COLLATE NOCASE DESC LIMIT 1"}) {
+            SQLite::Statement read(db, Utf8(QString::fromLatin1(probe).arg(Quoted(table))));
+            read.executeStep();
+        }
     }
     if (sqlite3_db_readonly(db.getHandle(), "main") == 1)
         return {SQLITE_READONLY, QStringLiteral("The database file is read-only.")};

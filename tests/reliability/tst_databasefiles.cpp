@@ -1,12 +1,15 @@
 // Database files that are not what Open Database hopes for. Each must be turned
 // down when it is opened, with "Can't open database." and a reason, not later
 // halfway through browsing or storing; the file itself stays exactly as it was,
-// and the program goes on to open a good database as before.
+// and the program goes on to open a good database as before. Only damage deep
+// inside a table, which opening does not read, shows later: in a box, when the
+// damaged part is read.
 
 #include "ReliabilityFixture.h"
 #include "common/TestMain.h"
 
 #include "browser/Browser.h"
+#include "browser/NameListModel.h"
 #include "database/CDatabase.h"
 #include "model/Categories.h"
 
@@ -81,6 +84,8 @@ private slots:
 
     void turnedDownAtOpen_data();
     void turnedDownAtOpen();
+    void damageFoundAfterOpening_data();
+    void damageFoundAfterOpening();
 
 private:
     std::unique_ptr<QTemporaryDir> mHome;
@@ -232,6 +237,98 @@ void Tst_databaseFiles::turnedDownAtOpen()
     }
     QCOMPARE(shown, mGoodRecords.size());
     QCOMPARE(RecordsInFile(mGood), mGoodRecords);
+}
+
+void Tst_databaseFiles::damageFoundAfterOpening_data()
+{
+    QTest::addColumn<bool>("index"); // else the table itself
+    QTest::newRow("a page of the texts") << false;
+    QTest::newRow("a page of the names' index") << true;
+}
+
+void Tst_databaseFiles::damageFoundAfterOpening()
+{
+    QFETCH(bool, index);
+
+    // A leaf page in the middle of the Constants table or its index, which
+    // opening does not read.
+    const QString file = mFiles->filePath(QStringLiteral("Deep.mdb"));
+    QVERIFY(QFile::copy(mGood, file));
+    int page = 0;
+    int pageSize = 0;
+    try {
+        SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READONLY);
+        pageSize = db.execAndGet("PRAGMA page_size").getInt();
+        std::string tree = "Constants";
+        if (index)
+            tree = db.execAndGet("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Constants'")
+                       .getString();
+        SQLite::Statement leaves(db, "SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY path");
+        leaves.bind(1, tree);
+        QList<int> pages;
+        while (leaves.executeStep())
+            pages << leaves.getColumn(0).getInt();
+        if (pages.size() >= 3)
+            page = pages.at(pages.size() / 2);
+    } catch (const std::exception& e) {
+        QSKIP(qPrintable(QStringLiteral("no page list here: ") + QString::fromUtf8(e.what())));
+    }
+    QVERIFY(page > 1 && pageSize > 0);
+    QByteArray bytes = ReadBytes(file);
+    bytes.replace(qsizetype(page - 1) * pageSize, pageSize, QByteArray(pageSize, '\xff'));
+    QVERIFY(WriteBytes(file, bytes));
+
+    Browser& browser = mSession->browser();
+    mSession->ui.openAnswers = {file};
+    browser.mfOpenDB()->trigger();
+    QVERIFY(mSession->db().IsOpen());
+
+    if (index) {
+        // The names are read from the index: the category says it cannot be
+        // read whenever it is shown (the first time as the file opens).
+        mSession->showCategory(CatConstants);
+        const QStringList messages = mSession->ui.messages();
+        QVERIFY(!messages.isEmpty());
+        for (const QString& message : messages) {
+            QVERIFY2(message.startsWith(QLatin1String("Error#: 11")), qPrintable(message));
+            QVERIFY2(message.endsWith(QLatin1String("Can't open database.")), qPrintable(message));
+        }
+        QCOMPARE(browser.NameListCount(), 0);
+        mSession->ui.clear();
+        for (int c = CatTypes; c <= CatSubs; ++c) {
+            mSession->showCategory(c);
+            QCOMPARE(browser.NameListCount(), ManyRecords().size() / kTableCount);
+        }
+        QCOMPARE(mSession->ui.messages(), QStringList());
+        return;
+    }
+    // The names come from the index, whole; the items kept on the damaged page
+    // say so when they are shown, the others show their text.
+    QCOMPARE(mSession->ui.messages(), QStringList());
+    mSession->showCategory(CatConstants);
+    QCOMPARE(browser.NameListCount(), ManyRecords().size() / kTableCount);
+    QCOMPARE(mSession->ui.messages(), QStringList());
+    const QStringList names = browser.NameList()->Rows();
+    int shown = 0;
+    for (const QString& name : names) {
+        browser.NameListSetText(name);
+        mSession->db().DisplayItem();
+        if (!browser.ItemText().isEmpty())
+            ++shown;
+    }
+    const QStringList messages = mSession->ui.messages();
+    QVERIFY(!messages.isEmpty());
+    QCOMPARE(shown + messages.size(), names.size());
+    for (const QString& message : messages) {
+        QVERIFY2(message.startsWith(QLatin1String("Error#: 11")), qPrintable(message));
+        QVERIFY2(message.endsWith(QLatin1String("Unable to locate record")), qPrintable(message));
+    }
+    mSession->ui.clear();
+    for (int c = CatTypes; c <= CatSubs; ++c) {
+        mSession->showCategory(c);
+        QCOMPARE(browser.NameListCount(), ManyRecords().size() / kTableCount);
+    }
+    QCOMPARE(mSession->ui.messages(), QStringList());
 }
 
 ZV_TEST_CLASS(Tst_databaseFiles)
