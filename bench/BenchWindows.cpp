@@ -5,6 +5,8 @@
 #include "bench/BenchFloors.h"
 #include "bench/BenchSession.h"
 #include "browser/Browser.h"
+#include "browser/FindResultsModel.h"
+#include "browser/frmFind.h"
 #include "browser/NameListModel.h"
 #include "database/CDatabase.h"
 #include "dialogs/DoEvents.h"
@@ -15,6 +17,7 @@
 #include "translator/frmTranslator.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -366,4 +369,105 @@ ChildResult MeasureOpenDatabase(const QString& dbFile, const QString& workDir)
     if (!opened)
         return Failed(QStringLiteral("OpenDB failed: ") + s.ui.messages().join(QStringLiteral(" | ")));
     return Measured(seconds, double(QFileInfo(dbFile).size()));
+}
+
+namespace {
+
+// What a user types to find an entry in each mode: a part of its name (between
+// stars for a pattern), a part of its text's first line, or a constant's value
+// in &H form.
+QString FindQuery(const FindIndex& index, FindMode mode, SplitMix& random)
+{
+    for (;;) {
+        const int entry = random.Below(index.Count());
+        if (mode == FindMode::Value) {
+            const std::optional<qint64> value = index.Value(entry);
+            if (!value || *value < 0)
+                continue;
+            // Without the & a number of four hex digits from 8000 up is a negative Integer.
+            return QStringLiteral("&H") + QString::number(*value, 16).toUpper()
+                 + (*value > 0x7FFF ? QStringLiteral("&") : QString());
+        }
+        const QString source = mode == FindMode::TextContains ? index.FirstLine(entry) : index.Name(entry);
+        if (source.size() < 2)
+            continue;
+        const int length = 1 + random.Below(int(std::min<qsizetype>(source.size() - 1, 10)));
+        const int from = random.Below(int(source.size()) - length + 1);
+        if (mode == FindMode::NamePattern)
+            return QLatin1Char('*') + source.mid(from, length) + QLatin1Char('*');
+        return source.mid(from, length);
+    }
+}
+
+bool WaitShown(const frmFind& f)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (f.Shown() != f.Issued()) {
+        if (limit.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return true;
+}
+
+} // namespace
+
+ChildResult MeasureFindKeystrokes(const QString& dbFile, const QString& workDir, FindMode mode, int keystrokes,
+                                  quint64 seed)
+{
+    BenchSession s(workDir);
+    if (!s.db.OpenDB(dbFile))
+        return Failed(QStringLiteral("OpenDB failed: ") + s.ui.messages().join(QStringLiteral(" | ")));
+    s.browser.SetComboIndex(CatConstants);
+    s.browser.combo1_Click();
+    s.Paint();
+
+    // Opening the dialog and its first search, which reads every declaration.
+    QElapsedTimer timer;
+    timer.start();
+    s.browser.meFind()->trigger();
+    frmFind* f = s.browser.FindDialog();
+    if (!f)
+        return Failed(QStringLiteral("Edit, Find opened no dialog"));
+    f->SetMode(mode);
+    QLineEdit* edit = f->txtFind();
+    QTest::keyClick(edit, '1');
+    if (!WaitShown(*f))
+        return Failed(QStringLiteral("the first search showed no results"));
+    const double first = Seconds(timer);
+    const FindIndex* index = f->Results()->Index();
+    if (!index || index->Count() == 0)
+        return Failed(QStringLiteral("the find index is empty"));
+
+    SplitMix random(seed);
+    std::vector<double> shown;
+    std::vector<double> painted;
+    shown.reserve(std::size_t(keystrokes));
+    painted.reserve(std::size_t(keystrokes));
+    while (int(shown.size()) < keystrokes) {
+        const QString query = FindQuery(*index, mode, random);
+        edit->clear();
+        WaitShown(*f);
+        s.Settle();
+        for (qsizetype i = 0; i < query.size() && int(shown.size()) < keystrokes; ++i) {
+            timer.start();
+            QTest::keyClicks(edit, QString(query.at(i)));
+            if (!WaitShown(*f))
+                return Failed(QStringLiteral("no results for \"%1\"").arg(edit->text()));
+            shown.push_back(Seconds(timer));
+            f->repaint();
+            painted.push_back(Seconds(timer));
+        }
+        // The entry the query came from is among what was found.
+        if (edit->text() == query && f->Results()->Found() == 0)
+            return Failed(QStringLiteral("nothing found for \"%1\"").arg(query));
+    }
+    if (!s.ui.messages().isEmpty())
+        return Failed(QStringLiteral("the search showed: ") + s.ui.messages().first());
+    ChildResult r;
+    r.ok = true;
+    r.seconds = Median(shown);
+    r.values = {Percentile(shown, 0.99), Median(painted), Percentile(painted, 0.99), first};
+    return r;
 }

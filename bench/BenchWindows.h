@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bench/BenchHarness.h"
+#include "model/FindIndex.h"
 
 #include <QString>
 
@@ -56,3 +57,12 @@ ChildResult MeasureSaveAsText(const QString& declFile, const QString& workDir);
 // File, Open Database of a file already in the page cache, until OpenDB returns.
 // values[0] = the file's size in bytes.
 ChildResult MeasureOpenDatabase(const QString& dbFile, const QString& workDir);
+
+// Edit, Find over a database of every category: each keystroke types the next
+// character of a query drawn from a random entry (a part of its name or of its
+// text's first line, or a constant's value in &H form), timed until its results
+// are in the dialog. seconds = median; values = 99th percentile, then the
+// median and 99th percentile with the dialog's repaint, then the time from
+// opening the dialog to its first results (which reads every declaration).
+ChildResult MeasureFindKeystrokes(const QString& dbFile, const QString& workDir, FindMode mode, int keystrokes,
+                                  quint64 seed);

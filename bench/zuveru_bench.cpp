@@ -4,7 +4,7 @@
 // declarations, "import-ratio: X.XX".
 //
 //   zuveru_bench [--sizes 1000,10000,100000,200000] [--repeats 5] [--keystrokes 3000]
-//                [--only import,read,browse,itembox,save,open,headers]
+//                [--only import,read,browse,itembox,save,open,headers,find]
 
 #include "bench/BenchHarness.h"
 #include "bench/BenchWindows.h"
@@ -41,6 +41,9 @@ constexpr double kReadRatioTarget = 3.0;
 constexpr double kKeystrokeP99Target = 0.002;
 constexpr double kOpenTableTarget = 0.150;
 constexpr double kImportPeakTargetMb = 200;
+// Edit, Find: every keystroke's results at this size within this time (p99).
+constexpr qint64 kFindTargetSize = 200000;
+constexpr double kFindP99Target = 0.030;
 
 struct Options
 {
@@ -49,7 +52,7 @@ struct Options
     int keystrokes = 3000;
     QStringList only{QStringLiteral("import"), QStringLiteral("read"),    QStringLiteral("browse"),
                      QStringLiteral("itembox"), QStringLiteral("save"), QStringLiteral("open"),
-                     QStringLiteral("headers")};
+                     QStringLiteral("headers"), QStringLiteral("find")};
 };
 
 struct Row
@@ -194,9 +197,10 @@ public:
         Idle();
         const bool import = mOptions.only.contains(QLatin1String("import"));
         const bool read = mOptions.only.contains(QLatin1String("read"));
+        const bool find = mOptions.only.contains(QLatin1String("find"));
         for (qint64 size : mOptions.sizes) {
-            if (!import && !read)
-                break;
+            if (!import && !read && !(find && size >= 10000))
+                continue;
             const QString file = Generate(size, QStringLiteral("decl"), DeclMix{}, 10);
             if (file.isEmpty())
                 continue;
@@ -204,6 +208,8 @@ public:
                 Import(size, file);
             if (read)
                 Read(size, file);
+            if (find && size >= 10000)
+                Search(size, file);
             QFile::remove(file);
         }
         for (qint64 size : mOptions.sizes) {
@@ -481,6 +487,72 @@ private:
         RemoveDatabaseFolder(dbDir);
     }
 
+    // Edit, Find over a database of every category.
+    void Search(qint64 size, const QString& file)
+    {
+        const QString dbDir = QDir(mWork).filePath(QStringLiteral("find-%1").arg(size));
+        Progress(QStringLiteral("preparing a database of %1 declarations").arg(Count(size)));
+        const Sample prepared = RunInChild([&] { return PrepareDatabase(file, dbDir, QStringLiteral("FIND")); });
+        if (!prepared.result.ok) {
+            Row row{QStringLiteral("find"), size};
+            row.failure = prepared.result.message;
+            mRows.push_back(row);
+            return;
+        }
+        const QString dbFile = QDir(dbDir).filePath(QStringLiteral("FIND.mdb"));
+        const qint64 records = qint64(prepared.result.values[0]);
+        const int keystrokes = std::max(100, mOptions.keystrokes / 3);
+        const std::pair<FindMode, QString> modes[] = {
+            {FindMode::NameContains, QStringLiteral("name contains")},
+            {FindMode::NamePattern, QStringLiteral("name pattern (*part*)")},
+            {FindMode::Value, QStringLiteral("value (&H...)")},
+            {FindMode::TextContains, QStringLiteral("text contains")},
+        };
+        std::vector<Sample> firsts;
+        for (const auto& [mode, label] : modes) {
+            Progress(QStringLiteral("find keystrokes, %1, %2 declarations").arg(label, Count(records)));
+            std::vector<Sample> runs;
+            for (int i = 0; i < 3; ++i) {
+                const quint64 seed = 0xF1DDull + quint64(i);
+                runs.push_back(RunInChild([&, mode = mode] {
+                    return MeasureFindKeystrokes(dbFile, mWork, mode, keystrokes, seed);
+                }));
+                firsts.push_back(runs.back());
+            }
+            std::vector<double> medians[4];
+            for (const Sample& s : runs)
+                if (s.result.ok) {
+                    medians[0].push_back(s.result.seconds);
+                    for (int k = 0; k < 3; ++k)
+                        medians[k + 1].push_back(s.result.values[std::size_t(k)]);
+                }
+            Row row{QStringLiteral("find keystroke, %1, median / p99").arg(label), records};
+            Fill(row, runs);
+            row.seconds = Median(medians[0]);
+            const double p99 = Median(medians[1]);
+            row.time = Millis(row.seconds) + QStringLiteral(" / ") + Millis(p99);
+            mRows.push_back(row);
+            if (mode == FindMode::TextContains) {
+                Row painted{QStringLiteral("find keystroke and repaint, text contains, median / p99"), records};
+                Fill(painted, runs);
+                painted.seconds = Median(medians[2]);
+                painted.time = Millis(painted.seconds) + QStringLiteral(" / ") + Millis(Median(medians[3]));
+                mRows.push_back(painted);
+            }
+            if (size == kFindTargetSize && (std::isnan(mFindP99) || p99 > mFindP99))
+                mFindP99 = p99;
+        }
+        Row first{QStringLiteral("Edit, Find to the first results (reads every declaration)"), records};
+        Fill(first, firsts);
+        std::vector<double> times;
+        for (const Sample& s : firsts)
+            if (s.result.ok)
+                times.push_back(s.result.values[3]);
+        first.seconds = times.empty() ? kNaN : *std::min_element(times.begin(), times.end());
+        mRows.push_back(first);
+        RemoveDatabaseFolder(dbDir);
+    }
+
     static void RemoveDatabaseFolder(const QString& dir) { QDir(dir).removeRecursively(); }
 
     static void Fill(Row& row, const std::vector<Sample>& product, const std::vector<Sample>& floor = {})
@@ -507,6 +579,10 @@ private:
 
     void PrintTargets() const
     {
+        if (!std::isnan(mFindP99))
+            std::printf("Find keystroke p99 at %s under %.0f ms (slowest mode): %s, %s\n\n",
+                        qPrintable(Count(kFindTargetSize)), kFindP99Target * 1000, qPrintable(Millis(mFindP99)),
+                        qPrintable(Verdict(mFindP99 < kFindP99Target)));
         if (!Find(QString(), kTargetSize)) {
             std::printf("Targets: not measured (they are set at %s)\n", qPrintable(Count(kTargetSize)));
             std::printf("\nimport-ratio: n/a\n");
@@ -559,6 +635,7 @@ private:
     qint64 mOpenTableSize = 0;
     double mKeystrokeP99 = kNaN;
     qint64 mKeystrokeSize = 0;
+    double mFindP99 = kNaN; // the slowest mode's, at kFindTargetSize
 };
 
 } // namespace
@@ -572,7 +649,7 @@ int main(int argc, char* argv[])
     QString error;
     if (!ParseOptions(args, &options, &error)) {
         std::fprintf(stderr, "zuveru_bench: %s\nusage: zuveru_bench [--sizes 1000,10000,100000,200000] "
-                             "[--repeats N] [--keystrokes N] [--only import,read,browse,itembox,save,open]\n",
+                             "[--repeats N] [--keystrokes N] [--only import,read,browse,itembox,save,open,headers,find]\n",
                      qPrintable(error));
         return 2;
     }

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTreeView>
 
 namespace {
@@ -132,6 +133,10 @@ frmFind::~frmFind()
 
 void frmFind::Open()
 {
+    if (!mPlaced) {
+        PlaceBesideOwner();
+        mPlaced = true;
+    }
     show();
     raise();
     activateWindow();
@@ -140,6 +145,22 @@ void frmFind::Open()
     // The database may have changed or been replaced while the dialog was away.
     if (!mTxtFind->text().isEmpty())
         Search();
+}
+
+void frmFind::PlaceBesideOwner()
+{
+    // Beside the main window where the screen has room, so that what Show does
+    // there stays in sight; otherwise where the window system puts a dialog.
+    const QScreen* screen = mBrowser->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect owner = mBrowser->frameGeometry();
+    const int width = frameGeometry().width();
+    if (owner.right() + 1 + width <= room.right() + 1)
+        move(owner.right() + 1, owner.top());
+    else if (owner.left() - width >= room.left())
+        move(owner.left() - width, owner.top());
 }
 
 FindMode frmFind::Mode() const
@@ -221,8 +242,10 @@ void frmFind::ShowHits(int generation, const std::shared_ptr<const FindIndex>& i
     if (generation != mGeneration->load())
         return; // superseded by a later keystroke
     mResults->SetHits(index, hits);
+    // A reset forgets the spans; only headings and "more" rows get one again.
     for (int row = 0; row < mResults->rowCount(); ++row)
-        mLstResults->setFirstColumnSpanned(row, QModelIndex(), mResults->Kind(row) != FindResultsModel::RowKind::Entry);
+        if (mResults->Kind(row) != FindResultsModel::RowKind::Entry)
+            mLstResults->setFirstColumnSpanned(row, QModelIndex(), true);
     mShownGeneration = generation;
 
     if (hits.unreadable)

@@ -56,6 +56,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void PlaceBesideOwner();
     void Search();
     void ShowHits(int generation, const std::shared_ptr<const FindIndex>& index, const FindIndex::Hits& hits);
     // The index of the open database, read again when the file has changed; null
@@ -87,4 +88,5 @@ private:
     QThreadPool mPool;
     std::shared_ptr<std::atomic<int>> mGeneration = std::make_shared<std::atomic<int>>(0);
     int mShownGeneration = 0;
+    bool mPlaced = false;
 };

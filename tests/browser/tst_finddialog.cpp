@@ -554,8 +554,12 @@ void Tst_findDialog::changedDatabaseIsSearchedAnew()
     startFilled(s);
     frmFind* f = openFind(s.browser());
     QVERIFY(f);
+    QVERIFY(TypeAndWait(*f, QStringLiteral("msg")));
+    QVERIFY(f->lstResults()->isFirstColumnSpanned(2, QModelIndex())); // "Types (1)"
     QVERIFY(TypeAndWait(*f, QStringLiteral("wm_")));
     QCOMPARE(f->Results()->Found(), 3);
+    // The rows of the last results have the spans of their own kind only.
+    QVERIFY(!f->lstResults()->isFirstColumnSpanned(2, QModelIndex()));
     // Another copy of the program adds a constant; the next keystroke finds it.
     s.insert(QStringLiteral("Constants"), {{QStringLiteral("WM_APP"), QStringLiteral("WM_APP = &H8000")}});
     QVERIFY(TypeAndWait(*f, QStringLiteral("wm_")));
