@@ -134,6 +134,11 @@ private:
     QHash<QString, bool> mHex;
     std::vector<CXCursor> mRecords;
     std::vector<CXCursor> mFunctions;
+    struct Alias
+    {
+        QString plain, ansi, header;
+    };
+    std::vector<Alias> mAliases; // "typedef XA X;"
 
 public:
     // Shared by every unit: the headers read by an earlier unit, the C functions seen.
@@ -248,8 +253,14 @@ void UnitReader::Collect(CXTranslationUnit tu)
                 CXType under = clang_getTypedefDeclUnderlyingType(c);
                 if (under.kind == CXType_Elaborated)
                     under = clang_Type_getNamedType(under);
-                if (under.kind == CXType_Record)
+                if (under.kind == CXType_Record) {
                     self->mMapper->NameRecord(clang_getTypeDeclaration(under), Spelling(c));
+                } else if (under.kind == CXType_Typedef) {
+                    const QString name = Spelling(c);
+                    const QString target = Spelling(clang_getTypeDeclaration(under));
+                    if (target == name + QLatin1Char('A'))
+                        self->mAliases.push_back({name, target, header});
+                }
                 break;
             }
             case CXCursor_FunctionDecl:
@@ -462,10 +473,13 @@ void UnitReader::ReadFunction(CXCursor fn)
 
     // An A/W pair: the ANSI one under the plain name, the wide one under its own.
     QString vbName = cName;
+    bool ansiPlain = false;
     if (cName.size() > 1 && cName.endsWith(QLatin1Char('A'))) {
         const QString base = cName.chopped(1);
-        if (functionNames->contains(base + QLatin1Char('W')) && !functionNames->contains(base))
+        if (functionNames->contains(base + QLatin1Char('W')) && !functionNames->contains(base)) {
             vbName = base;
+            ansiPlain = true;
+        }
     }
     vbName = VbName(vbName);
 
@@ -483,9 +497,15 @@ void UnitReader::ReadFunction(CXCursor fn)
         for (int n = 2; taken.contains(unique.toUpper()); ++n)
             unique = pName + QString::number(n);
         taken.insert(unique.toUpper());
-        const TypeMapper::Mapped m = mMapper->Parameter(unique, clang_getCursorType(arg));
+        TypeMapper::Mapped m = mMapper->Parameter(unique, clang_getCursorType(arg));
         if (!m.error.isEmpty())
             return skip(m.error);
+        // The plain-named ANSI function takes the ANSI Types under their plain names.
+        const QString plain = ansiPlain && !m.uses.isEmpty() ? mMapper->PlainOf(m.uses) : QString();
+        if (!plain.isEmpty() && m.text.endsWith(QStringLiteral(" As ") + m.uses)) {
+            m.text = m.text.chopped(m.uses.size()) + plain;
+            m.uses = plain;
+        }
         params << m.text;
         if (!m.uses.isEmpty() && !uses.contains(m.uses))
             uses << m.uses;
@@ -556,6 +576,8 @@ bool UnitReader::Read(int number, const QStringList& headers, QString* error)
     Progress(step + QStringLiteral(": Types"));
     for (CXCursor r : mRecords)
         mMapper->RecordType(r);
+    for (const Alias& a : mAliases)
+        mMapper->AddAnsiAlias(VbName(a.plain), VbName(a.ansi), a.header);
     Progress(step + QStringLiteral(": functions"));
     for (CXCursor f : mFunctions)
         ReadFunction(f);

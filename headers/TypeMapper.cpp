@@ -452,6 +452,39 @@ QString TypeMapper::RecordType(CXCursor record)
     return vbName;
 }
 
+void TypeMapper::AddAnsiAlias(const QString& plain, const QString& ansi, const QString& header)
+{
+    const Declaration* a = mSet->Find(Declaration::Kind::Type, ansi);
+    if (!a || !mSet->Find(Declaration::Kind::Type, plain + QLatin1Char('W')) || mPlain.contains(ansi.toUpper()))
+        return;
+    QStringList lines = a->text.split(QStringLiteral("\r\n"));
+    lines[0] = QStringLiteral("Type ") + plain;
+    QStringList uses;
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        const qsizetype as = lines[i].lastIndexOf(QLatin1String(" As "));
+        const QString type = lines[i].mid(as + 4);
+        const QString p = PlainOf(type);
+        if (!p.isEmpty())
+            lines[i] = lines[i].left(as + 4) + p;
+        const QString used = p.isEmpty() ? type : p;
+        if (a->uses.contains(type) && !uses.contains(used))
+            uses << used;
+    }
+    Declaration d;
+    d.kind = Declaration::Kind::Type;
+    d.name = plain;
+    d.header = header;
+    d.text = lines.join(QStringLiteral("\r\n"));
+    d.uses = uses;
+    const VbLayout layout = mLayouts->value(ansi.toUpper());
+    if (!mSet->Add(d)) {
+        mSet->Skip(plain, header, QStringLiteral("name clashes with an earlier Type"));
+        return;
+    }
+    mLayouts->insert(plain.toUpper(), layout);
+    mPlain.insert(ansi.toUpper(), plain);
+}
+
 TypeMapper::Mapped TypeMapper::Parameter(const QString& vbName, CXType type)
 {
     const CXType c = clang_getCanonicalType(type);

@@ -26,6 +26,13 @@ public:
     // (opaque, a handle's dummy struct, anonymous, or skipped with a reason).
     QString RecordType(CXCursor record);
 
+    // "typedef XA X;" of an A/W pair (both XA and XW have Types): X becomes a Type
+    // of its own, the same as XA with its members' ANSI Types under their plain
+    // names, for the plain-named ANSI functions.
+    void AddAnsiAlias(const QString& plain, const QString& ansi, const QString& header);
+    // The plain name of an ANSI Type (WNDCLASSA -> WNDCLASS) once it has one.
+    QString PlainOf(const QString& ansiType) const { return mPlain.value(ansiType.toUpper()); }
+
     struct Mapped
     {
         QString text;  // "ByVal hWnd As Long"; for a return value the type alone
@@ -63,6 +70,7 @@ private:
     QHash<QString, QString> mNames; // record USR -> name from a typedef
     QHash<QString, QString> mDone;  // record USR -> its VB Type, empty for none
     QSet<QString> mBusy;
+    QHash<QString, QString> mPlain; // upper-case ANSI Type -> its plain name
 };
 
 } // namespace headers

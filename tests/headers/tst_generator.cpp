@@ -6,6 +6,7 @@
 #include "headers/VbNames.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -106,6 +107,17 @@ private slots:
             << QStringList{QStringLiteral("Declare Function Box Lib \"fix\" Alias \"BoxA\" (ByVal h As Long, ByVal text As String) As Long"),
                            QStringLiteral("Declare Function BoxW Lib \"fix\" (ByVal h As Long, ByVal text As Long) As Long"),
                            QStringLiteral("Declare Function OnlyA Lib \"fix\" (ByVal s As String) As Long")}
+            << QStringList{};
+        QTest::newRow("A/W pair of Types")
+            << QStringLiteral("typedef struct { long cx; } INNERA;\ntypedef struct { long cx; } INNERW;\n"
+                              "typedef INNERA INNER;\ntypedef struct { int size; INNERA inner; LPCSTR name; } FONTA;\n"
+                              "typedef struct { int size; INNERW inner; LPCWSTR name; } FONTW;\ntypedef FONTA FONT;\n"
+                              "BOOL __stdcall PickA(FONTA* f);\nBOOL __stdcall PickW(FONTW* f);")
+            << Symbols{{QStringLiteral("PickA"), Sym(4)}, {QStringLiteral("PickW"), Sym(4)}}
+            << QStringList{QStringLiteral("Type FONTA\r\n\tsize As Long\r\n\tinner As INNERA\r\n\tname As Long\r\nEnd Type"),
+                           QStringLiteral("Type FONT\r\n\tsize As Long\r\n\tinner As INNER\r\n\tname As Long\r\nEnd Type"),
+                           QStringLiteral("Declare Function Pick Lib \"fix\" Alias \"PickA\" (ByRef f As FONT) As Long"),
+                           QStringLiteral("Declare Function PickW Lib \"fix\" (ByRef f As FONTW) As Long")}
             << QStringList{};
         QTest::newRow("struct by value and by pointer")
             << QStringLiteral("typedef struct tagPOINT { long x; long y; } POINT;\n"
@@ -223,6 +235,56 @@ private slots:
         QString error;
         QVERIFY(!Generate(options, {}, &set, &error));
         QVERIFY2(error.contains(QLatin1String("mingw-w64-i686-dev")), qPrintable(error));
+    }
+
+    // The program: its usage, its exit codes, a clear word on what to install.
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QStringLiteral("Usage: zuveru-headers");
+        QTest::newRow("unknown argument") << QStringList{QStringLiteral("--bogus")} << 2 << QStringLiteral("unknown argument --bogus");
+        QTest::newRow("option without its value") << QStringList{QStringLiteral("--out")} << 2 << QStringLiteral("--out needs a value");
+        QTest::newRow("a header that is not there")
+            << QStringList{QStringLiteral("--headers"), QStringLiteral("nosuchheader.h")} << 1
+            << QStringLiteral("install the Debian package mingw-w64-i686-dev");
+        QTest::newRow("a file that cannot be written")
+            << QStringList{QStringLiteral("--headers"), QStringLiteral("windows.h"), QStringLiteral("--out"),
+                           QStringLiteral("/nonexistent/folder/win32api.txt")}
+            << 1 << QStringLiteral("cannot write /nonexistent/folder/win32api.txt");
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(ZV_HEADERS_PROGRAM), args);
+        QVERIFY(p.waitForFinished(60000));
+        const QString output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        QCOMPARE(p.exitCode(), exitCode);
+        QVERIFY2(output.contains(says), qPrintable(output));
+    }
+
+    void commandLineWritesTheSetAndItsReport()
+    {
+        QTemporaryDir dir;
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(ZV_HEADERS_PROGRAM), {QStringLiteral("--headers"), QStringLiteral("windows.h"),
+                                                     QStringLiteral("--out"), QStringLiteral("set.txt")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(QLatin1String(" constants, ")));
+        QFile set(dir.filePath(QStringLiteral("set.txt")));
+        QVERIFY(set.open(QIODevice::ReadOnly));
+        QVERIFY(set.readAll().contains("\r\nDeclare Function GetWindowRect Lib \"user32\" "));
+        QFile report(dir.filePath(QStringLiteral("set-skipped.txt")));
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        QVERIFY(report.readLine().startsWith("Name\tHeader\tReason"));
     }
 
     void stackBytes_data()
