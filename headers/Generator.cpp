@@ -1,6 +1,7 @@
 #include "headers/Generator.h"
 
 #include "headers/ClangTools.h"
+#include "headers/ParameterChecks.h"
 #include "headers/TypeMapper.h"
 #include "headers/VbNames.h"
 #include "model/CodePage.h"
@@ -533,6 +534,19 @@ void UnitReader::ReadFunction(CXCursor fn)
             return skip(QStringLiteral("stack: the VB parameters take %1 bytes, the import library's @%2")
                             .arg(vb)
                             .arg(symbol->stackBytes));
+    }
+    if (!mOptions.target.StdcallOnly()) {
+        // Without @N, each argument's slot is compared instead: its size, and
+        // LongPtr exactly where C passes an address or a pointer-sized integer.
+        std::vector<ArgumentSlot> cSlots;
+        for (int i = 0; i < count; ++i)
+            cSlots.push_back(CArgumentSlot(clang_getCursorType(clang_Cursor_getArgument(fn, unsigned(i))), mOptions.target));
+        QString why;
+        const std::vector<ArgumentSlot> vbSlots = VbArgumentSlots(d.text, mOptions.target, &why);
+        if (why.isEmpty())
+            why = CompareArgumentSlots(cSlots, vbSlots);
+        if (!why.isEmpty())
+            return skip(why);
     }
     if (d.text.size() > 1023)
         return skip(QStringLiteral("statement longer than a VB line"));

@@ -24,6 +24,14 @@ bool WriteFile(const QString& path, const QByteArray& bytes, QString* error)
 
 QString SetTitle(const Target& target)
 {
+    if (target.dialect == Target::Dialect::VBA7) {
+        return QStringLiteral("%1api.txt: Windows API declarations for 64-bit VBA (Office 2010 and later), made by\n"
+                              "zuveru-headers from the Windows headers and import libraries of mingw-w64 (%2).\n"
+                              "Pointers, handles and pointer-sized integers are LongPtr, 64-bit integers LongLong,\n"
+                              "Types are laid out as on x64. Copy the Declare statements with PtrSafe:\n"
+                              "\"Declare PtrSafe Function ...\", \"Declare PtrSafe Sub ...\".")
+            .arg(target.name, target.triple);
+    }
     return QStringLiteral("%1api.txt: Windows API declarations for Visual Basic, made by zuveru-headers\n"
                           "from the Windows headers and import libraries of mingw-w64 (%2).")
         .arg(target.name, target.triple);

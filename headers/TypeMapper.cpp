@@ -1,5 +1,6 @@
 #include "headers/TypeMapper.h"
 
+#include "headers/ParameterChecks.h"
 #include "headers/VbNames.h"
 
 #include <algorithm>
@@ -136,6 +137,18 @@ QString TypeMapper::Scalar(CXType canonical, qint64* size) const
     return {};
 }
 
+QString TypeMapper::ScalarOf(CXType type, qint64* size) const
+{
+    // WPARAM, SIZE_T and the other pointer-sized integers are the pointer's type,
+    // which VBA7 calls LongPtr; their canonical type alone would make them LongLong.
+    const CXType c = clang_getCanonicalType(type);
+    if (IsPointerSizedInteger(type) && clang_Type_getSizeOf(c) == mTarget.pointerSize) {
+        *size = mTarget.pointerSize;
+        return mTarget.PointerType();
+    }
+    return Scalar(c, size);
+}
+
 bool TypeMapper::IsHandleStruct(CXCursor def) const
 {
     // DECLARE_HANDLE's dummy struct: "struct HWND__ { int unused; }".
@@ -154,7 +167,7 @@ bool TypeMapper::MapMember(const QString& name, CXType type, qint64 offset, std:
     m.name = name;
     m.offset = offset;
     qint64 size = 0;
-    const QString scalar = Scalar(c, &size);
+    const QString scalar = ScalarOf(type, &size);
     if (!scalar.isEmpty()) {
         m.type = scalar;
         m.size = size;
@@ -198,9 +211,11 @@ bool TypeMapper::MapMember(const QString& name, CXType type, qint64 offset, std:
     if (c.kind == CXType_ConstantArray) {
         qint64 count = 1;
         CXType elem = c;
+        CXType spelled = type;
         while (elem.kind == CXType_ConstantArray) {
             count *= clang_getArraySize(elem);
             elem = clang_getCanonicalType(clang_getArrayElementType(elem));
+            spelled = clang_getArrayElementType(Desugared(spelled));
         }
         m.size = clang_Type_getSizeOf(c);
         if (count <= 0 || m.size <= 0)
@@ -213,7 +228,7 @@ bool TypeMapper::MapMember(const QString& name, CXType type, qint64 offset, std:
             return true;
         }
         qint64 elemSize = 0;
-        QString elemType = Scalar(elem, &elemSize);
+        QString elemType = ScalarOf(spelled, &elemSize);
         if (!elemType.isEmpty()) {
             m.natural = int(elemSize);
         } else if (elem.kind == CXType_Record) {
@@ -382,7 +397,10 @@ QString TypeMapper::RecordType(CXCursor record)
                 m.natural = 1;
                 a = 1;
             }
-            if (m.offset > cur)
+            // VBA7 leaves out a gap its own alignment makes, so that a Type whose
+            // layouts differ only by pointer size serves 32-bit and 64-bit VBA alike.
+            const bool vbMakesGap = mTarget.dialect == Target::Dialect::VBA7 && AlignUp(cur, a) == m.offset;
+            if (m.offset > cur && !vbMakesGap)
                 pad(cur, m.offset - cur);
             vbAlign = std::max(vbAlign, a);
             laid.push_back(m);
@@ -516,7 +534,7 @@ TypeMapper::Mapped TypeMapper::Parameter(const QString& vbName, CXType type)
             return m;
         }
         qint64 size = 0;
-        const QString scalar = Scalar(p, &size);
+        const QString scalar = ScalarOf(pointee, &size);
         if (!scalar.isEmpty())
             return byRef(scalar);
         return byVal(ptr);
@@ -556,7 +574,7 @@ TypeMapper::Mapped TypeMapper::Parameter(const QString& vbName, CXType type)
         }
     }
     qint64 size = 0;
-    const QString scalar = Scalar(c, &size);
+    const QString scalar = ScalarOf(type, &size);
     if (!scalar.isEmpty())
         return byVal(scalar);
     return {{}, {}, QStringLiteral("parameter %1: no VB type for %2").arg(vbName, TakeString(clang_getTypeSpelling(type)))};
@@ -568,7 +586,7 @@ TypeMapper::Mapped TypeMapper::Return(CXType type)
     if (c.kind == CXType_Void)
         return {};
     qint64 size = 0;
-    const QString scalar = Scalar(c, &size);
+    const QString scalar = ScalarOf(type, &size);
     if (!scalar.isEmpty())
         return {scalar, {}, {}};
     if (c.kind == CXType_Record)

@@ -57,6 +57,8 @@ private:
         bool real = true; // false for padding VB needs and C does not name
     };
     QString Scalar(CXType canonical, qint64* size) const;
+    // As Scalar, for a type as the headers spell it.
+    QString ScalarOf(CXType type, qint64* size) const;
     bool CollectFields(CXType record, qint64 base, std::vector<Member>* out, QString* error);
     bool CollectUnion(CXType record, qint64 base, std::vector<Member>* out, QString* error);
     bool MapMember(const QString& name, CXType type, qint64 offset, std::vector<Member>* out, QString* error);

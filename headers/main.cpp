@@ -18,14 +18,18 @@ using namespace headers;
 namespace {
 
 const char* kUsage =
-    "Usage: zuveru-headers [--out FILE] [--report FILE] [--headers LIST]\n"
+    "Usage: zuveru-headers [--target win32|win64] [--out FILE] [--report FILE] [--headers LIST]\n"
+    "       zuveru-headers module --help\n"
     "\n"
     "Makes win32api.txt: VB declarations (constants, Types, Declare Function/Sub) of the\n"
     "Windows API, read from the mingw-w64 headers and import libraries by libclang. Every\n"
     "Type's layout and every function's stack size is checked against the C compiler's;\n"
     "what does not map faithfully is listed in the skipped report instead.\n"
+    "With --target win64, win64api.txt: the same for 64-bit VBA from the x86_64 headers\n"
+    "(LongPtr, LongLong, x64 layouts; each argument's size checked instead of @N).\n"
     "\n"
-    "  --out FILE      the declaration file (default: win32api.txt)\n"
+    "  --target NAME   win32 (default: mingw-w64-i686-dev) or win64 (mingw-w64-x86-64-dev)\n"
+    "  --out FILE      the declaration file (default: win32api.txt or win64api.txt)\n"
     "  --report FILE   the skipped report: name, header, reason\n"
     "                  (default: win32api-skipped.txt beside the declaration file)\n"
     "  --headers LIST  read these headers (comma-separated) instead of the built-in list\n"
@@ -46,8 +50,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
-    QString out = QStringLiteral("win32api.txt");
+    QString out;
     QString report;
+    Target target = Win32Target();
     QStringList headerList;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -55,7 +60,8 @@ int main(int argc, char** argv)
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (a == QLatin1String("--out") || a == QLatin1String("--report") || a == QLatin1String("--headers")) {
+        if (a == QLatin1String("--out") || a == QLatin1String("--report") || a == QLatin1String("--headers")
+            || a == QLatin1String("--target")) {
             if (i + 1 >= args.size() || args[i + 1].isEmpty())
                 return Usage(a + QStringLiteral(" needs a value"));
             const QString value = args[++i];
@@ -63,19 +69,29 @@ int main(int argc, char** argv)
                 out = value;
             else if (a == QLatin1String("--report"))
                 report = value;
+            else if (a == QLatin1String("--target")) {
+                if (value == QLatin1String("win32"))
+                    target = Win32Target();
+                else if (value == QLatin1String("win64"))
+                    target = Win64Target();
+                else
+                    return Usage(QStringLiteral("unknown target %1 (win32 or win64)").arg(value));
+            }
             else
                 headerList = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
             continue;
         }
         return Usage(QStringLiteral("unknown argument %1").arg(a));
     }
+    if (out.isEmpty())
+        out = target.name + QStringLiteral("api.txt");
     if (report.isEmpty()) {
         const QFileInfo info(out);
         report = info.dir().filePath(info.completeBaseName() + QStringLiteral("-skipped.txt"));
     }
 
     GeneratorOptions options;
-    options.target = Win32Target();
+    options.target = target;
     options.clangInclude = DefaultClangInclude();
     if (!headerList.isEmpty())
         options.units = {headerList};
@@ -93,7 +109,6 @@ int main(int argc, char** argv)
         return 1;
     };
 
-    const Target& target = options.target;
     if (options.progress)
         options.progress(QStringLiteral("reading the import libraries"));
     ImportLibraries libraries;

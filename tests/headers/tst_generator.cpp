@@ -3,6 +3,7 @@
 #include "headers/Checks.h"
 #include "headers/DeclarationSet.h"
 #include "headers/Generator.h"
+#include "headers/ParameterChecks.h"
 #include "headers/VbNames.h"
 
 #include <QFile>
@@ -41,7 +42,7 @@ struct Generated
     bool ok = false;
 };
 
-void Run(const QString& header, const Symbols& symbols, Generated* out)
+void Run(const QString& header, const Symbols& symbols, Generated* out, const Target& target = Win32Target())
 {
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("fixture.h")));
@@ -50,7 +51,7 @@ void Run(const QString& header, const Symbols& symbols, Generated* out)
     file.write(header.toUtf8());
     file.close();
     GeneratorOptions options;
-    options.target = Win32Target();
+    options.target = target;
     options.target.includeDir = dir.path();
     options.units = {{QStringLiteral("fixture.h")}};
     options.clangInclude = DefaultClangInclude();
@@ -210,6 +211,137 @@ private slots:
             QVERIFY2(!g.text.contains(QLatin1Char(' ') + name + QLatin1Char(' ')),
                      qPrintable(QStringLiteral("emitted although skipped: ") + name));
         }
+    }
+
+    // The pointer-sized rules: each typedef the headers spell, as the two targets see it.
+    void pointerSized_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<Symbols>("symbols");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("absent");
+
+        const QString sizes = QStringLiteral(
+            "#ifdef _WIN64\n"
+            "typedef long long INT_PTR; typedef unsigned long long UINT_PTR;\n"
+            "typedef long long LONG_PTR; typedef unsigned long long ULONG_PTR;\n"
+            "#else\n"
+            "typedef int INT_PTR; typedef unsigned int UINT_PTR; typedef long LONG_PTR; typedef unsigned long ULONG_PTR;\n"
+            "#endif\n"
+            "typedef ULONG_PTR DWORD_PTR, SIZE_T; typedef UINT_PTR WPARAM; typedef LONG_PTR LPARAM, LRESULT;\n"
+            "typedef unsigned int UINT; typedef long HRESULT;\n"
+            "typedef LRESULT (__stdcall *WNDPROC)(HWND, UINT, WPARAM, LPARAM);\n");
+        const QString each = sizes
+            + QStringLiteral("LRESULT __stdcall Widen(HWND h, HANDLE x, LPVOID buf, WPARAM w, LPARAM l, INT_PTR a, UINT_PTR b,"
+                             " LONG_PTR c, ULONG_PTR d, DWORD_PTR e, SIZE_T f, WNDPROC cb, DWORD n, UINT u, BOOL ok,"
+                             " HRESULT hr, LONGLONG big, ULONG_PTR* pd);\n"
+                             "typedef struct { DWORD cb; HANDLE h; WORD w; ULONG_PTR extra; LONGLONG q; } MIXED;\n");
+        const Symbols eachSymbols{{QStringLiteral("Widen"), Sym(76)}};
+        QTest::newRow("win64: LongPtr, LongLong, Long")
+            << QStringLiteral("win64") << each << eachSymbols
+            << QStringList{QStringLiteral("Declare Function Widen Lib \"fix\" (ByVal h As LongPtr, ByVal x As LongPtr, ByRef buf As Any, "
+                                          "ByVal w As LongPtr, ByVal l As LongPtr, ByVal a As LongPtr, ByVal b As LongPtr, "
+                                          "ByVal c As LongPtr, ByVal d As LongPtr, ByVal e As LongPtr, ByVal f As LongPtr, "
+                                          "ByVal cb As LongPtr, ByVal n As Long, ByVal u As Long, ByVal ok As Long, "
+                                          "ByVal hr As Long, ByVal big As LongLong, ByRef pd As LongPtr) As LongPtr"),
+                           // x64 puts h at 8, extra at 24: VBA7's own alignment, no padding written.
+                           QStringLiteral("Type MIXED\r\n\tcb As Long\r\n\th As LongPtr\r\n\tw As Integer\r\n"
+                                          "\textra As LongPtr\r\n\tq As LongLong\r\nEnd Type")}
+            << QStringList{};
+        QTest::newRow("win32: the same headers as Long and Currency")
+            << QStringLiteral("win32") << each << eachSymbols
+            << QStringList{QStringLiteral("Declare Function Widen Lib \"fix\" (ByVal h As Long, ByVal x As Long, ByRef buf As Any, "
+                                          "ByVal w As Long, ByVal l As Long, ByVal a As Long, ByVal b As Long, "
+                                          "ByVal c As Long, ByVal d As Long, ByVal e As Long, ByVal f As Long, "
+                                          "ByVal cb As Long, ByVal n As Long, ByVal u As Long, ByVal ok As Long, "
+                                          "ByVal hr As Long, ByVal big As Currency, ByRef pd As Long) As Long"),
+                           QStringLiteral("Type MIXED\r\n\tcb As Long\r\n\th As Long\r\n\tw As Integer\r\n\tPadding As Integer\r\n"
+                                          "\textra As Long\r\n\tq As Currency\r\nEnd Type")}
+            << QStringList{};
+        const QString structs = QStringLiteral(
+            "typedef struct { long x, y; } POINT;\ntypedef struct { long left, top, right, bottom; } RECT;\n"
+            "typedef struct { char a, b, c; } THREE;\n"
+            "HWND __stdcall FromPoint(POINT pt);\nvoid __stdcall Fill(RECT r);\nvoid __stdcall Odd(THREE t);\n");
+        const Symbols structSymbols{{QStringLiteral("FromPoint"), Sym(-1)}, {QStringLiteral("Fill"), Sym(-1)},
+                                    {QStringLiteral("Odd"), Sym(-1)}};
+        QTest::newRow("win64: a struct by value in a register or by a copy's address")
+            << QStringLiteral("win64") << structs << structSymbols
+            << QStringList{QStringLiteral("Declare Function FromPoint Lib \"fix\" (ByVal pt As LongLong) As LongPtr"),
+                           QStringLiteral("Declare Sub Fill Lib \"fix\" (ByRef r As RECT)"),
+                           QStringLiteral("Declare Sub Odd Lib \"fix\" (ByRef t As THREE)")}
+            << QStringList{};
+        // GetLongPtrA is exported on x64 only; the 32-bit headers make it a name for GetLongA.
+        const QString oneSide = sizes
+            + QStringLiteral("long __stdcall GetLongA(HWND h, int i);\n"
+                             "#ifdef _WIN64\nLONG_PTR __stdcall GetLongPtrA(HWND h, int i);\n"
+                             "#else\n#define GetLongPtrA GetLongA\n#endif\n");
+        QTest::newRow("win64: a 64-bit-only export")
+            << QStringLiteral("win64") << oneSide
+            << Symbols{{QStringLiteral("GetLongA"), Sym(-1)}, {QStringLiteral("GetLongPtrA"), Sym(-1)}}
+            << QStringList{QStringLiteral("Declare Function GetLongA Lib \"fix\" (ByVal h As LongPtr, ByVal i As Long) As Long"),
+                           QStringLiteral("Declare Function GetLongPtrA Lib \"fix\" (ByVal h As LongPtr, ByVal i As Long) As LongPtr")}
+            << QStringList{};
+        QTest::newRow("win32: not there")
+            << QStringLiteral("win32") << oneSide << Symbols{{QStringLiteral("GetLongA"), Sym(8)}}
+            << QStringList{QStringLiteral("Declare Function GetLongA Lib \"fix\" (ByVal h As Long, ByVal i As Long) As Long")}
+            << QStringList{QStringLiteral("GetLongPtrA")};
+    }
+
+    void pointerSized()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, header);
+        QFETCH(Symbols, symbols);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, absent);
+        Generated g;
+        Run(header, symbols, &g, target == QLatin1String("win64") ? Win64Target() : Win32Target());
+        QVERIFY2(g.ok, qPrintable(g.error));
+        for (const QString& line : lines)
+            QVERIFY2(g.text.contains(QStringLiteral("\r\n") + line + QStringLiteral("\r\n")),
+                     qPrintable(QStringLiteral("missing: ") + line + QStringLiteral("\nin:\n") + g.text));
+        for (const QString& name : absent)
+            QVERIFY2(!g.text.contains(QLatin1Char(' ') + name + QLatin1Char(' ')), qPrintable(QStringLiteral("emitted: ") + name));
+        QVERIFY2(g.set.SkippedList().empty(), qPrintable(g.set.SkippedText()));
+    }
+
+    // The x64 argument check: each VB parameter against the C argument's slot.
+    void argumentSlots_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("cSlots"); // size, "p" for an address or pointer-sized integer
+        QTest::addColumn<QString>("reason"); // a word of the mismatch; empty when they match
+        QTest::newRow("match") << QStringLiteral("Declare PtrSafe Function F Lib \"k\" Alias \"G\" (ByVal h As LongPtr, "
+                                                 "ByRef r As RECT, ByVal s As String, ByVal n As Long, ByVal q As LongLong, "
+                                                 "ByVal b As Byte) As Long")
+                               << QStringLiteral("8p 8p 8p 4 8 1") << QString();
+        QTest::newRow("a handle as Long") << QStringLiteral("Declare Sub F Lib \"k\" (ByVal h As Long)")
+                                          << QStringLiteral("8p") << QStringLiteral("argument 1");
+        QTest::newRow("LongPtr on a DWORD") << QStringLiteral("Declare Sub F Lib \"k\" (ByVal a As Long, ByVal n As LongPtr)")
+                                            << QStringLiteral("4 4") << QStringLiteral("argument 2");
+        QTest::newRow("LongLong on an LPARAM") << QStringLiteral("Declare Sub F Lib \"k\" (ByVal l As LongLong)")
+                                               << QStringLiteral("8p") << QStringLiteral("pointer-sized");
+        QTest::newRow("one parameter too few") << QStringLiteral("Declare Sub F Lib \"k\" ()")
+                                               << QStringLiteral("4") << QStringLiteral("C has 1");
+        QTest::newRow("no list") << QStringLiteral("Declare Sub F Lib \"k\"") << QString() << QStringLiteral("no parameter list");
+    }
+    void argumentSlots()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, cSlots);
+        QFETCH(QString, reason);
+        std::vector<ArgumentSlot> c;
+        for (const QString& s : cSlots.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            c.push_back({s.chopped(s.endsWith(QLatin1Char('p')) ? 1 : 0).toLongLong(), s.endsWith(QLatin1Char('p'))});
+        QString why;
+        const std::vector<ArgumentSlot> vb = VbArgumentSlots(line, Win64Target(), &why);
+        if (why.isEmpty())
+            why = CompareArgumentSlots(c, vb);
+        if (reason.isEmpty())
+            QCOMPARE(why, QString());
+        else
+            QVERIFY2(why.contains(reason), qPrintable(why));
     }
 
     void fileFormat()

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -17,16 +18,27 @@ class TestSetImport : public QObject
     Q_OBJECT
 
 private slots:
+    void importsIntoAFreshDatabase_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("ptr"); // VB's type of a handle or pointer-sized value in the set
+        QTest::newRow("win32api.txt") << QStringLiteral(ZV_WIN32API_FILE) << QStringLiteral("Long");
+        QTest::newRow("win64api.txt") << QStringLiteral(ZV_WIN64API_FILE) << QStringLiteral("LongPtr");
+    }
+
     void importsIntoAFreshDatabase()
     {
+        QFETCH(QString, path);
+        QFETCH(QString, ptr);
         ScriptedUi ui;
         RecordingView view;
         CDatabase db(&view);
-        ui.inputAnswers << QStringLiteral("fromheaders");
+        const QString dbName = QFileInfo(path).completeBaseName();
+        ui.inputAnswers << dbName;
         db.CreateDB();
         QVERIFY(db.IsOpen());
         ui.clear();
-        db.ImportTextToDB(QStringLiteral(ZV_WIN32API_FILE));
+        db.ImportTextToDB(path);
         QCOMPARE(ui.messages(), QStringList());
         // Every name is unique in its table, so nothing is refused.
         QFile log(QDir(ProgramDir()).filePath(QStringLiteral("import.log")));
@@ -34,7 +46,7 @@ private slots:
         QCOMPARE(log.size(), 0);
         db.CloseDB();
 
-        SQLite::Database file(QDir(ProgramDir()).filePath(QStringLiteral("fromheaders.mdb")).toStdString(),
+        SQLite::Database file(QDir(ProgramDir()).filePath(dbName + QStringLiteral(".mdb")).toStdString(),
                               SQLite::OPEN_READONLY);
         auto text = [&](int category, const char* name) {
             SQLite::Statement q(file, "SELECT Text FROM " + TableName(category).toStdString() + " WHERE Name = ?");
@@ -48,16 +60,16 @@ private slots:
         QCOMPARE(text(CatTypes, "RECT"),
                  QStringLiteral("Type RECT\r\n\tleft As Long\r\n\ttop As Long\r\n\tright As Long\r\n\tbottom As Long\r\nEnd Type\r\n"));
         QCOMPARE(text(CatFunctions, "GetWindowRect"),
-                 QStringLiteral("GetWindowRect Lib \"user32\" (ByVal hWnd As Long, ByRef lpRect As RECT) As Long"));
+                 QStringLiteral("GetWindowRect Lib \"user32\" (ByVal hWnd As %1, ByRef lpRect As RECT) As Long").arg(ptr));
         QCOMPARE(text(CatFunctions, "MessageBox"),
-                 QStringLiteral("MessageBox Lib \"user32\" Alias \"MessageBoxA\" (ByVal hWnd As Long, ByVal lpText As String, "
-                                "ByVal lpCaption As String, ByVal uType As Long) As Long"));
+                 QStringLiteral("MessageBox Lib \"user32\" Alias \"MessageBoxA\" (ByVal hWnd As %1, ByVal lpText As String, "
+                                "ByVal lpCaption As String, ByVal uType As Long) As Long").arg(ptr));
         QCOMPARE(text(CatFunctions, "SendMessage"),
-                 QStringLiteral("SendMessage Lib \"user32\" Alias \"SendMessageA\" (ByVal hWnd As Long, ByVal Msg As Long, "
-                                "ByVal wParam As Long, ByVal lParam As Long) As Long"));
+                 QStringLiteral("SendMessage Lib \"user32\" Alias \"SendMessageA\" (ByVal hWnd As %1, ByVal Msg As Long, "
+                                "ByVal wParam As %1, ByVal lParam As %1) As %1").arg(ptr));
         QCOMPARE(text(CatSubs, "Sleep"), QStringLiteral("Sleep Lib \"kernel32\" (ByVal dwMilliseconds As Long)"));
 
-        QFile set(QStringLiteral(ZV_WIN32API_FILE));
+        QFile set(path);
         QVERIFY(set.open(QIODevice::ReadOnly));
         const QByteArray bytes = set.readAll();
         QCOMPARE(count(CatConstants), int(bytes.count("\r\nGlobal Const ")));

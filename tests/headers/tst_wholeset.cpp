@@ -5,6 +5,7 @@
 #include "headers/DeclarationSet.h"
 #include "headers/Generator.h"
 #include "headers/ImportLibraries.h"
+#include "headers/ParameterChecks.h"
 #include "headers/SetFiles.h"
 #include "model/CodePage.h"
 
@@ -16,11 +17,44 @@ using namespace headers;
 
 namespace {
 
-QString ReadSet()
+QString ReadSet(const QString& path)
 {
-    QFile file(QStringLiteral(ZV_WIN32API_FILE));
+    QFile file(path);
     return file.open(QIODevice::ReadOnly) ? DecodeCp1252(file.readAll()) : QString();
 }
+
+Target TargetNamed(const QString& name)
+{
+    return name == QLatin1String("win64") ? Win64Target() : Win32Target();
+}
+
+// Parses the units of a set's headers as the generator does, for clang's own view.
+class HeaderUnits
+{
+public:
+    explicit HeaderUnits(const GeneratorOptions& options)
+    {
+        for (const QString& a : ClangArguments(options))
+            mStorage.push_back(a.toUtf8());
+        for (const QByteArray& a : mStorage)
+            mArgv.push_back(a.constData());
+    }
+    ~HeaderUnits() { clang_disposeIndex(mIndex); }
+    CXTranslationUnit Parse(const QStringList& unit)
+    {
+        QByteArray main;
+        for (const QString& h : unit)
+            main += "#include <" + h.toUtf8() + ">\n";
+        CXUnsavedFile file{"check.c", main.constData(), static_cast<unsigned long>(main.size())};
+        return clang_parseTranslationUnit(mIndex, "check.c", mArgv.data(), int(mArgv.size()), &file, 1,
+                                          CXTranslationUnit_SkipFunctionBodies);
+    }
+
+private:
+    CXIndex mIndex = clang_createIndex(0, 0);
+    std::vector<QByteArray> mStorage;
+    std::vector<const char*> mArgv;
+};
 
 // The Type blocks of a declaration file, by upper-case name.
 QHash<QString, QString> TypeBlocks(const QString& text)
@@ -48,24 +82,113 @@ class TestWholeSet : public QObject
     Q_OBJECT
 
 private:
-    QString mText;
+    QHash<QString, QString> mTexts; // by target name
+    QString mText;                  // the set of the current row
+
+    void addSets()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("win32") << QStringLiteral("win32");
+        QTest::newRow("win64") << QStringLiteral("win64");
+    }
+    void selectSet()
+    {
+        QFETCH(QString, target);
+        mText = mTexts.value(target);
+    }
 
 private slots:
     void initTestCase()
     {
-        mText = ReadSet();
-        QVERIFY2(!mText.isEmpty(), ZV_WIN32API_FILE " was not made by the build");
+        mTexts.insert(QStringLiteral("win32"), ReadSet(QStringLiteral(ZV_WIN32API_FILE)));
+        mTexts.insert(QStringLiteral("win64"), ReadSet(QStringLiteral(ZV_WIN64API_FILE)));
+        QVERIFY2(!mTexts[QStringLiteral("win32")].isEmpty(), ZV_WIN32API_FILE " was not made by the build");
+        QVERIFY2(!mTexts[QStringLiteral("win64")].isEmpty(), ZV_WIN64API_FILE " was not made by the build");
+        mText = mTexts.value(QStringLiteral("win32"));
     }
 
+    void sizes_data() { addSets(); }
     void sizes()
     {
+        selectSet();
         QVERIFY(mText.count(QStringLiteral("\r\nGlobal Const ")) >= 35000);
         QVERIFY(mText.count(QStringLiteral("\r\nType ")) >= 2500);
         QVERIFY(mText.count(QStringLiteral("\r\nDeclare ")) >= 7000);
     }
 
+    // x64 has no @N: each argument's size, and LongPtr exactly where C passes an
+    // address or a pointer-sized integer, compared with clang's view of the function.
+    void argumentsMatchClang()
+    {
+        const QString text = mTexts.value(QStringLiteral("win64"));
+        QVERIFY(text.startsWith(QStringLiteral("' win64api.txt: Windows API declarations for 64-bit VBA")));
+        QVERIFY(text.contains(QStringLiteral("with PtrSafe")));
+        const Target target = Win64Target();
+        ImportLibraries libraries;
+        QString error;
+        QVERIFY2(libraries.Load(target.libDir, &error), qPrintable(error));
+        static const QRegularExpression declare(
+            QStringLiteral("^Declare (?:Function|Sub) (\\S+) Lib \"([^\"]+)\"(?: Alias \"([^\"]+)\")?"));
+        QHash<QString, QString> lines; // C name -> Declare line
+        QStringList wrong;
+        for (const QString& line : text.split(QStringLiteral("\r\n"))) {
+            const auto m = declare.match(line);
+            if (!m.hasMatch())
+                continue;
+            const QString cName = m.capturedLength(3) ? m.captured(3) : m.captured(1);
+            const ImportSymbol* symbol = libraries.Find(cName);
+            if (!symbol || symbol->dll != m.captured(2))
+                wrong << cName + QStringLiteral(": not exported by ") + m.captured(2);
+            lines.insert(cName, line);
+        }
+
+        GeneratorOptions options;
+        options.target = target;
+        options.clangInclude = DefaultClangInclude();
+        HeaderUnits units(options);
+        struct Context
+        {
+            const QHash<QString, QString>* lines;
+            const Target* target;
+            QSet<QString> checked;
+            QStringList* wrong;
+        } ctx{&lines, &target, {}, &wrong};
+        for (const QStringList& unit : options.units) {
+            CXTranslationUnit tu = units.Parse(unit);
+            QVERIFY(tu);
+            clang_visitChildren(
+                clang_getTranslationUnitCursor(tu),
+                [](CXCursor c, CXCursor, CXClientData data) {
+                    auto* ctx = static_cast<Context*>(data);
+                    if (clang_getCursorKind(c) != CXCursor_FunctionDecl)
+                        return CXChildVisit_Continue;
+                    const QString name = Spelling(c);
+                    auto it = ctx->lines->constFind(name);
+                    if (it == ctx->lines->constEnd() || ctx->checked.contains(name))
+                        return CXChildVisit_Continue;
+                    ctx->checked.insert(name);
+                    std::vector<ArgumentSlot> cSlots;
+                    for (int i = 0; i < clang_Cursor_getNumArguments(c); ++i)
+                        cSlots.push_back(CArgumentSlot(clang_getCursorType(clang_Cursor_getArgument(c, unsigned(i))), *ctx->target));
+                    QString why;
+                    const std::vector<ArgumentSlot> vb = VbArgumentSlots(*it, *ctx->target, &why);
+                    if (why.isEmpty())
+                        why = CompareArgumentSlots(cSlots, vb);
+                    if (!why.isEmpty())
+                        *ctx->wrong << name + QStringLiteral(": ") + why;
+                    return CXChildVisit_Continue;
+                },
+                &ctx);
+            clang_disposeTranslationUnit(tu);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 20).join(QLatin1Char('\n'))));
+        QCOMPARE(ctx.checked.size(), lines.size());
+        QVERIFY(lines.size() >= 7000);
+    }
+
     void stackSizesMatchTheImportLibraries()
     {
+        mText = mTexts.value(QStringLiteral("win32"));
         ImportLibraries libraries;
         QString error;
         QVERIFY2(libraries.Load(Win32Target().libDir, &error), qPrintable(error));
@@ -93,11 +216,22 @@ private slots:
         QVERIFY(checked >= 7000);
     }
 
+    void layoutsMatchClang_data() { addSets(); }
     void layoutsMatchClang()
     {
+        QFETCH(QString, target);
+        selectSet();
         const QHash<QString, QString> blocks = TypeBlocks(mText);
         QVERIFY(blocks.size() >= 2500);
-        const Target target = Win32Target();
+        checkLayouts(blocks, TargetNamed(target), TargetNamed(target));
+    }
+
+private:
+    // Lays out each Type block under `vbTarget`'s rules and compares it with clang's
+    // layout of the struct of the same name for `cTarget`.
+    void checkLayouts(const QHash<QString, QString>& blocks, const Target& vbTarget, const Target& cTarget)
+    {
+        const Target& target = vbTarget;
 
         // The VB layouts, each Type after the Types its members name.
         VbLayoutTable vb;
@@ -119,26 +253,15 @@ private slots:
         // clang's layouts of the same structs: every unit of the set, by the name the
         // Type has (its typedef or its tag).
         GeneratorOptions options;
-        options.target = target;
+        options.target = cTarget;
         options.clangInclude = DefaultClangInclude();
-        std::vector<QByteArray> storage;
-        for (const QString& a : ClangArguments(options))
-            storage.push_back(a.toUtf8());
-        std::vector<const char*> argv;
-        for (const QByteArray& a : storage)
-            argv.push_back(a.constData());
-        CXIndex index = clang_createIndex(0, 0);
+        HeaderUnits units(options);
         int types = 0;
         int members = 0;
         QStringList wrong;
         QSet<QString> seen;
         for (const QStringList& unit : options.units) {
-            QByteArray main;
-            for (const QString& h : unit)
-                main += "#include <" + h.toUtf8() + ">\n";
-            CXUnsavedFile file{"check.c", main.constData(), static_cast<unsigned long>(main.size())};
-            CXTranslationUnit tu = clang_parseTranslationUnit(index, "check.c", argv.data(), int(argv.size()), &file, 1,
-                                                              CXTranslationUnit_SkipFunctionBodies);
+            CXTranslationUnit tu = units.Parse(unit);
             QVERIFY(tu);
             struct Context
             {
@@ -192,7 +315,6 @@ private slots:
             }
             clang_disposeTranslationUnit(tu);
         }
-        clang_disposeIndex(index);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 20).join(QLatin1Char('\n'))));
         QStringList unmatched;
         for (auto it = blocks.begin(); it != blocks.end(); ++it)
@@ -203,19 +325,23 @@ private slots:
         QVERIFY(members >= 15000);
     }
 
+private slots:
+    void theBuildsFileIsWhatTheGeneratorMakes_data() { addSets(); }
     void theBuildsFileIsWhatTheGeneratorMakes()
     {
         // Same headers, same bytes: a fresh run gives the file the build wrote.
+        QFETCH(QString, target);
+        selectSet();
         ImportLibraries libraries;
         QString error;
-        const Target target = Win32Target();
-        QVERIFY2(libraries.Load(target.libDir, &error), qPrintable(error));
+        const Target t = TargetNamed(target);
+        QVERIFY2(libraries.Load(t.libDir, &error), qPrintable(error));
         GeneratorOptions options;
-        options.target = target;
+        options.target = t;
         options.clangInclude = DefaultClangInclude();
         DeclarationSet set;
         QVERIFY2(Generate(options, [&](const QString& n) { return libraries.Find(n); }, &set, &error), qPrintable(error));
-        QVERIFY(set.Text(SetTitle(target)) == mText);
+        QVERIFY(set.Text(SetTitle(t)) == mText);
     }
 };
 
