@@ -4,7 +4,7 @@
 #include "app/Globals.h"
 #include "browser/frmFind.h"
 #include "database/CDatabase.h"
-#include "database/FindSource.h"
+#include "storage/FindSource.h"
 #include "model/Categories.h"
 #include "model/TextRules.h"
 #include "model/TypeDependencies.h"

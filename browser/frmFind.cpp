@@ -5,7 +5,7 @@
 #include "browser/Browser.h"
 #include "browser/FindResultsModel.h"
 #include "database/CDatabase.h"
-#include "database/Dao.h"
+#include "storage/Dao.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>

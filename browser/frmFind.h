@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/FindSource.h"
+#include "storage/FindSource.h"
 #include "model/FindIndex.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/Dao.h"
+#include "storage/Dao.h"
 
 #include <QString>
 #include <memory>

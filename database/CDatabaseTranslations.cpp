@@ -3,7 +3,7 @@
 #include "app/Globals.h"
 #include "app/Helpers.h"
 #include "database/IBrowserView.h"
-#include "database/DaoBatch.h"
+#include "storage/DaoBatch.h"
 #include "database/ITranslatorView.h"
 #include "dialogs/CProgressDlg.h"
 #include "model/Categories.h"

@@ -1,4 +1,4 @@
-#include "database/Dao.h"
+#include "storage/Dao.h"
 
 #include "model/Categories.h"
 #include "model/TextRules.h"

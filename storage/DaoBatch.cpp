@@ -1,4 +1,4 @@
-#include "database/DaoBatch.h"
+#include "storage/DaoBatch.h"
 
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
-#include "database/FindSource.h"
+#include "storage/FindSource.h"
 
-#include "database/Dao.h"
+#include "storage/Dao.h"
 #include "model/Categories.h"
 #include "model/FindIndex.h"
 

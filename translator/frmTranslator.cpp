@@ -2,8 +2,8 @@
 
 #include "app/Globals.h"
 #include "app/Helpers.h"
-#include "browser/AddItem.h"
-#include "browser/CSplit.h"
+#include "widgets/AddItem.h"
+#include "widgets/CSplit.h"
 #include "dialogs/CProgressDlg.h"
 #include "model/Categories.h"
 #include "model/TextRules.h"

@@ -5,7 +5,7 @@
 #include "app/Globals.h"
 #include "app/Helpers.h"
 #include "app/UiService.h"
-#include "browser/AddItem.h"
+#include "widgets/AddItem.h"
 #include "model/Categories.h"
 #include "model/TextRules.h"
 

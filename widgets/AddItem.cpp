@@ -1,4 +1,4 @@
-#include "browser/AddItem.h"
+#include "widgets/AddItem.h"
 
 #include "app/Helpers.h"
 #include "model/TextRules.h"

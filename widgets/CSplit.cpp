@@ -1,4 +1,4 @@
-#include "browser/CSplit.h"
+#include "widgets/CSplit.h"
 
 #include "app/UiService.h"
 

@@ -1,7 +1,7 @@
 #include "BrowserSession.h"
 #include "common/TestMain.h"
 
-#include "browser/AddItem.h"
+#include "widgets/AddItem.h"
 #include "browser/Browser.h"
 #include "browser/NameListModel.h"
 

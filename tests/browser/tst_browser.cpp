@@ -3,7 +3,7 @@
 
 #include "app/Helpers.h"
 #include "app/MousePointer.h"
-#include "browser/AddItem.h"
+#include "widgets/AddItem.h"
 #include "browser/Browser.h"
 #include "browser/NameListModel.h"
 #include "translator/frmTranslator.h"

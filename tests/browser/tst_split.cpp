@@ -4,7 +4,7 @@
 #include "app/ScriptedUi.h"
 #include "browser/Browser.h"
 #include "browser/BrowserSession.h"
-#include "browser/CSplit.h"
+#include "widgets/CSplit.h"
 #include "translator/frmTranslator.h"
 
 #include <QCursor>

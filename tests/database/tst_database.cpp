@@ -6,7 +6,7 @@
 #include "app/ProgramDir.h"
 #include "app/ScriptedUi.h"
 #include "database/CDatabase.h"
-#include "database/Dao.h"
+#include "storage/Dao.h"
 #include "model/Categories.h"
 
 #include <SQLiteCpp/Database.h>

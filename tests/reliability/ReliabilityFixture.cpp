@@ -3,7 +3,7 @@
 #include "app/Globals.h"
 #include "browser/Browser.h"
 #include "database/CDatabase.h"
-#include "browser/AddItem.h"
+#include "widgets/AddItem.h"
 #include "browser/NameListModel.h"
 #include "model/Categories.h"
 #include "translator/frmTranslator.h"

@@ -14,7 +14,7 @@
 #include "ReliabilityFixture.h"
 
 #include "browser/Browser.h"
-#include "database/Dao.h"
+#include "storage/Dao.h"
 #include "model/Categories.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "app/Globals.h"
 #include "app/Helpers.h"
 #include "app/ScriptedUi.h"
-#include "browser/AddItem.h"
+#include "widgets/AddItem.h"
 #include "dialogs/frmProgressDlg.h"
 #include "dialogs/frmSelectFile.h"
 #include "model/Categories.h"
