@@ -1,6 +1,7 @@
 #include "bench/BenchFloors.h"
 
 #include "model/Categories.h"
+#include "model/DeclarationReader.h"
 #include "model/LineReader.h"
 #include "model/TextRules.h"
 
@@ -18,67 +19,6 @@ std::string Utf8(const QString& s)
     const QByteArray bytes = s.toUtf8();
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
-
-class Parser
-{
-public:
-    Parser(LineReader& reader, std::vector<FloorRecord>& out) : mReader(reader), mOut(out) {}
-
-    void Run()
-    {
-        while (!mReader.AtEnd())
-            Line(mReader.ReadLine());
-    }
-
-private:
-    void Line(const QString& raw)
-    {
-        const QString line = TrimmedNonPrintable(raw);
-        const LineKind kind = ClassifyLine(line);
-        switch (kind) {
-        case LineKind::Constant:
-        case LineKind::Sub:
-        case LineKind::Function: {
-            const QString text = TrimSpaces(line.mid(PrefixLength(kind)));
-            const std::optional<QString> name = DeclarationName(kind, text);
-            if (name)
-                mOut.push_back({DeclarationCategory(kind), Utf8(*name), Utf8(text)});
-            return;
-        }
-        case LineKind::TypeStart:
-            Type(line);
-            return;
-        default:
-            return;
-        }
-    }
-
-    void Type(const QString& start)
-    {
-        QString name = TrimmedNonPrintable(start.mid(4));
-        QString text = start + QStringLiteral("\r\n");
-        while (!mReader.AtEnd()) {
-            const QString member = TrimmedNonPrintable(mReader.ReadLine());
-            if (IsEndLine(member)) {
-                text += member + QStringLiteral("\r\n");
-                break;
-            }
-            text += QLatin1Char('\t') + member + QStringLiteral("\r\n");
-            if (IsBlockBreaker(member)) {
-                Line(member);
-                return;
-            }
-        }
-        const qsizetype quote = name.indexOf(QLatin1Char('\''));
-        if (quote >= 0)
-            name.truncate(quote);
-        if (!name.isEmpty())
-            mOut.push_back({CatTypes, Utf8(name), Utf8(text)});
-    }
-
-    LineReader& mReader;
-    std::vector<FloorRecord>& mOut;
-};
 
 QString SqliteError(sqlite3* db, const char* what)
 {
@@ -107,7 +47,10 @@ bool ParseImportRecords(const QString& path, std::vector<FloorRecord>* records, 
         return false;
     }
     records->clear();
-    Parser(reader, *records).Run();
+    DeclarationReader declarations(reader, {});
+    while (declarations.Next())
+        if (const std::optional<DeclarationRecord> record = ImportRecord(declarations))
+            records->push_back({record->table, Utf8(record->name), Utf8(record->text)});
     if (reader.Error()) {
         *error = reader.Error().description;
         return false;

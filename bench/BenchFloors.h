@@ -15,7 +15,7 @@ struct FloorRecord
     std::string text;
 };
 
-// Takes a declaration text file apart by the text import's rules (not timed).
+// Takes a declaration text file apart as the text import does (not timed).
 // False when the file cannot be read.
 bool ParseImportRecords(const QString& path, std::vector<FloorRecord>* records, QString* error);
 

@@ -6,6 +6,7 @@
 #include "dialogs/DoEvents.h"
 #include "model/Categories.h"
 #include "model/CodePage.h"
+#include "model/DeclarationReader.h"
 #include "model/LineReader.h"
 #include "model/TextRules.h"
 #include "translator/TranslatorList.h"
@@ -80,50 +81,30 @@ void CReadVB::ReadDeclarations(const QString& path)
         mKeys[std::size_t(list)].Reserve(room);
     }
 
-    // The line that cut a Type block short; it is read next as a line of its own.
-    std::optional<QString> pending;
-    // Lines are taken as the file's bytes into one reused buffer: the cleaning
-    // and the line kinds read the same on bytes, and an item keeps its bytes, so
-    // only the lines of Type blocks are ever decoded.
-    QByteArray bytes;
-    QString line;
+    // Lines are taken as the file's bytes, members exactly as read:
+    // indentation is part of a type's text.
+    DeclarationReader declarations(file, {.bytes = true, .cleanMembers = false});
     // Cancel is looked at before every line; window events, which alone can set
     // it, run once before the first line (the progress window shows at once)
     // and then from the progress reports, every few milliseconds.
     DoEvents();
-    while (pending || !file.AtEnd()) {
+    while (!declarations.AtEnd()) {
         if (gCancel) {
             gCancel = false;
             file.Close();
             return;
         }
-
-        if (pending) {
-            bytes = EncodeCp1252(*std::exchange(pending, std::nullopt));
-        } else {
-            file.ReadLine(bytes);
-            if (file.Error())
-                break;
-        }
+        // The lines of a Type block are not counted; the line that cut one
+        // short is.
+        if (!declarations.Next())
+            break;
         ++counter;
 
-        const QByteArrayView cleaned = TrimmedNonPrintable(QByteArrayView(bytes));
-        const LineKind kind = ClassifyLine(cleaned);
-        switch (kind) {
-        case LineKind::Constant:
-        case LineKind::Sub:
-        case LineKind::Function:
-            AddItem(DeclarationCategory(kind), cleaned.sliced(PrefixLength(kind)));
-            break;
-        case LineKind::TypeStart:
-            DecodeCp1252(cleaned, line);
-            pending = ReadType(file, line, CatTypes);
-            break;
-        default:
-            break;
-        }
-        if (file.Error())
-            break;
+        const LineKind kind = declarations.Kind();
+        if (kind == LineKind::TypeStart)
+            AddType(declarations);
+        else if (const int list = DeclarationCategory(kind); list >= 0)
+            AddItem(list, declarations.ItemBytes());
 
         if (counter % kProgressStep == 0)
             mProgress->Update(file.Pos() + 1, total);
@@ -141,40 +122,21 @@ void CReadVB::ReadDeclarations(const QString& path)
     file.Close();
 }
 
-std::optional<QString> CReadVB::ReadType(LineReader& file, const QString& line, int list)
+void CReadVB::AddType(const DeclarationReader& declarations)
 {
     ++gTypeCount;
     const qint32 n = gTypeCount;
     if (n > TypeTableSize())
         ResizeTypeTable(gTypeCount + kTypeTableGrowth);
-    gTypes[std::size_t(n)].Name = line.mid(PrefixLength(LineKind::TypeStart));
-
-    // The block is gathered in one reused string and copied out at its exact
-    // size once it ends.
-    const auto addLine = [this](QStringView text) {
-        mBlock.append(text.utf16(), std::size_t(text.size()));
-        mBlock.append(QStringView(gCRLF).utf16(), std::size_t(gCRLF.size()));
-    };
-    mBlock.clear();
-    addLine(line);
-    while (!file.AtEnd()) {
-        // Member lines stay exactly as read: indentation is part of the type's text.
-        file.ReadLine(mMember);
-        if (file.Error())
-            return std::nullopt;
-        if (IsBlockBreaker(mMember)) {
-            // The block never ended. Its type is dropped, but the line that showed
-            // it is a declaration of its own and must not be lost with it.
-            ShowError(QStringLiteral("ReadType"));
-            return QString(mMember.constData(), mMember.size());
-        }
-        addLine(mMember);
-        if (IsEndLine(mMember))
-            break;
+    gTypes[std::size_t(n)].Name = declarations.TypeName().toString();
+    if (declarations.TypeCutShort()) {
+        // The block never ended. Its type is dropped, but the line that showed
+        // it is read next as a declaration of its own.
+        ShowError(QStringLiteral("ReadType"));
+        return;
     }
-    gTypes[std::size_t(n)].Text = QStringView(mBlock).toString();
-    AddItem(list, gTypes[std::size_t(n)].Name, n);
-    return std::nullopt;
+    gTypes[std::size_t(n)].Text = declarations.TypeText().toString();
+    AddItem(CatTypes, gTypes[std::size_t(n)].Name, n);
 }
 
 void CReadVB::AddItem(int list, QStringView text, qint32 tag)

@@ -11,7 +11,7 @@
 #include <vector>
 
 class CProgressDlg;
-class LineReader;
+class DeclarationReader;
 
 // Reads a declaration text file into the translator's Constants, Types,
 // Functions and Subs lists and the type table gTypes. Lives for one read.
@@ -33,9 +33,8 @@ public:
 private:
     void PrepareLists();
     void ReadDeclarations(const QString& path);
-    // Reads the rest of a Type block whose cleaned start line is `line`. Returns
-    // the line that cut an unterminated block short, for the caller to read next.
-    std::optional<QString> ReadType(LineReader& file, const QString& line, int list);
+    // Enters the Type block just read into gTypes and the Types list.
+    void AddType(const DeclarationReader& declarations);
     void ShowLists();
     void AddItem(int list, QStringView text, qint32 tag);
     void AddItem(int list, QByteArrayView cp1252);
@@ -45,7 +44,4 @@ private:
     // Items gathered while reading, moved into the lists once at the end.
     std::array<ReadListItems, 4> mItems;
     std::array<ListSortKeys, 4> mKeys;
-    // The Type block being read, and its latest line.
-    std::u16string mBlock;
-    QString mMember;
 };

@@ -3,6 +3,7 @@
 
 #include "model/Categories.h"
 #include "model/CodePage.h"
+#include "model/DeclarationReader.h"
 #include "model/FileError.h"
 #include "model/LineReader.h"
 #include "model/LineWriter.h"
@@ -88,6 +89,8 @@ private slots:
     void lineReaderOpenFails_data();
     void lineReaderOpenFails();
     void lineReaderReadError();
+    void declarationReader_data();
+    void declarationReader();
     void everyByteButLineEndsSurvives();
 
     void lineWriterWritesCp1252Lines();
@@ -889,6 +892,84 @@ void Tst_model::lineWriterReportsFullDisk()
     QVERIFY(!writer.Close());
     QCOMPARE(writer.Error().number, kErrDeviceIO);
     QVERIFY(!writer.WriteLine(QStringLiteral("later")));
+}
+
+void Tst_model::declarationReader_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("bytes");
+    QTest::addColumn<bool>("cleanMembers");
+    // One entry a line taken: "kind:item" for a declaration line, "Type:name|text"
+    // (and "|cut" when cut short) for a Type block.
+    QTest::addColumn<QStringList>("taken");
+
+    const QByteArray declarations = "\tGlobal Const A = 1 \r\n'note\r\n\r\nDeclare Sub S Lib \"k\" ()\x01\n"
+                                    "Declare Function F Lib \"k\" () As Long";
+    const QStringList declared{QStringLiteral("Constant:A = 1"), QStringLiteral("Comment:'note"),
+                               QStringLiteral("Blank:"), QStringLiteral("Sub:S Lib \"k\" ()"),
+                               QStringLiteral("Function:F Lib \"k\" () As Long")};
+    QTest::newRow("declarations as strings") << declarations << false << true << declared;
+    QTest::newRow("declarations as bytes") << declarations << true << false << declared;
+    QTest::newRow("bytes kept past ASCII") << QByteArray("Global Const \xe9 = 1") << true << false
+                                           << QStringList{QStringLiteral("Constant:\u00e9 = 1")};
+
+    const QByteArray type = " Type  T \r\n  a As Long \r\n\r\n End Type\r\nGlobal Const B = 2\r\n";
+    QTest::newRow("members cleaned and indented")
+        << type << false << true
+        << QStringList{QStringLiteral("Type: T|Type  T\r\n\ta As Long\r\n\t\r\nEnd Type\r\n"),
+                       QStringLiteral("Constant:B = 2")};
+    // Read as is, " End Type" is no end line, and the next declaration cuts the block short.
+    QTest::newRow("members as read")
+        << type << true << false
+        << QStringList{QStringLiteral("Type: T|Type  T\r\n  a As Long \r\n\r\n End Type\r\n|cut"),
+                       QStringLiteral("Constant:B = 2")};
+    QTest::newRow("block ended by the file") << QByteArray("Type T\n a As Long") << false << false
+                                             << QStringList{QStringLiteral("Type:T|Type T\r\n a As Long\r\n")};
+
+    const QByteArray cut = "Type T\r\na As Long\r\n Declare Sub S Lib \"k\" ()\r\nEnd Type\r\n";
+    QTest::newRow("cut short, cleaned")
+        << cut << false << true
+        << QStringList{QStringLiteral("Type:T|Type T\r\n\ta As Long\r\n|cut"), QStringLiteral("Sub:S Lib \"k\" ()"),
+                       QStringLiteral("Other:End Type")};
+    QTest::newRow("cut short as read")
+        << QByteArray("Type T\r\nDeclare Sub S Lib \"k\" ()\r\n") << true << false
+        << QStringList{QStringLiteral("Type:T|Type T\r\n|cut"), QStringLiteral("Sub:S Lib \"k\" ()")};
+}
+
+void Tst_model::declarationReader()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, bytes);
+    QFETCH(bool, cleanMembers);
+    QFETCH(QStringList, taken);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("decl.txt"));
+    QVERIFY(WriteBytes(path, file));
+    LineReader reader;
+    QVERIFY(reader.Open(path));
+    DeclarationReader declarations(reader, {.bytes = bytes, .cleanMembers = cleanMembers});
+    const auto kindName = [](LineKind kind) {
+        const char* names[] = {"Blank", "Comment", "Constant", "Sub", "Function", "Type", "Other"};
+        return QString::fromLatin1(names[int(kind)]);
+    };
+    QStringList got;
+    while (declarations.Next()) {
+        QString entry = kindName(declarations.Kind()) + QLatin1Char(':');
+        if (declarations.Kind() == LineKind::TypeStart) {
+            entry += declarations.TypeName();
+            entry += QLatin1Char('|');
+            entry += declarations.TypeText();
+            if (declarations.TypeCutShort())
+                entry += QStringLiteral("|cut");
+        } else {
+            entry += bytes ? DecodeCp1252(declarations.ItemBytes()) : declarations.Item().toString();
+        }
+        got << entry;
+    }
+    QVERIFY(!reader.Error());
+    QVERIFY(declarations.AtEnd());
+    QCOMPARE(got, taken);
 }
 
 ZV_TEST_CLASS(Tst_model)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "storage/Dao.h"
+#include "model/Categories.h"
+#include "model/LineWriter.h"
+
+#include <array>
+
+class CProgressDlg;
+class DaoBatch;
+class LineReader;
+
+// One run of the text import: each declaration of a text file stored in its
+// table, a name that is there already logged to import.log instead.
+class TextImport
+{
+public:
+    TextImport(DaoDatabase& db, CProgressDlg& progress);
+
+    // Imports the file `f`; what was stored before a failure stays stored.
+    ErrorInfo Run(const QString& f);
+
+private:
+    ErrorInfo ReadLines(LineReader& file);
+    // Stores a record; a name that exists already sends the text to the log instead.
+    ErrorInfo Add(int table, const QString& name, const QString& text);
+
+    DaoDatabase& mDb;
+    CProgressDlg& mProgress;
+    std::array<DaoAppendSet, kTableCount> mSets;
+    LineWriter mLog;
+    DaoBatch* mBatches = nullptr;
+};
