@@ -52,8 +52,10 @@ public:
     // tab-separated.
     QString SkippedText() const;
 
-private:
+    // 0 constants, 1 Types, 2 functions and subs: the categories names are unique in.
     static int Category(Declaration::Kind kind);
+
+private:
     std::vector<Declaration> mDeclarations;
     std::vector<Skipped> mSkipped;
     QHash<QString, qsizetype> mIndex[3]; // upper-case name -> position, per category

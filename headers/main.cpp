@@ -2,6 +2,7 @@
 
 #include "headers/Generator.h"
 #include "headers/ImportLibraries.h"
+#include "headers/ModuleCommand.h"
 #include "headers/SetFiles.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
+    if (!args.isEmpty() && args.front() == QLatin1String("module"))
+        return RunModuleCommand(args.mid(1));
     QString out;
     QString report;
     Target target = Win32Target();

@@ -385,6 +385,31 @@ private slots:
             << QStringList{QStringLiteral("--headers"), QStringLiteral("windows.h"), QStringLiteral("--out"),
                            QStringLiteral("/nonexistent/folder/win32api.txt")}
             << 1 << QStringLiteral("cannot write /nonexistent/folder/win32api.txt");
+        QTest::newRow("unknown target") << QStringList{QStringLiteral("--target"), QStringLiteral("win16")} << 2
+                                        << QStringLiteral("unknown target win16");
+        const QStringList sets{QStringLiteral("--set32"), QStringLiteral(ZV_WIN32API_FILE), QStringLiteral("--set64"),
+                               QStringLiteral(ZV_WIN64API_FILE)};
+        QTest::newRow("module: help") << QStringList{QStringLiteral("module"), QStringLiteral("--help")} << 0
+                                      << QStringLiteral("Usage: zuveru-headers module");
+        QTest::newRow("module: a name that names nothing")
+            << QStringList{QStringLiteral("module"), QStringLiteral("GetWindowRec")} + sets << 1
+            << QStringLiteral("no declaration named GetWindowRec; closest: GetWindowRect");
+        QTest::newRow("module: two forms") << QStringList{QStringLiteral("module"), QStringLiteral("--vb6"), QStringLiteral("--vba7"),
+                                                          QStringLiteral("RECT")}
+                                           << 2 << QStringLiteral("give one of --vb6, --vba7 and --both");
+        QTest::newRow("module: no names") << QStringList{QStringLiteral("module"), QStringLiteral("--vb6")} << 2
+                                          << QStringLiteral("no names given");
+        QTest::newRow("module: --all and names")
+            << QStringList{QStringLiteral("module"), QStringLiteral("--all"), QStringLiteral("RECT")} << 2
+            << QStringLiteral("--all takes no names");
+        QTest::newRow("module: a set that is not there")
+            << QStringList{QStringLiteral("module"), QStringLiteral("--set32"), QStringLiteral("/nonexistent/win32api.txt"),
+                           QStringLiteral("RECT")}
+            << 1 << QStringLiteral("cannot read /nonexistent/win32api.txt");
+        QTest::newRow("module: printed")
+            << QStringList{QStringLiteral("module"), QStringLiteral("--vba7"), QStringLiteral("GetWindowRect")} + sets << 0
+            << QStringLiteral("Type RECT\r\n\tleft As Long\r\n\ttop As Long\r\n\tright As Long\r\n\tbottom As Long\r\nEnd Type\r\n"
+                              "Declare PtrSafe Function GetWindowRect Lib \"user32\" (ByVal hWnd As LongPtr, ByRef lpRect As RECT) As Long\r\n");
     }
     void commandLine()
     {

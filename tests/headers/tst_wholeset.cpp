@@ -5,6 +5,7 @@
 #include "headers/DeclarationSet.h"
 #include "headers/Generator.h"
 #include "headers/ImportLibraries.h"
+#include "headers/ModuleWriter.h"
 #include "headers/ParameterChecks.h"
 #include "headers/SetFiles.h"
 #include "model/CodePage.h"
@@ -73,6 +74,38 @@ QHash<QString, QString> TypeBlocks(const QString& text)
     return blocks;
 }
 
+// The lines of a module that VBA compiles where VBA7 and Win64 have these values.
+QString CompiledLines(const QString& module, bool vba7, bool win64)
+{
+    struct Level
+    {
+        bool outerActive;
+        bool taken;
+    };
+    std::vector<Level> levels;
+    bool active = true;
+    QStringList out;
+    for (const QString& line : module.split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(QLatin1String("#If "))) {
+            QString condition = line.mid(4).chopped(5); // "... Then"
+            bool negate = condition.startsWith(QLatin1String("Not "));
+            if (negate)
+                condition = condition.mid(4);
+            const bool value = (condition == QLatin1String("VBA7") ? vba7 : win64) != negate;
+            levels.push_back({active, value});
+            active = active && value;
+        } else if (line == QLatin1String("#Else")) {
+            active = levels.back().outerActive && !levels.back().taken;
+        } else if (line == QLatin1String("#End If")) {
+            active = levels.back().outerActive;
+            levels.pop_back();
+        } else if (active) {
+            out << line;
+        }
+    }
+    return out.join(QStringLiteral("\r\n"));
+}
+
 } // namespace
 
 // The checks over the whole set the build made from the real headers, read back
@@ -84,6 +117,7 @@ class TestWholeSet : public QObject
 private:
     QHash<QString, QString> mTexts; // by target name
     QString mText;                  // the set of the current row
+    QString mBothModule;            // the whole set as a --both module
 
     void addSets()
     {
@@ -326,6 +360,74 @@ private:
     }
 
 private slots:
+    // The whole set as one --both module, compiled as each VBA compiles it: every
+    // Type it then sees laid out by that VBA's rules equals clang's layout for the
+    // matching target, and on 32-bit every Declare takes the import's @N.
+    void bothModuleAsEachVbaSeesIt_data()
+    {
+        QTest::addColumn<bool>("vba7");
+        QTest::addColumn<bool>("win64");
+        QTest::newRow("64-bit VBA7") << true << true;
+        QTest::newRow("32-bit VBA7") << true << false;
+        QTest::newRow("VB6 and VBA6") << false << false;
+    }
+    void bothModuleAsEachVbaSeesIt()
+    {
+        QFETCH(bool, vba7);
+        QFETCH(bool, win64);
+        if (mBothModule.isEmpty()) {
+            DeclarationSet set32, set64;
+            ReadSetText(mTexts.value(QStringLiteral("win32")), &set32);
+            ReadSetText(mTexts.value(QStringLiteral("win64")), &set64);
+            ModuleRequest request;
+            request.form = ModuleForm::Both;
+            request.all = true;
+            const Module module = WriteModule(request, &set32, &set64);
+            QCOMPARE(module.errors, QStringList());
+            mBothModule = module.text;
+        }
+        const QString seen = CompiledLines(mBothModule, vba7, win64);
+        Target vbTarget = win64 ? Win64Target() : Win32Target();
+        if (vba7)
+            vbTarget.dialect = Target::Dialect::VBA7; // LongPtr of the pointer's size
+        const QHash<QString, QString> blocks = TypeBlocks(seen);
+        QVERIFY(blocks.size() >= 2500);
+        checkLayouts(blocks, vbTarget, win64 ? Win64Target() : Win32Target());
+        if (QTest::currentTestFailed())
+            return;
+
+        static const QRegularExpression declare(
+            QStringLiteral("^Declare (PtrSafe )?(?:Function|Sub) (\\S+) Lib \"([^\"]+)\"(?: Alias \"([^\"]+)\")?"));
+        const QStringList lines = seen.split(QStringLiteral("\r\n"));
+        const qsizetype declares = std::count_if(lines.begin(), lines.end(), [](const QString& l) {
+            return l.startsWith(QLatin1String("Declare "));
+        });
+        QVERIFY(declares >= 7000);
+        if (win64)
+            return; // the 64-bit forms are win64api.txt's, checked above
+        ImportLibraries libraries;
+        QString error;
+        QVERIFY2(libraries.Load(Win32Target().libDir, &error), qPrintable(error));
+        QStringList wrong;
+        for (const QString& line : lines) {
+            const auto m = declare.match(line);
+            if (!m.hasMatch())
+                continue;
+            if (m.capturedLength(1) != (vba7 ? 8 : 0) || (!vba7 && line.contains(QLatin1String(" As LongPtr")))
+                || line.contains(QLatin1String(" As LongLong"))) {
+                wrong << line;
+                continue;
+            }
+            const QString cName = m.capturedLength(4) ? m.captured(4) : m.captured(2);
+            const ImportSymbol* symbol = libraries.Find(cName);
+            if (!symbol || symbol->dll != m.captured(3))
+                wrong << cName + QStringLiteral(": not exported by ") + m.captured(3);
+            else if (symbol->stackBytes >= 0 && VbStackBytes(line) != symbol->stackBytes)
+                wrong << QStringLiteral("%1: VB %2 bytes, @%3").arg(cName).arg(VbStackBytes(line)).arg(symbol->stackBytes);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 20).join(QLatin1Char('\n'))));
+    }
+
     void theBuildsFileIsWhatTheGeneratorMakes_data() { addSets(); }
     void theBuildsFileIsWhatTheGeneratorMakes()
     {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "headers/DeclarationSet.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace headers {
+
+// Reads a declaration file the generator wrote (Windows-1252, CR LF) back into a
+// set: constants, Types and Declares with the header each is grouped under. False
+// with the reason in *error when the file cannot be read or holds no declaration.
+bool ReadSetFile(const QString& path, DeclarationSet* set, QString* error);
+// The same from the file's text.
+void ReadSetText(const QString& text, DeclarationSet* set);
+
+// The names closest to `wanted` among `names`, best first: those that begin with
+// it (case ignored), shortest first, then those a few letters' edits away (at most
+// a quarter of its length, at least 2), fewest first.
+QStringList ClosestNames(const QString& wanted, const QStringList& names, int count = 5);
+
+enum class ModuleForm {
+    VB6,  // the 32-bit set as it is
+    VBA7, // the 64-bit set with Declare PtrSafe
+    Both, // #If VBA7 (64-bit forms) #Else (32-bit forms) #End If
+};
+
+struct ModuleRequest
+{
+    ModuleForm form = ModuleForm::Both;
+    // Names of constants, Types, functions and subs, case ignored; * and ? as
+    // wildcards. Ignored when `all` is set.
+    QStringList names;
+    // The whole set, as one .bas module with its VB_Name attribute.
+    bool all = false;
+};
+
+struct Module
+{
+    QString text;       // CR LF, no line end after the last line
+    QStringList errors; // one per name that names nothing, with the closest names
+};
+
+// Writes the named declarations, each Type they use (in parameters, the result and,
+// recursively, in members) before its first user and each once. `set32` serves
+// VB6 and `set64` VBA7; Both needs the two. In Both, what a 32-bit VBA7 cannot
+// take from the 64-bit form - a Type whose 32-bit layout differs, LongLong, a
+// function exported on one side only or under another name there (GetWindowLongPtr
+// on 64-bit is GetWindowLong on 32-bit) - stands in an #If Win64 block inside.
+Module WriteModule(const ModuleRequest& request, const DeclarationSet* set32, const DeclarationSet* set64);
+
+} // namespace headers

@@ -1,0 +1,223 @@
+#include "common/TestMain.h"
+
+#include "headers/DeclarationSet.h"
+#include "headers/ModuleWriter.h"
+
+#include <QtTest>
+
+using namespace headers;
+
+namespace {
+
+// Two small sets in the generator's file format, as the 32-bit and the 64-bit
+// headers give them.
+const char* kSet32 =
+    "' fix.h\r\n"
+    "Global Const SAME = 1\r\n"
+    "Global Const WIDE = 4\r\n"
+    "Type POINT\r\n\tx As Long\r\n\ty As Long\r\nEnd Type\r\n"
+    "Type RECT\r\n\ttopLeft As POINT\r\n\tbottomRight As POINT\r\nEnd Type\r\n"
+    "Type HOLDER\r\n\tr As RECT\r\n\th As Long\r\nEnd Type\r\n"
+    "Type TIMED\r\n\tn As Long\r\n\tPadding As Long\r\n\td As Double\r\nEnd Type\r\n"
+    "Declare Function GetA Lib \"fix\" (ByRef r As RECT) As Long\r\n"
+    "Declare Function GetB Lib \"fix\" (ByVal h As Long, ByRef r As RECT) As Long\r\n"
+    "Declare Sub SetHolder Lib \"fix\" (ByRef p As HOLDER)\r\n"
+    "Declare Function GetLong Lib \"fix\" Alias \"GetLongA\" (ByVal h As Long, ByVal i As Long) As Long\r\n"
+    "Declare Function Old32 Lib \"fix\" () As Long\r\n"
+    "Declare Function Sized Lib \"fix\" (ByVal n As Currency) As Long\r\n"
+    "Declare Function Timed Lib \"fix\" (ByRef t As TIMED) As Long\r\n"
+    "\r\n";
+const char* kSet64 =
+    "' fix.h\r\n"
+    "Global Const SAME = 1\r\n"
+    "Global Const WIDE = 8\r\n"
+    "Type POINT\r\n\tx As Long\r\n\ty As Long\r\nEnd Type\r\n"
+    "Type RECT\r\n\ttopLeft As POINT\r\n\tbottomRight As POINT\r\nEnd Type\r\n"
+    "Type HOLDER\r\n\tr As RECT\r\n\th As LongPtr\r\nEnd Type\r\n"
+    "Type TIMED\r\n\tn As Long\r\n\td As Double\r\nEnd Type\r\n"
+    "Declare Function GetA Lib \"fix\" (ByRef r As RECT) As Long\r\n"
+    "Declare Function GetB Lib \"fix\" (ByVal h As LongPtr, ByRef r As RECT) As Long\r\n"
+    "Declare Sub SetHolder Lib \"fix\" (ByRef p As HOLDER)\r\n"
+    "Declare Function GetLong Lib \"fix\" Alias \"GetLongA\" (ByVal h As LongPtr, ByVal i As Long) As Long\r\n"
+    "Declare Function GetLongPtr Lib \"fix\" Alias \"GetLongPtrA\" (ByVal h As LongPtr, ByVal i As Long) As LongPtr\r\n"
+    "Declare Function Sized Lib \"fix\" (ByVal n As LongLong) As Long\r\n"
+    "Declare Function Timed Lib \"fix\" (ByRef t As TIMED) As Long\r\n"
+    "\r\n";
+
+const QString kPoint32 = QStringLiteral("Type POINT\r\n\tx As Long\r\n\ty As Long\r\nEnd Type");
+const QString kRect = QStringLiteral("Type RECT\r\n\ttopLeft As POINT\r\n\tbottomRight As POINT\r\nEnd Type");
+
+} // namespace
+
+class TestModule : public QObject
+{
+    Q_OBJECT
+
+private:
+    DeclarationSet mSet32, mSet64;
+
+private slots:
+    void initTestCase()
+    {
+        ReadSetText(QString::fromLatin1(kSet32), &mSet32);
+        ReadSetText(QString::fromLatin1(kSet64), &mSet64);
+        QCOMPARE(mSet32.Count(Declaration::Kind::Type), 4);
+        QCOMPARE(mSet64.Count(Declaration::Kind::Function), 6);
+    }
+
+    // Which declarations a module holds and in what order: each Type before its
+    // first user (through parameters and members), each once; names by pattern.
+    void order_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("a Type's Types before it, each once")
+            << QStringLiteral("vb6") << QStringList{QStringLiteral("GetA"), QStringLiteral("GetB")}
+            << QStringList{kPoint32, kRect, QStringLiteral("Declare Function GetA Lib \"fix\" (ByRef r As RECT) As Long"),
+                           QStringLiteral("Declare Function GetB Lib \"fix\" (ByVal h As Long, ByRef r As RECT) As Long")}
+                   .join(QStringLiteral("\r\n"));
+        QTest::newRow("through members, two levels down")
+            << QStringLiteral("vb6") << QStringList{QStringLiteral("SetHolder")}
+            << QStringList{kPoint32, kRect, QStringLiteral("Type HOLDER\r\n\tr As RECT\r\n\th As Long\r\nEnd Type"),
+                           QStringLiteral("Declare Sub SetHolder Lib \"fix\" (ByRef p As HOLDER)")}
+                   .join(QStringLiteral("\r\n"));
+        QTest::newRow("a Type named after its user is not written again")
+            << QStringLiteral("vb6") << QStringList{QStringLiteral("GetA"), QStringLiteral("rect"), QStringLiteral("POINT")}
+            << QStringList{kPoint32, kRect, QStringLiteral("Declare Function GetA Lib \"fix\" (ByRef r As RECT) As Long")}
+                   .join(QStringLiteral("\r\n"));
+        QTest::newRow("a Type named first keeps its place")
+            << QStringLiteral("vb6") << QStringList{QStringLiteral("RECT"), QStringLiteral("SAME")}
+            << QStringList{kPoint32, kRect, QStringLiteral("Global Const SAME = 1")}.join(QStringLiteral("\r\n"));
+        QTest::newRow("wildcard, case ignored, set order")
+            << QStringLiteral("vb6") << QStringList{QStringLiteral("get?")}
+            << QStringList{kPoint32, kRect, QStringLiteral("Declare Function GetA Lib \"fix\" (ByRef r As RECT) As Long"),
+                           QStringLiteral("Declare Function GetB Lib \"fix\" (ByVal h As Long, ByRef r As RECT) As Long")}
+                   .join(QStringLiteral("\r\n"));
+        QTest::newRow("wildcard matching a name already met")
+            << QStringLiteral("vb6") << QStringList{QStringLiteral("GetLong"), QStringLiteral("*Long*")}
+            << QStringLiteral("Declare Function GetLong Lib \"fix\" Alias \"GetLongA\" (ByVal h As Long, ByVal i As Long) As Long");
+        QTest::newRow("vba7: the 64-bit forms with PtrSafe")
+            << QStringLiteral("vba7") << QStringList{QStringLiteral("GetLong*")}
+            << QStringList{QStringLiteral("Declare PtrSafe Function GetLong Lib \"fix\" Alias \"GetLongA\" (ByVal h As LongPtr, ByVal i As Long) As Long"),
+                           QStringLiteral("Declare PtrSafe Function GetLongPtr Lib \"fix\" Alias \"GetLongPtrA\" (ByVal h As LongPtr, ByVal i As Long) As LongPtr")}
+                   .join(QStringLiteral("\r\n"));
+        QTest::newRow("both: one VBA7 block; a constant the same on both sides before it")
+            << QStringLiteral("both") << QStringList{QStringLiteral("SAME"), QStringLiteral("WIDE"), QStringLiteral("GetB")}
+            << QStringList{QStringLiteral("Global Const SAME = 1"), QStringLiteral("#If VBA7 Then"),
+                           QStringLiteral("#If Win64 Then"), QStringLiteral("Global Const WIDE = 8"), QStringLiteral("#Else"),
+                           QStringLiteral("Global Const WIDE = 4"), QStringLiteral("#End If"), kPoint32, kRect,
+                           QStringLiteral("Declare PtrSafe Function GetB Lib \"fix\" (ByVal h As LongPtr, ByRef r As RECT) As Long"),
+                           QStringLiteral("#Else"), QStringLiteral("Global Const WIDE = 4"), kPoint32, kRect,
+                           QStringLiteral("Declare Function GetB Lib \"fix\" (ByVal h As Long, ByRef r As RECT) As Long"),
+                           QStringLiteral("#End If")}
+                   .join(QStringLiteral("\r\n"));
+        // 32-bit VBA7 lays TIMED's 64-bit form out with d at 4, the i686 struct has it at 8.
+        QTest::newRow("both: a Type whose 32-bit layout differs")
+            << QStringLiteral("both") << QStringList{QStringLiteral("Timed")}
+            << QStringList{QStringLiteral("#If VBA7 Then"), QStringLiteral("#If Win64 Then"),
+                           QStringLiteral("Type TIMED\r\n\tn As Long\r\n\td As Double\r\nEnd Type"), QStringLiteral("#Else"),
+                           QStringLiteral("Type TIMED\r\n\tn As Long\r\n\tPadding As Long\r\n\td As Double\r\nEnd Type"),
+                           QStringLiteral("#End If"),
+                           QStringLiteral("Declare PtrSafe Function Timed Lib \"fix\" (ByRef t As TIMED) As Long"), QStringLiteral("#Else"),
+                           QStringLiteral("Type TIMED\r\n\tn As Long\r\n\tPadding As Long\r\n\td As Double\r\nEnd Type"),
+                           QStringLiteral("Declare Function Timed Lib \"fix\" (ByRef t As TIMED) As Long"), QStringLiteral("#End If")}
+                   .join(QStringLiteral("\r\n"));
+        QTest::newRow("both: LongLong, and a function on one side or under another name there")
+            << QStringLiteral("both")
+            << QStringList{QStringLiteral("Sized"), QStringLiteral("GetLongPtr"), QStringLiteral("Old32")}
+            << QStringList{QStringLiteral("#If VBA7 Then"), QStringLiteral("#If Win64 Then"),
+                           QStringLiteral("Declare PtrSafe Function Sized Lib \"fix\" (ByVal n As LongLong) As Long"),
+                           QStringLiteral("Declare PtrSafe Function GetLongPtr Lib \"fix\" Alias \"GetLongPtrA\" (ByVal h As LongPtr, ByVal i As Long) As LongPtr"),
+                           QStringLiteral("#Else"),
+                           QStringLiteral("Declare PtrSafe Function Sized Lib \"fix\" (ByVal n As Currency) As Long"),
+                           QStringLiteral("Declare PtrSafe Function GetLongPtr Lib \"fix\" Alias \"GetLongA\" (ByVal h As LongPtr, ByVal i As Long) As LongPtr"),
+                           QStringLiteral("Declare PtrSafe Function Old32 Lib \"fix\" () As Long"), QStringLiteral("#End If"),
+                           QStringLiteral("#Else"), QStringLiteral("Declare Function Sized Lib \"fix\" (ByVal n As Currency) As Long"),
+                           QStringLiteral("Declare Function GetLongPtr Lib \"fix\" Alias \"GetLongA\" (ByVal h As Long, ByVal i As Long) As Long"),
+                           QStringLiteral("Declare Function Old32 Lib \"fix\" () As Long"), QStringLiteral("#End If")}
+                   .join(QStringLiteral("\r\n"));
+        QTest::newRow("both: only on 32-bit")
+            << QStringLiteral("both") << QStringList{QStringLiteral("Old32")}
+            << QStringList{QStringLiteral("#If VBA7 Then"), QStringLiteral("#If Not Win64 Then"),
+                           QStringLiteral("Declare PtrSafe Function Old32 Lib \"fix\" () As Long"), QStringLiteral("#End If"),
+                           QStringLiteral("#Else"), QStringLiteral("Declare Function Old32 Lib \"fix\" () As Long"),
+                           QStringLiteral("#End If")}
+                   .join(QStringLiteral("\r\n"));
+    }
+
+    void order()
+    {
+        QFETCH(QString, form);
+        QFETCH(QStringList, names);
+        QFETCH(QString, text);
+        ModuleRequest request;
+        request.form = form == QLatin1String("vb6")    ? ModuleForm::VB6
+                     : form == QLatin1String("vba7") ? ModuleForm::VBA7
+                                                       : ModuleForm::Both;
+        request.names = names;
+        const Module module = WriteModule(request, &mSet32, &mSet64);
+        QCOMPARE(module.errors, QStringList());
+        QCOMPARE(module.text, text);
+    }
+
+    void all()
+    {
+        ModuleRequest request;
+        request.form = ModuleForm::VB6;
+        request.all = true;
+        const Module module = WriteModule(request, &mSet32, &mSet64);
+        QVERIFY(module.text.startsWith(QStringLiteral("Attribute VB_Name = \"WindowsApi\"\r\n'")));
+        // Everything once, each Type after its members' Types.
+        QCOMPARE(module.text.count(QStringLiteral("\r\nType ")), 4);
+        QCOMPARE(module.text.count(QStringLiteral("\r\nDeclare ")), 7);
+        QVERIFY(module.text.indexOf(QStringLiteral("Type POINT")) < module.text.indexOf(QStringLiteral("Type RECT")));
+        QVERIFY(module.text.indexOf(QStringLiteral("Type RECT")) < module.text.indexOf(QStringLiteral("Type HOLDER")));
+    }
+
+    void unknownNames_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("a typo") << QStringList{QStringLiteral("GetLonq"), QStringLiteral("GetA")}
+                                << QStringList{QStringLiteral("no declaration named GetLonq; closest: GetLong")};
+        QTest::newRow("a beginning") << QStringList{QStringLiteral("getl")}
+                                     << QStringList{QStringLiteral("no declaration named getl; closest: GetLong, GetLongPtr, GetA, GetB")};
+        QTest::newRow("a pattern matching nothing, nothing near")
+            << QStringList{QStringLiteral("Zebra*")} << QStringList{QStringLiteral("no declaration named Zebra*")};
+    }
+    void unknownNames()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, errors);
+        ModuleRequest request;
+        request.names = names;
+        QCOMPARE(WriteModule(request, &mSet32, &mSet64).errors, errors);
+    }
+
+    void closestNames_data()
+    {
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<QStringList>("closest");
+        QTest::newRow("beginnings first, nearest length first")
+            << QStringLiteral("getwindowr") << QStringList{QStringLiteral("GetWindowRgn"), QStringLiteral("GetWindowRect"),
+                                                          QStringLiteral("GetWindow")};
+        QTest::newRow("one letter off, then two")
+            << QStringLiteral("GetWindowRecd") << QStringList{QStringLiteral("GetWindowRect"), QStringLiteral("SetWindowRect"),
+                                                             QStringLiteral("GetWindowRgn")};
+        QTest::newRow("nothing near") << QStringLiteral("Zz") << QStringList{};
+        QTest::newRow("empty") << QString() << QStringList{};
+    }
+    void closestNames()
+    {
+        QFETCH(QString, wanted);
+        QFETCH(QStringList, closest);
+        const QStringList names{QStringLiteral("GetWindowRect"), QStringLiteral("GetWindow"), QStringLiteral("GetWindowRgn"),
+                                QStringLiteral("SetWindowRect"), QStringLiteral("GetClientRect"), QStringLiteral("RECT")};
+        QCOMPARE(ClosestNames(wanted, names), closest);
+    }
+};
+
+ZV_TEST_CLASS(TestModule)
+#include "tst_module.moc"
