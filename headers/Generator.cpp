@@ -90,6 +90,12 @@ bool CanBeInitializer(const QStringList& body)
     return depth == 0;
 }
 
+bool IsCRuntime(const QString& dll)
+{
+    return dll.startsWith(QLatin1String("msvcr")) || dll.startsWith(QLatin1String("ucrtbase"))
+        || dll.startsWith(QLatin1String("api-ms-win-crt")) || dll == QLatin1String("crtdll");
+}
+
 bool FitsIn32(qint64 v, bool isUnsigned)
 {
     if (isUnsigned)
@@ -196,6 +202,12 @@ void UnitReader::Collect(CXTranslationUnit tu)
                 s.header = header;
                 s.macro = true;
                 s.body = CursorTokens(ctx->tu, c).mid(1);
+                // "#define X __MINGW_NAME_AW(X)" or "#define X XA": the plain name of an
+                // A/W pair of structs, spelled as a macro.
+                const QString ansi = s.name + QLatin1Char('A');
+                if ((s.body.size() == 1 && s.body[0] == ansi)
+                    || (s.body.size() == 4 && s.body[0] == QLatin1String("__MINGW_NAME_AW") && s.body[2] == s.name))
+                    self->mAliases.push_back({s.name, ansi, header});
                 auto it = self->mConstantIndex.constFind(s.name);
                 if (it != self->mConstantIndex.constEnd()) {
                     // Redefined: the value is the last definition's.
@@ -593,7 +605,18 @@ bool UnitReader::Read(int number, const QStringList& headers, QString* error)
     for (const Alias& a : mAliases)
         mMapper->AddAnsiAlias(VbName(a.plain), VbName(a.ansi), a.header);
     Progress(step + QStringLiteral(": functions"));
-    for (CXCursor f : mFunctions)
+    // The C runtime's functions come last, so that where a name clashes when case is
+    // ignored (strchr and StrChr, x64 having one calling convention for both) the API
+    // function keeps it.
+    std::vector<CXCursor> runtime;
+    for (CXCursor f : mFunctions) {
+        const ImportSymbol* symbol = mSymbols ? mSymbols(Spelling(f)) : nullptr;
+        if (symbol && IsCRuntime(symbol->dll))
+            runtime.push_back(f);
+        else
+            ReadFunction(f);
+    }
+    for (CXCursor f : runtime)
         ReadFunction(f);
 
     QSet<QString> read;

@@ -472,8 +472,10 @@ QString TypeMapper::RecordType(CXCursor record)
 
 void TypeMapper::AddAnsiAlias(const QString& plain, const QString& ansi, const QString& header)
 {
+    // Names compare with case here: "#define PrintDlg ..." names a function, not PRINTDLGA.
     const Declaration* a = mSet->Find(Declaration::Kind::Type, ansi);
-    if (!a || !mSet->Find(Declaration::Kind::Type, plain + QLatin1Char('W')) || mPlain.contains(ansi.toUpper()))
+    const Declaration* w = mSet->Find(Declaration::Kind::Type, plain + QLatin1Char('W'));
+    if (!a || !w || a->name != ansi || w->name != plain + QLatin1Char('W') || mPlain.contains(ansi.toUpper()))
         return;
     QStringList lines = a->text.split(QStringLiteral("\r\n"));
     lines[0] = QStringLiteral("Type ") + plain;

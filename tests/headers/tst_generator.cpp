@@ -306,6 +306,47 @@ private slots:
         QVERIFY2(g.set.SkippedList().empty(), qPrintable(g.set.SkippedText()));
     }
 
+    // Headers that name the plain form of an A/W pair by a macro: a struct's plain
+    // name becomes its Type too; a function's macro does not make one of an ANSI
+    // Type whose name differs only in case (PrintDlg, PRINTDLGA).
+    void macroSpelledPairs()
+    {
+        Generated g;
+        Run(QStringLiteral("#define __MINGW_NAME_AW(func) func##A\n"
+                           "typedef struct { int cb; LPCSTR title; } BINFOA;\ntypedef struct { int cb; LPCWSTR title; } BINFOW;\n"
+                           "#define BINFO __MINGW_NAME_AW(BINFO)\n"
+                           "int __stdcall PickFolderA(BINFOA* b);\nint __stdcall PickFolderW(BINFOW* b);\n"
+                           "typedef struct { int cb; } PRINTDLGA;\ntypedef struct { int cb; } PRINTDLGW;\n"
+                           "#define PrintDlg __MINGW_NAME_AW(PrintDlg)\n"),
+            Symbols{{QStringLiteral("PickFolderA"), Sym(4)}, {QStringLiteral("PickFolderW"), Sym(4)}}, &g);
+        QVERIFY2(g.ok, qPrintable(g.error));
+        QVERIFY2(g.text.contains(QStringLiteral("\r\nType BINFO\r\n\tcb As Long\r\n\ttitle As Long\r\nEnd Type\r\n")),
+                 qPrintable(g.text));
+        QVERIFY2(g.text.contains(QStringLiteral("\r\nDeclare Function PickFolder Lib \"fix\" Alias \"PickFolderA\" (ByRef b As BINFO) As Long\r\n")),
+                 qPrintable(g.text));
+        QVERIFY2(!g.text.contains(QStringLiteral("Type PrintDlg")), qPrintable(g.text));
+    }
+
+    // x64 has one calling convention, so the C runtime comes in too; where one of its
+    // names clashes with an API function's when case is ignored, the API keeps it.
+    void apiNamesWinOverTheCRuntime()
+    {
+        Generated g;
+        Run(QStringLiteral("char* __cdecl strchr(const char* s, int c);\nint __cdecl atoi(const char* s);\n"
+                           "CHAR* __stdcall StrChrA(LPCSTR s, WORD c);\nWCHAR* __stdcall StrChrW(LPCWSTR s, WORD c);"),
+            Symbols{{QStringLiteral("strchr"), ImportSymbol{QStringLiteral("msvcrt"), -1}},
+                    {QStringLiteral("atoi"), ImportSymbol{QStringLiteral("msvcrt"), -1}},
+                    {QStringLiteral("StrChrA"), Sym(-1)}, {QStringLiteral("StrChrW"), Sym(-1)}},
+            &g, Win64Target());
+        QVERIFY2(g.ok, qPrintable(g.error));
+        QVERIFY2(g.text.contains(QStringLiteral("\r\nDeclare Function StrChr Lib \"fix\" Alias \"StrChrA\" (ByVal s As String, "
+                                                "ByVal c As Integer) As LongPtr\r\n")),
+                 qPrintable(g.text));
+        QVERIFY2(g.text.contains(QStringLiteral("\r\nDeclare Function atoi Lib \"msvcrt\" (ByVal s As String) As Long\r\n")),
+                 qPrintable(g.text));
+        QVERIFY2(!g.text.contains(QLatin1String("strchr")), qPrintable(g.text));
+    }
+
     // The x64 argument check: each VB parameter against the C argument's slot.
     void argumentSlots_data()
     {

@@ -325,6 +325,9 @@ private:
                 QString cName = vbName;
                 if (!ctx.byName.contains(cName) && cName.startsWith(QLatin1Char('v')))
                     cName = cName.mid(1);
+                // The plain name of an A/W pair spelled as a macro is the ANSI struct.
+                if (!ctx.byName.contains(cName) && ctx.byName.contains(cName + QLatin1Char('A')))
+                    cName += QLatin1Char('A');
                 if (!ctx.byName.contains(cName))
                     continue;
                 seen.insert(it.key());
