@@ -11,6 +11,7 @@
 #include "database/CDatabase.h"
 #include "dialogs/DoEvents.h"
 #include "model/Categories.h"
+#include "model/TextRules.h"
 #include "translator/CReadVB.h"
 #include "translator/TextWriter.h"
 #include "translator/TranslatorCommands.h"
@@ -294,14 +295,36 @@ ChildResult MeasureKeystrokes(const QString& dbFile, const QString& workDir, int
     return r;
 }
 
-ChildResult MeasureItemBox(qint64 lines, const QString& workDir)
+namespace {
+
+QString LargeType(qint64 lines)
 {
-    BenchSession s(workDir);
     QString text = QStringLiteral("Type BIG\r\n");
     text.reserve(qsizetype(lines) * 24);
     for (qint64 i = 0; i < lines; ++i)
         text += QStringLiteral("\tm%1 As Long\r\n").arg(i);
     text += QStringLiteral("End Type\r\n");
+    return text;
+}
+
+} // namespace
+
+ChildResult MeasureBoxTextConversion(qint64 lines)
+{
+    const QString text = LargeType(lines);
+    QElapsedTimer timer;
+    timer.start();
+    const QString back = FromBoxText(ToBoxText(text));
+    const double seconds = Seconds(timer);
+    if (back != text)
+        return Failed(QStringLiteral("the conversion gave back another text"));
+    return Measured(seconds, double(back.size()));
+}
+
+ChildResult MeasureItemBox(qint64 lines, const QString& workDir)
+{
+    BenchSession s(workDir);
+    const QString text = LargeType(lines);
     s.Settle();
 
     QElapsedTimer timer;

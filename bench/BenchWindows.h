@@ -43,6 +43,10 @@ ChildResult MeasureOpenTableFloor(const QString& dbFile);
 // repaint that follows it (seconds).
 ChildResult MeasureKeystrokes(const QString& dbFile, const QString& workDir, int keystrokes, quint64 seed);
 
+// The same Type's text converted for the item box and back (its line ends, CR
+// LF to LF and back), without the box. values[0] = characters.
+ChildResult MeasureBoxTextConversion(qint64 lines);
+
 // A Type of `lines` member lines shown in the main window's item box and read
 // back from it (the text's line ends converted both ways, and the box filled).
 // values[0] = characters read back.

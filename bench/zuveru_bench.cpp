@@ -448,6 +448,9 @@ private:
     void ItemBox(qint64 lines)
     {
         Progress(QStringLiteral("item box, a Type of %1 lines").arg(Count(lines)));
+        Row convert{QStringLiteral("item box: a Type's line ends converted there and back (lines)"), lines};
+        Fill(convert, RunRepeated(LongRepeats(), [&] { return MeasureBoxTextConversion(lines); }));
+        mRows.push_back(convert);
         Row row{QStringLiteral("item box: a Type shown and read back (lines)"), lines};
         Fill(row, RunRepeated(LongRepeats(), [&] { return MeasureItemBox(lines, mWork); }));
         mRows.push_back(row);

@@ -50,7 +50,7 @@ bool LineWriter::WriteBytes(const QByteArray& bytes)
 bool LineWriter::WriteBuffer()
 {
     const bool written = WriteAll(mFile, mBuffer, &mError);
-    mBuffer.clear();
+    mBuffer.resize(0); // keeps its room
     return written;
 }
 

@@ -107,7 +107,7 @@ qint32 SaveList(const ITranslatorView& view, int i, QIODevice& f, ErrorInfo* err
     bool writeFailed = false;
     const auto flush = [&] {
         writeFailed = !WriteAll(f, buffer, &failure);
-        buffer.clear();
+        buffer.resize(0); // keeps its room
         return !writeFailed;
     };
     bool ok = ForEachPiece(
