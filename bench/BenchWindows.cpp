@@ -416,6 +416,10 @@ QString FindQuery(const FindIndex& index, FindMode mode, SplitMix& random)
             continue;
         const int length = 1 + random.Below(int(std::min<qsizetype>(source.size() - 1, 10)));
         const int from = random.Below(int(source.size()) - length + 1);
+        // QTest types ASCII only.
+        const QString part = source.mid(from, length);
+        if (std::any_of(part.cbegin(), part.cend(), [](QChar c) { return c.unicode() < 32 || c.unicode() > 126; }))
+            continue;
         if (mode == FindMode::NamePattern)
             return QLatin1Char('*') + source.mid(from, length) + QLatin1Char('*');
         return source.mid(from, length);

@@ -34,6 +34,7 @@ public:
     // The row's entry of the index, or -1 for headings and "more" rows.
     int Entry(int row) const;
     const FindIndex* Index() const { return mIndex.get(); }
+    const std::shared_ptr<const FindIndex>& Shared() const { return mIndex; }
     qsizetype Found() const { return mFound; }
     qsizetype Shown() const { return mShown; }
 

@@ -217,31 +217,42 @@ void frmFind::Search()
     const std::shared_ptr<const FindIndex> index = query.isEmpty() ? mIndex : CurrentIndex();
     if (query.isEmpty() || !index) {
         mResults->Clear();
+        mShownHits.reset();
         mShownGeneration = generation;
         mLblStatus->setText(index || query.isEmpty() ? QString() : QStringLiteral("No database is open."));
         UpdateButtons();
         return;
     }
     const std::shared_ptr<std::atomic<int>> current = mGeneration;
-    mPool.start([this, generation, query, mode, index, current] {
+    std::shared_ptr<const FindIndex::Hits> within;
+    if (mShownHits && index == mResults->Shared() && mode == mShownMode
+        && FindIndex::Narrows(mode, mShownQuery, query))
+        within = mShownHits;
+    mPool.start([this, generation, query, mode, index, current, within] {
         if (current->load() != generation)
             return;
-        auto hits = std::make_shared<FindIndex::Hits>(
-            index->Search(mode, query, [&] { return current->load() != generation; }));
+        auto hits = std::make_shared<const FindIndex::Hits>(
+            index->Search(mode, query, [&] { return current->load() != generation; }, within.get()));
         if (hits->cancelled)
             return;
         // The dialog outlives this job (its destructor waits for the pool), and a
         // call queued to it is dropped if it goes before the call is delivered.
         QMetaObject::invokeMethod(
-            this, [this, generation, index, hits] { ShowHits(generation, index, *hits); }, Qt::QueuedConnection);
+            this, [this, generation, index, hits, mode, query] { ShowHits(generation, index, hits, mode, query); },
+            Qt::QueuedConnection);
     });
 }
 
-void frmFind::ShowHits(int generation, const std::shared_ptr<const FindIndex>& index, const FindIndex::Hits& hits)
+void frmFind::ShowHits(int generation, const std::shared_ptr<const FindIndex>& index,
+                       const std::shared_ptr<const FindIndex::Hits>& found, FindMode mode, const QString& query)
 {
     if (generation != mGeneration->load())
         return; // superseded by a later keystroke
+    const FindIndex::Hits& hits = *found;
     mResults->SetHits(index, hits);
+    mShownHits = found;
+    mShownMode = mode;
+    mShownQuery = query;
     // A reset forgets the spans; only headings and "more" rows get one again.
     for (int row = 0; row < mResults->rowCount(); ++row)
         if (mResults->Kind(row) != FindResultsModel::RowKind::Entry)

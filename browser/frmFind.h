@@ -58,7 +58,8 @@ protected:
 private:
     void PlaceBesideOwner();
     void Search();
-    void ShowHits(int generation, const std::shared_ptr<const FindIndex>& index, const FindIndex::Hits& hits);
+    void ShowHits(int generation, const std::shared_ptr<const FindIndex>& index,
+                  const std::shared_ptr<const FindIndex::Hits>& hits, FindMode mode, const QString& query);
     // The index of the open database, read again when the file has changed; null
     // when no database is open or it cannot be read.
     std::shared_ptr<const FindIndex> CurrentIndex();
@@ -89,4 +90,8 @@ private:
     std::shared_ptr<std::atomic<int>> mGeneration = std::make_shared<std::atomic<int>>(0);
     int mShownGeneration = 0;
     bool mPlaced = false;
+    // The search whose results are shown: a longer text searches among them.
+    std::shared_ptr<const FindIndex::Hits> mShownHits;
+    FindMode mShownMode = FindMode::NameContains;
+    QString mShownQuery;
 };

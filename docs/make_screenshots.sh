@@ -5,6 +5,8 @@
 #   select-file.png      the file selection dialog of Read VB text file
 #   translator.png       the Import Declarations window with its lists filled
 #   progress.png         the progress window while a large file is imported
+#   find.png             Edit, Find... finding "window" in every category's names
+#   find-value.png       the same dialog finding the value &HFFFFFFFF, which VB reads as -1
 #
 #   docs/make_screenshots.sh [BUILD_FOLDER] [OUTPUT_FOLDER] [SCALE]
 #
@@ -179,6 +181,20 @@ editor_copy_is() { set_clipboard probe; keys ctrl+c; sleep 0.2; [ "$(clipboard)"
 wait_until 30 editor_copy_is 'GWL_STYLE = (-16)' || fail "the translator did not read the file"
 keys Down Down                               # the Functions list, its first entry shown
 shot "$translator" translator
+
+# Edit, Find... (Ctrl+F): part of a name, then a value.
+focus "$main"
+keys ctrl+f
+wait_window '^Find Declarations$'
+find=$WID
+focus "$find"
+type_text window
+shot "$find" find
+keys alt+v alt+i ctrl+a                      # "&Value", back to "F&ind:", its text selected
+type_text '&HFFFFFFFF'
+shot "$find" find-value
+keys Escape
+wait_window_gone '^Find Declarations$'
 
 # The progress window while the large file goes into the database.
 focus "$main"

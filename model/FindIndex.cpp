@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -304,21 +305,51 @@ std::optional<qint64> FindIndex::Value(int entry) const
     return mValue[std::size_t(entry)];
 }
 
+namespace {
+
+// The longest run of plain characters in a folded pattern: every name the
+// pattern matches holds it, so a scan for it finds the candidates.
+std::string_view LongestLiteral(std::string_view pattern)
+{
+    std::string_view best;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= pattern.size(); ++i) {
+        if (i == pattern.size() || pattern[i] == '*' || pattern[i] == '?') {
+            if (i - from > best.size())
+                best = pattern.substr(from, i - from);
+            from = i + 1;
+        }
+    }
+    return best;
+}
+
+// Below this many entries one thread finds faster than several start.
+constexpr int kEntriesPerThread = 25000;
+constexpr int kMaxThreads = 8;
+
+} // namespace
+
 void FindIndex::Contains(const std::string& folded, const std::vector<qsizetype>& starts, std::string_view needle,
-                         const std::function<bool()>& cancelled, Hits* hits) const
+                         std::string_view pattern, int first, int end, const std::function<bool()>& cancelled,
+                         Hits* hits) const
 {
     const char* base = folded.data();
-    std::size_t pos = 0;
+    std::size_t pos = std::size_t(starts[std::size_t(first)]);
+    const std::size_t stop = std::size_t(starts[std::size_t(end)]);
+    int entry = first;
     int found = 0;
-    while (pos < folded.size()) {
-        const void* hit = memmem(base + pos, folded.size() - pos, needle.data(), needle.size());
+    while (pos < stop) {
+        const void* hit = memmem(base + pos, stop - pos, needle.data(), needle.size());
         if (!hit)
             return;
         const qsizetype at = static_cast<const char*>(hit) - base;
-        const auto next = std::upper_bound(starts.begin(), starts.end(), at);
-        const int entry = int(next - starts.begin()) - 1;
-        hits->byCategory[mCategory[std::size_t(entry)]].push_back(entry);
-        pos = std::size_t(*next);
+        // Hits come in order, so the entry is found by walking on from the last.
+        while (starts[std::size_t(entry) + 1] <= at)
+            ++entry;
+        if (pattern.empty() || Glob(Slice(folded, starts, entry), pattern))
+            hits->byCategory[mCategory[std::size_t(entry)]].push_back(entry);
+        pos = std::size_t(starts[std::size_t(entry) + 1]);
+        ++entry;
         if ((++found & 0x3FF) == 0 && cancelled && cancelled()) {
             hits->cancelled = true;
             return;
@@ -326,41 +357,115 @@ void FindIndex::Contains(const std::string& folded, const std::vector<qsizetype>
     }
 }
 
-FindIndex::Hits FindIndex::Search(FindMode mode, const QString& query, const std::function<bool()>& cancelled) const
+void FindIndex::SearchRange(FindMode mode, const std::string& query, std::optional<qint64> value, int first, int end,
+                            const std::function<bool()>& cancelled, Hits* hits) const
+{
+    switch (mode) {
+    case FindMode::NameContains:
+        Contains(mFoldedNames, mNameStarts, query, {}, first, end, cancelled, hits);
+        break;
+    case FindMode::TextContains:
+        Contains(mFoldedTexts, mTextStarts, query, {}, first, end, cancelled, hits);
+        break;
+    case FindMode::NamePattern: {
+        const std::string_view literal = LongestLiteral(query);
+        if (!literal.empty()) {
+            Contains(mFoldedNames, mNameStarts, literal, query, first, end, cancelled, hits);
+            break;
+        }
+        for (int entry = first; entry < end; ++entry) {
+            if (((entry - first) & 0x3FFF) == 0 && cancelled && cancelled()) {
+                hits->cancelled = true;
+                break;
+            }
+            if (Glob(Slice(mFoldedNames, mNameStarts, entry), query))
+                hits->byCategory[mCategory[std::size_t(entry)]].push_back(entry);
+        }
+        break;
+    }
+    case FindMode::Value:
+        for (int entry = first; entry < end; ++entry)
+            if (mHasValue[std::size_t(entry)] && mValue[std::size_t(entry)] == *value)
+                hits->byCategory[mCategory[std::size_t(entry)]].push_back(entry);
+        break;
+    }
+}
+
+bool FindIndex::Narrows(FindMode mode, const QString& previous, const QString& query)
+{
+    if (previous.isEmpty() || (mode != FindMode::NameContains && mode != FindMode::TextContains))
+        return false;
+    return Folded(query).find(Folded(previous)) != std::string::npos;
+}
+
+bool FindIndex::EntryHolds(FindMode mode, int entry, std::string_view needle) const
+{
+    const std::string_view text = mode == FindMode::NameContains ? Slice(mFoldedNames, mNameStarts, entry)
+                                                                  : Slice(mFoldedTexts, mTextStarts, entry);
+    return text.find(needle) != std::string_view::npos;
+}
+
+FindIndex::Hits FindIndex::Search(FindMode mode, const QString& query, const std::function<bool()>& cancelled,
+                                  const Hits* within) const
 {
     Hits hits;
     if (query.isEmpty())
         return hits;
-    switch (mode) {
-    case FindMode::NameContains:
-        Contains(mFoldedNames, mNameStarts, Folded(query), cancelled, &hits);
-        break;
-    case FindMode::TextContains:
-        Contains(mFoldedTexts, mTextStarts, Folded(query), cancelled, &hits);
-        break;
-    case FindMode::NamePattern: {
-        const std::string pattern = Folded(query);
-        for (int entry = 0; entry < Count(); ++entry) {
-            if ((entry & 0x3FFF) == 0 && cancelled && cancelled()) {
-                hits.cancelled = true;
-                break;
+    // Looking at each earlier hit pays only while they are a small part of all.
+    if (within && !within->cancelled && (mode == FindMode::NameContains || mode == FindMode::TextContains)
+        && within->Total() <= Count() / 4) {
+        const std::string needle = Folded(query);
+        int looked = 0;
+        for (int c = 0; c < kTableCount; ++c)
+            for (int entry : within->byCategory[std::size_t(c)]) {
+                if ((++looked & 0x3FFF) == 0 && cancelled && cancelled()) {
+                    hits.cancelled = true;
+                    return hits;
+                }
+                if (EntryHolds(mode, entry, needle))
+                    hits.byCategory[std::size_t(c)].push_back(entry);
             }
-            if (Glob(Slice(mFoldedNames, mNameStarts, entry), pattern))
-                hits.byCategory[mCategory[std::size_t(entry)]].push_back(entry);
-        }
-        break;
+        return hits;
     }
-    case FindMode::Value: {
-        const std::optional<qint64> wanted = ReadVbNumber(query);
-        if (!wanted) {
+    std::optional<qint64> value;
+    if (mode == FindMode::Value) {
+        value = ReadVbNumber(query);
+        if (!value) {
             hits.unreadable = true;
-            break;
+            return hits;
         }
-        for (int entry = 0; entry < Count(); ++entry)
-            if (mHasValue[std::size_t(entry)] && mValue[std::size_t(entry)] == *wanted)
-                hits.byCategory[mCategory[std::size_t(entry)]].push_back(entry);
-        break;
     }
+    const std::string folded = Folded(query);
+
+    // Large sets are cut into runs of entries searched side by side; the runs'
+    // hits, put together in order, are the hits of one search over all.
+    const int hardware = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int parts = std::clamp(Count() / kEntriesPerThread, 1, std::min(hardware, kMaxThreads));
+    if (parts == 1) {
+        SearchRange(mode, folded, value, 0, Count(), cancelled, &hits);
+        return hits;
     }
+    std::vector<Hits> partHits(static_cast<std::size_t>(parts));
+    std::vector<std::thread> threads;
+    threads.reserve(std::size_t(parts) - 1);
+    const auto bound = [&](int part) { return int(qint64(Count()) * part / parts); };
+    for (int part = 1; part < parts; ++part)
+        threads.emplace_back([&, part] {
+            SearchRange(mode, folded, value, bound(part), bound(part + 1), cancelled, &partHits[std::size_t(part)]);
+        });
+    SearchRange(mode, folded, value, 0, bound(1), cancelled, &partHits[0]);
+    for (std::thread& t : threads)
+        t.join();
+    for (int c = 0; c < kTableCount; ++c) {
+        std::size_t total = 0;
+        for (const Hits& h : partHits)
+            total += h.byCategory[std::size_t(c)].size();
+        auto& out = hits.byCategory[std::size_t(c)];
+        out.reserve(total);
+        for (const Hits& h : partHits)
+            out.insert(out.end(), h.byCategory[std::size_t(c)].begin(), h.byCategory[std::size_t(c)].end());
+    }
+    for (const Hits& h : partHits)
+        hits.cancelled = hits.cancelled || h.cancelled;
     return hits;
 }

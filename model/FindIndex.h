@@ -63,13 +63,28 @@ public:
     std::optional<qint64> Value(int entry) const;
 
     // The entries that match `query` in `mode`; an empty query matches nothing.
-    // `cancelled` is asked now and then; once it says true the search stops and
-    // returns what it has, marked cancelled.
-    Hits Search(FindMode mode, const QString& query, const std::function<bool()>& cancelled = {}) const;
+    // `cancelled` is asked now and then, from several threads at once on a
+    // large index; once it says true the search stops and returns what it has,
+    // marked cancelled.
+    // `within`, the complete hits of an earlier search that Narrows to this one,
+    // lets the search look at those entries only when they are few enough.
+    Hits Search(FindMode mode, const QString& query, const std::function<bool()>& cancelled = {},
+                const Hits* within = nullptr) const;
+
+    // Whether everything `query` finds in `mode` is found by `previous` too (a
+    // part of a name or text that holds the previous part), so that a search
+    // for it may look among the previous hits only.
+    static bool Narrows(FindMode mode, const QString& previous, const QString& query);
 
 private:
+    // Entries first..end-1 whose folded text holds `needle` and, when `pattern`
+    // is given, match it as a whole.
     void Contains(const std::string& folded, const std::vector<qsizetype>& starts, std::string_view needle,
-                  const std::function<bool()>& cancelled, Hits* hits) const;
+                  std::string_view pattern, int first, int end, const std::function<bool()>& cancelled,
+                  Hits* hits) const;
+    bool EntryHolds(FindMode mode, int entry, std::string_view needle) const;
+    void SearchRange(FindMode mode, const std::string& query, std::optional<qint64> value, int first, int end,
+                     const std::function<bool()>& cancelled, Hits* hits) const;
 
     std::vector<unsigned char> mCategory;
     std::vector<qint64> mValue;

@@ -92,6 +92,11 @@ private slots:
     void search_data();
     void search();
     void searchStopsWhenSuperseded();
+    void largeIndexFindsWhatOneScanFinds_data();
+    void largeIndexFindsWhatOneScanFinds();
+    void narrows_data();
+    void narrows();
+    void searchAmongEarlierHits();
     void entryParts();
 
     void typesNamed_data();
@@ -291,6 +296,102 @@ void Tst_find::searchStopsWhenSuperseded()
         const FindIndex::Hits whole = index.Search(mode, query, current);
         QVERIFY(!whole.cancelled);
         QCOMPARE(whole.Total(), 5000);
+    }
+}
+
+void Tst_find::largeIndexFindsWhatOneScanFinds_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("query");
+
+    QTest::newRow("name contains") << int(FindMode::NameContains) << QStringLiteral("7_");
+    QTest::newRow("name contains, one letter") << int(FindMode::NameContains) << QStringLiteral("b");
+    QTest::newRow("text contains") << int(FindMode::TextContains) << QStringLiteral("lib3\"");
+    QTest::newRow("pattern with a literal") << int(FindMode::NamePattern) << QStringLiteral("*1?3*");
+    QTest::newRow("pattern without a literal") << int(FindMode::NamePattern) << QStringLiteral("????????");
+    QTest::newRow("value") << int(FindMode::Value) << QStringLiteral("&H11");
+}
+
+void Tst_find::largeIndexFindsWhatOneScanFinds()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, query);
+
+    // Large enough to be searched in several parts at once.
+    FindIndex index;
+    QList<QPair<int, QString>> entries;
+    for (int c = 0; c < kTableCount; ++c)
+        for (int i = 0; i < 30000; ++i) {
+            const QString name = QStringLiteral("%1%2_%3").arg(QChar(u'A' + c)).arg(i).arg(i % 9);
+            const QString text = c == CatConstants ? name + QStringLiteral(" = %1").arg(i % 40)
+                                                   : name + QStringLiteral(" Lib \"lib%1\" ()").arg(i % 5);
+            index.Append(c, name, text);
+            entries << qMakePair(c, text);
+        }
+    const auto matches = [&](int entry) {
+        const QString name = index.Name(entry);
+        switch (FindMode(mode)) {
+        case FindMode::NameContains: return name.contains(query, Qt::CaseInsensitive);
+        case FindMode::TextContains: return entries[entry].second.contains(query, Qt::CaseInsensitive);
+        case FindMode::NamePattern: return MatchesNamePattern(name, query);
+        case FindMode::Value: return index.Value(entry) == ReadVbNumber(query);
+        }
+        return false;
+    };
+    std::array<std::vector<int>, kTableCount> expected;
+    for (int entry = 0; entry < index.Count(); ++entry)
+        if (matches(entry))
+            expected[std::size_t(index.Category(entry))].push_back(entry);
+
+    const FindIndex::Hits hits = index.Search(FindMode(mode), query, [] { return false; });
+    QVERIFY(!hits.cancelled);
+    QVERIFY(hits.Total() > 0);
+    for (int c = 0; c < kTableCount; ++c)
+        QCOMPARE(hits.byCategory[std::size_t(c)], expected[std::size_t(c)]);
+}
+
+void Tst_find::narrows_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("narrows");
+
+    const int name = int(FindMode::NameContains);
+    const int text = int(FindMode::TextContains);
+    QTest::newRow("one more letter") << name << QStringLiteral("get") << QStringLiteral("getw") << true;
+    QTest::newRow("a letter in front") << text << QStringLiteral("rect") << QStringLiteral("Arect") << true;
+    QTest::newRow("case ignored") << name << QStringLiteral("GET") << QStringLiteral("getw") << true;
+    QTest::newRow("a letter taken away") << name << QStringLiteral("getw") << QStringLiteral("get") << false;
+    QTest::newRow("another text") << name << QStringLiteral("get") << QStringLiteral("set") << false;
+    QTest::newRow("no earlier text") << name << QString() << QStringLiteral("get") << false;
+    QTest::newRow("patterns never") << int(FindMode::NamePattern) << QStringLiteral("get*")
+                                    << QStringLiteral("get*w") << false;
+    QTest::newRow("values never") << int(FindMode::Value) << QStringLiteral("1") << QStringLiteral("12") << false;
+}
+
+void Tst_find::narrows()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, previous);
+    QFETCH(QString, query);
+    QFETCH(bool, narrows);
+    QCOMPARE(FindIndex::Narrows(FindMode(mode), previous, query), narrows);
+}
+
+void Tst_find::searchAmongEarlierHits()
+{
+    FindIndex index;
+    for (int i = 0; i < 2000; ++i)
+        index.Append(i % kTableCount, QStringLiteral("N%1").arg(i), QStringLiteral("N%1 Lib \"k%2\" ()").arg(i).arg(i % 13));
+    for (FindMode mode : {FindMode::NameContains, FindMode::TextContains}) {
+        const FindIndex::Hits earlier = index.Search(mode, QStringLiteral("77"));
+        QVERIFY(earlier.Total() <= index.Count() / 4);
+        const FindIndex::Hits within = index.Search(mode, QStringLiteral("177"), {}, &earlier);
+        const FindIndex::Hits whole = index.Search(mode, QStringLiteral("177"));
+        QVERIFY(whole.Total() > 0);
+        for (int c = 0; c < kTableCount; ++c)
+            QCOMPARE(within.byCategory[std::size_t(c)], whole.byCategory[std::size_t(c)]);
     }
 }
 
