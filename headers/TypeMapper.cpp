@@ -151,12 +151,15 @@ QString TypeMapper::ScalarOf(CXType type, qint64* size) const
 
 bool TypeMapper::IsHandleStruct(CXCursor def) const
 {
-    // DECLARE_HANDLE's dummy struct: "struct HWND__ { int unused; }".
-    const QString tag = Spelling(def);
-    if (!tag.endsWith(QLatin1String("__")))
-        return false;
+    // DECLARE_HANDLE's dummy struct: "struct HWND__ { int unused; }"; and a COM
+    // interface, "struct IUnknown { IUnknownVtbl* lpVtbl; }": VB passes its pointer as
+    // a value (ObjPtr), and a Type of that name would stand in for VB's own interface.
     const auto fields = RecordFields(clang_getCursorType(def));
-    return fields.size() == 1 && Spelling(fields.front()) == QLatin1String("unused");
+    if (fields.size() != 1)
+        return false;
+    const QString field = Spelling(fields.front());
+    return (Spelling(def).endsWith(QLatin1String("__")) && field == QLatin1String("unused"))
+        || field == QLatin1String("lpVtbl");
 }
 
 bool TypeMapper::MapMember(const QString& name, CXType type, qint64 offset, std::vector<Member>* out,

@@ -120,6 +120,13 @@ private slots:
                            QStringLiteral("Declare Function Pick Lib \"fix\" Alias \"PickA\" (ByRef f As FONT) As Long"),
                            QStringLiteral("Declare Function PickW Lib \"fix\" (ByRef f As FONTW) As Long")}
             << QStringList{};
+        QTest::newRow("COM interface pointer")
+            << QStringLiteral("typedef struct IThingVtbl { long (__stdcall *AddRef)(void* This); } IThingVtbl;\n"
+                              "typedef struct IThing { IThingVtbl* lpVtbl; } IThing;\n"
+                              "long __stdcall UseThing(IThing* thing, IThing** out);")
+            << Symbols{{QStringLiteral("UseThing"), Sym(8)}}
+            << QStringList{QStringLiteral("Declare Function UseThing Lib \"fix\" (ByVal thing As Long, ByRef out As Long) As Long")}
+            << QStringList{};
         QTest::newRow("struct by value and by pointer")
             << QStringLiteral("typedef struct tagPOINT { long x; long y; } POINT;\n"
                               "HWND __stdcall FromPoint(POINT pt);\nBOOL __stdcall GetPos(POINT* pt);")
