@@ -152,20 +152,26 @@ QString CpuName()
     return match.hasMatch() ? match.captured(1).trimmed() : QStringLiteral("unknown CPU");
 }
 
-// zuveru-headers as a process of its own, timed whole, as the build runs it.
+// zuveru-headers as a process of its own, timed whole, as the build runs it, with
+// `args` and then "--out" `out`.
 // values[0] = its peak memory (kB), values[1] = declarations in the file it wrote.
-ChildResult MeasureHeaders(const QString& program, const QString& out)
+ChildResult MeasureHeaders(const QString& program, const QStringList& args, const QString& out)
 {
     ChildResult r;
-    const QByteArray prog = QFile::encodeName(program);
-    const QByteArray outArg = QFile::encodeName(out);
+    std::vector<QByteArray> storage{QFile::encodeName(program)};
+    for (const QString& a : args + QStringList{QStringLiteral("--out"), out})
+        storage.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& a : storage)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     QElapsedTimer timer;
     timer.start();
     const pid_t pid = fork();
     if (pid == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
         dup2(null, 1);
-        execl(prog.constData(), prog.constData(), "--out", outArg.constData(), static_cast<char*>(nullptr));
+        execv(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
@@ -315,27 +321,49 @@ private:
         mRows.push_back(row);
     }
 
-    // The set made from the Windows headers: making it, importing it, browsing it.
+    // The sets made from the Windows headers: making them, importing and browsing the
+    // 32-bit one, and the whole of both as one --both module.
     void Headers()
     {
         const QString out = QDir(mWork).filePath(QStringLiteral("win32api.txt"));
-        Progress(QStringLiteral("zuveru-headers, making win32api.txt"));
-        const std::vector<Sample> runs =
-            RunRepeated(std::min(mOptions.repeats, 3), [&] { return MeasureHeaders(QStringLiteral(ZV_HEADERS_PROGRAM), out); });
-        Row row{QStringLiteral("zuveru-headers: win32api.txt from the headers (whole process)"), 0};
+        const QString out64 = QDir(mWork).filePath(QStringLiteral("win64api.txt"));
+        const QString bas = QDir(mWork).filePath(QStringLiteral("WindowsApi.bas"));
+        const qint64 size = HeadersRow(QStringLiteral("win32api.txt"), {}, out,
+                                       QStringLiteral("zuveru-headers: win32api.txt from the headers (whole process)"));
+        if (size < 0)
+            return;
+        Import(size, out, QStringLiteral("text import of win32api.txt (ImportTextToDB) vs bare insert"));
+        Browse(size, out, QStringLiteral("win32api.txt: "));
+        if (HeadersRow(QStringLiteral("win64api.txt"), {QStringLiteral("--target"), QStringLiteral("win64")}, out64,
+                       QStringLiteral("zuveru-headers: win64api.txt from the headers (whole process)"))
+            >= 0)
+            HeadersRow(QStringLiteral("WindowsApi.bas"),
+                       {QStringLiteral("module"), QStringLiteral("--all"), QStringLiteral("--both"), QStringLiteral("--set32"), out,
+                        QStringLiteral("--set64"), out64},
+                       bas, QStringLiteral("zuveru-headers module --all --both: both sets as one module (whole process)"));
+        for (const QString& f : {out, out64, bas})
+            QFile::remove(f);
+    }
+
+    // One zuveru-headers run as a row, its file in the list of files. The declaration
+    // statements in the file (both forms in a --both module), -1 when it failed.
+    qint64 HeadersRow(const QString& name, const QStringList& args, const QString& out, const QString& label)
+    {
+        Progress(QStringLiteral("zuveru-headers, making %1").arg(name));
+        const std::vector<Sample> runs = RunRepeated(
+            std::min(mOptions.repeats, 3), [&] { return MeasureHeaders(QStringLiteral(ZV_HEADERS_PROGRAM), args, out); });
+        Row row{label, 0};
         Fill(row, runs);
         if (!row.failure.isEmpty()) {
             mRows.push_back(row);
-            return;
+            return -1;
         }
         row.peakKb = long(runs.front().result.values[0]);
         row.size = qint64(runs.front().result.values[1]);
         mRows.push_back(row);
-        mFiles << QStringLiteral("- win32api.txt: %1 declarations, %2 MB, made by zuveru-headers")
-                      .arg(Count(row.size), QString::number(double(QFileInfo(out).size()) / (1024 * 1024), 'f', 1));
-        Import(row.size, out, QStringLiteral("text import of win32api.txt (ImportTextToDB) vs bare insert"));
-        Browse(row.size, out, QStringLiteral("win32api.txt: "));
-        QFile::remove(out);
+        mFiles << QStringLiteral("- %1: %2 declaration statements, %3 MB, made by zuveru-headers")
+                      .arg(name, Count(row.size), QString::number(double(QFileInfo(out).size()) / (1024 * 1024), 'f', 1));
+        return row.size;
     }
 
     void Import(qint64 size, const QString& file, const QString& label = {})
