@@ -2,7 +2,9 @@
 
 #include "headers/Checks.h"
 #include "headers/Target.h"
-#include "model/CodePage.h"
+#include "model/Categories.h"
+#include "model/DeclarationReader.h"
+#include "model/LineReader.h"
 #include "model/FindIndex.h"
 #include "model/TextRules.h"
 #include "model/TypeDependencies.h"
@@ -416,62 +418,47 @@ Module Writer::Write()
 
 } // namespace
 
-void ReadSetText(const QString& text, DeclarationSet* set)
+bool ReadSetFile(const QString& path, DeclarationSet* set, QString* error)
 {
-    QString header;
-    const QStringList lines = text.split(kCrLf);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        const LineKind kind = ClassifyLine(line);
+    // The text import's own reader, so that a module holds what an import would store.
+    LineReader file;
+    ErrorInfo openError;
+    if (!file.Open(path, &openError)) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, openError.description);
+        return false;
+    }
+    DeclarationReader reader(file, DeclarationReader::Options{});
+    while (reader.Next()) {
+        const std::optional<DeclarationRecord> record = ImportRecord(reader);
+        if (!record)
+            continue;
         Declaration d;
-        d.header = header;
-        switch (kind) {
-        case LineKind::Comment:
-            // A group opens with a comment naming its header; the title's lines have blanks.
-            if (!line.mid(2).contains(QLatin1Char(' ')))
-                header = line.mid(2);
-            continue;
-        case LineKind::Constant:
-        case LineKind::Function:
-        case LineKind::Sub: {
-            const std::optional<QString> name = DeclarationName(kind, line.mid(PrefixLength(kind)));
-            if (!name || name->isEmpty())
-                continue;
-            d.kind = kind == LineKind::Constant ? Declaration::Kind::Constant
-                   : kind == LineKind::Function ? Declaration::Kind::Function
-                                                : Declaration::Kind::Sub;
-            d.name = TrimSpaces(*name);
-            d.text = line;
+        d.name = record->name;
+        switch (record->table) {
+        case CatConstants:
+            d.kind = Declaration::Kind::Constant;
+            d.text = QStringLiteral("Global Const ") + record->text;
             break;
-        }
-        case LineKind::TypeStart: {
-            QStringList block{line};
-            while (++i < lines.size()) {
-                block << lines[i];
-                if (IsEndLine(lines[i]))
-                    break;
-            }
+        case CatTypes:
             d.kind = Declaration::Kind::Type;
-            d.name = TrimSpaces(line.mid(5));
-            d.text = block.join(kCrLf);
+            d.text = record->text.endsWith(kCrLf) ? record->text.chopped(2) : record->text;
             break;
-        }
+        case CatFunctions:
+            d.kind = Declaration::Kind::Function;
+            d.text = StatementPrefix(CatFunctions) + record->text;
+            break;
         default:
-            continue;
+            d.kind = Declaration::Kind::Sub;
+            d.text = StatementPrefix(CatSubs) + record->text;
+            break;
         }
         d.uses = TypesNamed(d.text);
         set->Add(std::move(d));
     }
-}
-
-bool ReadSetFile(const QString& path, DeclarationSet* set, QString* error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+    if (file.Error()) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, file.Error().description);
         return false;
     }
-    ReadSetText(DecodeCp1252(file.readAll()), set);
     if (set->Declarations().empty()) {
         *error = QStringLiteral("%1 holds no declarations").arg(path);
         return false;

@@ -7,12 +7,10 @@
 
 namespace headers {
 
-// Reads a declaration file the generator wrote (Windows-1252, CR LF) back into a
-// set: constants, Types and Declares with the header each is grouped under. False
-// with the reason in *error when the file cannot be read or holds no declaration.
+// Reads a declaration file (as the generator writes it) back into a set, each
+// declaration as the text import would store it, written again as a statement.
+// False with the reason in *error when the file cannot be read or holds none.
 bool ReadSetFile(const QString& path, DeclarationSet* set, QString* error);
-// The same from the file's text.
-void ReadSetText(const QString& text, DeclarationSet* set);
 
 // The names closest to `wanted` among `names`, best first: those that begin with
 // it (case ignored), shortest first, then those a few letters' edits away (at most

@@ -3,6 +3,8 @@
 #include "headers/DeclarationSet.h"
 #include "headers/ModuleWriter.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace headers;
@@ -59,8 +61,15 @@ private:
 private slots:
     void initTestCase()
     {
-        ReadSetText(QString::fromLatin1(kSet32), &mSet32);
-        ReadSetText(QString::fromLatin1(kSet64), &mSet64);
+        QTemporaryDir dir;
+        for (const auto& [text, set] : {std::pair{kSet32, &mSet32}, std::pair{kSet64, &mSet64}}) {
+            QFile file(dir.filePath(QStringLiteral("set.txt")));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text);
+            file.close();
+            QString error;
+            QVERIFY2(ReadSetFile(file.fileName(), set, &error), qPrintable(error));
+        }
         QCOMPARE(mSet32.Count(Declaration::Kind::Type), 4);
         QCOMPARE(mSet64.Count(Declaration::Kind::Function), 6);
     }

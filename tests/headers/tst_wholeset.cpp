@@ -380,8 +380,9 @@ private slots:
         QFETCH(bool, win64);
         if (mBothModule.isEmpty()) {
             DeclarationSet set32, set64;
-            ReadSetText(mTexts.value(QStringLiteral("win32")), &set32);
-            ReadSetText(mTexts.value(QStringLiteral("win64")), &set64);
+            QString error;
+            QVERIFY2(ReadSetFile(QStringLiteral(ZV_WIN32API_FILE), &set32, &error), qPrintable(error));
+            QVERIFY2(ReadSetFile(QStringLiteral(ZV_WIN64API_FILE), &set64, &error), qPrintable(error));
             ModuleRequest request;
             request.form = ModuleForm::Both;
             request.all = true;
