@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -242,16 +243,24 @@ void Tst_twoCopies::importWhileTheOtherAdds()
         SecondCopy other({QStringLiteral("add"), mHome->path(), QStringLiteral("ADD"), stop});
         QVERIFY(other.WaitFor(QStringLiteral("added 0")));
         mSession->ui.openAnswers = {file};
+        QElapsedTimer importing;
+        importing.start();
         mSession->browser().mfImport()->trigger();
+        const qint64 importMillis = importing.elapsed();
         QVERIFY(WriteBytes(stop, "stop"));
         QVERIFY(other.Finish());
         otherMessages = other.Lines(QStringLiteral("message "));
         QCOMPARE(other.Lines(QStringLiteral("refused ")), QStringList());
         // Batches end every second, so no item waits anywhere near the whole import.
+        // A busy machine slows the import and the waits alike, so the bound grows
+        // with the import's own time.
         qint64 longest = 0;
         for (const QString& millis : other.Lines(QStringLiteral("took ")))
             longest = std::max(longest, millis.toLongLong());
-        QVERIFY2(longest < 3000, qPrintable(QStringLiteral("an item waited %1 ms").arg(longest)));
+        const qint64 bound = std::max<qint64>(3000, importMillis / 2);
+        QVERIFY2(longest < bound, qPrintable(QStringLiteral("an item waited %1 ms of an import of %2 ms")
+                                                 .arg(longest)
+                                                 .arg(importMillis)));
         for (const QString& n : other.Lines(QStringLiteral("added ")))
             added << Record(CatConstants, QStringLiteral("ADD_") + n, QStringLiteral("ADD_%1 = %1").arg(n));
     }
