@@ -56,6 +56,7 @@ struct MacroValue
     qint64 integer = 0;
     bool fits = false;
     double real = 0;
+    bool single = false; // a float: written with the digits that give that float back
     QString text;
 };
 
@@ -389,6 +390,7 @@ void UnitReader::ReadConstants(const QByteArray& includes)
                 } else if (!pointer && clang_EvalResult_getKind(r) == CXEval_Float) {
                     v.kind = MacroValue::Float;
                     v.real = clang_EvalResult_getAsDouble(r);
+                    v.single = type.kind == CXType_Float;
                 }
                 clang_EvalResult_dispose(r);
                 return CXChildVisit_Continue;
@@ -441,6 +443,17 @@ void UnitReader::AddConstant(const ConstantSource& c, const MacroValue& v)
             return;
         }
         value = QString::number(v.real, 'g', QLocale::FloatingPointShortest).toUpper();
+        if (v.single) {
+            // 1.49f is 1.4900000095367432 as a double; the fewest digits that give the
+            // same float back read as what the header wrote.
+            for (int digits = 1; digits <= 9; ++digits) {
+                const QString shorter = QString::number(v.real, 'g', digits).toUpper();
+                if (float(shorter.toDouble()) == float(v.real)) {
+                    value = shorter;
+                    break;
+                }
+            }
+        }
         break;
     case MacroValue::String:
         value = VbStringLiteral(v.text);

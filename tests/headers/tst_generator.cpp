@@ -172,6 +172,7 @@ private slots:
                               "#define C_DEC 32768\n#define C_NEG (-1)\n#define C_ALL 0xFFFFFFFF\n#define C_OR (C_8000 | 1)\n"
                               "#define C_STR \"a\\\"b\"\n#define C_HANDLE ((HANDLE)(long)-1)\n#define C_HWND ((HWND)0xffff)\n"
                               "#define C_BIG 0x100000000LL\n#define C_WIDE L\"w\"\n#define C_TYPE DWORD\n#define C_EMPTY\n"
+                              "#define C_FLOAT 1.49f\n#define C_DOUBLE 0.1\n#define C_SMALL (-1.5500992e-06f)\n"
                               "enum { E_HEX = 0x10, E_NEXT, E_DEC = 5 };")
             << Symbols{}
             << QStringList{QStringLiteral("Global Const C_7FFF = &H7FFF"), QStringLiteral("Global Const C_8000 = &H8000&"),
@@ -180,7 +181,9 @@ private slots:
                            QStringLiteral("Global Const C_ALL = &HFFFFFFFF"), QStringLiteral("Global Const C_OR = &H8001&"),
                            QStringLiteral("Global Const C_STR = \"a\"\"b\""), QStringLiteral("Global Const C_HANDLE = -1"),
                            QStringLiteral("Global Const C_HWND = &HFFFF&"), QStringLiteral("Global Const E_HEX = &H10"),
-                           QStringLiteral("Global Const E_NEXT = 17"), QStringLiteral("Global Const E_DEC = 5")}
+                           QStringLiteral("Global Const E_NEXT = 17"), QStringLiteral("Global Const E_DEC = 5"),
+                           QStringLiteral("Global Const C_FLOAT = 1.49"), QStringLiteral("Global Const C_DOUBLE = 0.1"),
+                           QStringLiteral("Global Const C_SMALL = -1.5500992E-06")}
             << QStringList{QStringLiteral("C_BIG"), QStringLiteral("C_WIDE")};
         QTest::newRow("names that clash without case")
             << QStringLiteral("#define ABC 1\n#define abc 2\n")
