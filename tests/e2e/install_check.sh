@@ -24,9 +24,17 @@ FAIL_SHOT="$PWD/install_check-failure.png"
 prefix="$WORK/prefix"
 "$cmake" --install "$build" --prefix "$prefix" >"$WORK/install.log" 2>&1 \
     || fail "cmake --install failed: $(tail -n 5 "$WORK/install.log")"
-for f in bin/zuveru share/applications/zuveru.desktop share/icons/hicolor/scalable/apps/zuveru.svg share/zuveru/win32api.txt; do
+for f in bin/zuveru bin/zuveru-headers share/applications/zuveru.desktop share/icons/hicolor/scalable/apps/zuveru.svg \
+         share/zuveru/win32api.txt share/zuveru/win64api.txt; do
     [ -f "$prefix/$f" ] || fail "the install did not put $f into the prefix"
 done
+# The installed module command finds both installed sets by itself.
+module="$("$prefix/bin/zuveru-headers" module --both GetWindowRect 2>&1)" \
+    || fail "the installed zuveru-headers module failed: $module"
+case "$module" in
+    *"Declare PtrSafe Function GetWindowRect Lib \"user32\" (ByVal hWnd As LongPtr"*"#Else"*"Declare Function GetWindowRect Lib"*) ;;
+    *) fail "the installed zuveru-headers module wrote: $module" ;;
+esac
 [ -x "$prefix/bin/zuveru" ] || fail "the installed program is not executable"
 grep -q '^Exec=zuveru' "$prefix/share/applications/zuveru.desktop" \
     || fail "the desktop entry does not start zuveru"
