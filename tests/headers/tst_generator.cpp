@@ -457,6 +457,10 @@ private slots:
             << QStringList{QStringLiteral("module"), QStringLiteral("--set32"), QStringLiteral("/nonexistent/win32api.txt"),
                            QStringLiteral("RECT")}
             << 1 << QStringLiteral("cannot read /nonexistent/win32api.txt");
+        QTest::newRow("module: a file that cannot be written")
+            << QStringList{QStringLiteral("module"), QStringLiteral("RECT"), QStringLiteral("--out"),
+                           QStringLiteral("/nonexistent/folder/m.bas")} + sets
+            << 1 << QStringLiteral("cannot write /nonexistent/folder/m.bas");
         QTest::newRow("module: printed")
             << QStringList{QStringLiteral("module"), QStringLiteral("--vba7"), QStringLiteral("GetWindowRect")} + sets << 0
             << QStringLiteral("Type RECT\r\n\tleft As Long\r\n\ttop As Long\r\n\tright As Long\r\n\tbottom As Long\r\nEnd Type\r\n"
