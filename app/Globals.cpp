@@ -14,6 +14,13 @@ qint32 TypeTableSize()
     return gTypes.empty() ? 0 : qint32(gTypes.size() - 1);
 }
 
+TypeRecord* TypeRecordAt(qint32 tag)
+{
+    if (tag < 1 || tag > TypeTableSize())
+        return nullptr;
+    return &gTypes[std::size_t(tag)];
+}
+
 void ResizeTypeTable(qint32 entries)
 {
     gTypes.resize(std::size_t(std::max(entries, 0)) + 1);

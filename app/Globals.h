@@ -24,6 +24,8 @@ extern CDatabase* gDatabase;     // the one database object
 
 // Number of records the type table holds (its entries 1..TypeTableSize()).
 qint32 TypeTableSize();
+// The record a Types item's tag names; null for a tag outside 1..TypeTableSize().
+TypeRecord* TypeRecordAt(qint32 tag);
 // Resizes the type table to hold `entries` records, keeping the ones it has.
 void ResizeTypeTable(qint32 entries);
 // Empties the type table and sets gTypeCount to 0.

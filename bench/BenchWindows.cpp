@@ -13,7 +13,6 @@
 #include "model/Categories.h"
 #include "model/TextRules.h"
 #include "translator/CReadVB.h"
-#include "translator/TextWriter.h"
 #include "translator/TranslatorCommands.h"
 #include "translator/frmTranslator.h"
 

@@ -7,6 +7,7 @@
 #include "widgets/CSplit.h"
 #include "browser/NameListModel.h"
 #include "database/CDatabase.h"
+#include "dialogs/CProgressDlg.h"
 #include "model/TextRules.h"
 
 #include <QAction>
@@ -229,6 +230,14 @@ QLabel* Browser::split(int index) const
 }
 
 // ---- What the database drives ----
+
+void Browser::SetBusy(bool busy)
+{
+    if (busy)
+        BeginBusy(this);
+    else
+        EndBusy();
+}
 
 void Browser::SetCaption(const QString& caption)
 {

@@ -34,7 +34,7 @@ public:
     std::function<void()> OnOpenTranslator;
 
     // IBrowserView
-    QWidget* Window() override { return this; }
+    void SetBusy(bool busy) override;
     void SetCaption(const QString& caption) override;
     void SetEditItemMenusEnabled(bool enabled) override;
     void ComboClear() override;

@@ -272,7 +272,7 @@ void Browser::CopySelectionWith(QString (*prefix)(int category))
         const int category = item->data(Qt::UserRole).toInt();
         if (category < 0 || category >= kTableCount)
             continue;
-        text += prefix(category) + item->text() + gCRLF;
+        AppendStatementLine(text, prefix(category), item->text());
     }
     QGuiApplication::clipboard()->setText(text);
     mLstAdd->clear();

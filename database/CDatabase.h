@@ -7,7 +7,6 @@
 
 class IBrowserView;
 class ITranslatorView;
-class CProgressDlg;
 
 // The program's one access path to the declaration database. Drives the main
 // window through IBrowserView.
@@ -59,5 +58,4 @@ private:
     DaoWorkspace mWorkspace;
     std::unique_ptr<DaoDatabase> mDatabase;
     std::unique_ptr<DaoRecordset> mRecordset;
-    std::unique_ptr<CProgressDlg> mProgress;
 };

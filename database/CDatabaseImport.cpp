@@ -5,18 +5,14 @@
 #include "database/TextImport.h"
 #include "dialogs/CProgressDlg.h"
 
-#include <QWidget>
-
 void CDatabase::ImportTextToDB(const QString& f)
 {
     if (RefuseWhileOperationRuns())
         return;
-    QWidget* owner = mBrowser ? mBrowser->Window() : nullptr;
-    // A local controller: another window's command, run while this one lets
-    // events through, may replace mProgress with its own.
+    if (mBrowser)
+        mBrowser->SetBusy(true);
     CProgressDlg progress;
-    progress.Init(owner);
-    progress.Caption(QStringLiteral("Importing Declarations to database"));
+    progress.Start(QStringLiteral("Importing Declarations to database"));
     progress.Text(f);
 
     ErrorInfo error;
@@ -27,5 +23,7 @@ void CDatabase::ImportTextToDB(const QString& f)
     if (error)
         ShowError(QStringLiteral("Error reading file."), error);
 
-    progress.CloseDlg(owner);
+    progress.End();
+    if (mBrowser)
+        mBrowser->SetBusy(false);
 }

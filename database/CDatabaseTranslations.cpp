@@ -1,15 +1,12 @@
 #include "database/CDatabase.h"
 
-#include "app/Globals.h"
 #include "app/Helpers.h"
-#include "database/IBrowserView.h"
-#include "storage/DaoBatch.h"
 #include "database/ITranslatorView.h"
 #include "dialogs/CProgressDlg.h"
 #include "model/Categories.h"
 #include "model/TextRules.h"
+#include "storage/DaoBatch.h"
 
-#include <QWidget>
 #include <optional>
 
 namespace {
@@ -33,14 +30,14 @@ std::optional<std::pair<QString, QString>> RecordOf(const ITranslatorView& view,
             return std::pair{*name, text};
         return std::nullopt;
     case CatTypes: {
-        const qint32 n = view.ListItemTag(c, j);
-        if (n < 1 || n > TypeTableSize()) {
+        std::optional<QString> typeText = view.TypeText(view.ListItemTag(c, j));
+        if (!typeText) {
             error = SubscriptOutOfRange();
             return std::nullopt;
         }
         const qsizetype quote = text.indexOf(QLatin1Char('\''));
         const QString name = TrimSpaces(quote < 0 ? text : text.left(quote));
-        return std::pair{name, gTypes[std::size_t(n)].Text};
+        return std::pair{name, std::move(*typeText)};
     }
     case CatFunctions:
         if (auto name = GetFunctionName(text))
@@ -61,14 +58,15 @@ void CDatabase::ImportTranslationsToDB(ITranslatorView& translator)
 {
     if (RefuseWhileOperationRuns())
         return;
-    QWidget* translatorWindow = translator.Window();
+    // The main window is disabled with every other one.
+    translator.SetBusy(true);
+    CProgressDlg progress;
+    progress.Start(QStringLiteral("Importing Declarations to Database"));
 
-    // Init disables the main window with every other one.
-    mProgress = std::make_unique<CProgressDlg>();
-    mProgress->Init(translatorWindow);
-    mProgress->Caption(QStringLiteral("Importing Declarations to Database"));
-
-    for (int c = CatConstants; c <= CatSubs && !EndRequested(); ++c) {
+    // Only the program's end stops the import; what was stored stays stored.
+    bool goOn = true;
+    // A box shown between two tables lets events run too.
+    for (int c = CatConstants; c <= CatSubs && goOn && !EndRequested(); ++c) {
         const QString table = TableName(c);
         ErrorInfo error;
         DaoAppendSet set;
@@ -79,10 +77,10 @@ void CDatabase::ImportTranslationsToDB(ITranslatorView& translator)
             error = set.Open(*mDatabase, table);
 
         if (!error) {
-            mProgress->Text(table);
+            progress.Text(table);
             DaoBatch batch(*mDatabase);
             const int last = translator.ListCount(c) - 1;
-            for (int j = 0; j <= last && !EndRequested(); ++j) {
+            for (int j = 0; j <= last && goOn; ++j) {
                 error = batch.Stored();
                 if (error)
                     break;
@@ -97,7 +95,7 @@ void CDatabase::ImportTranslationsToDB(ITranslatorView& translator)
                     }
                 }
                 if (j % kProgressStep == 0)
-                    mProgress->Update(j, last);
+                    goOn = progress.Update(j, last);
             }
             set.Close();
             // What was stored before a failure stays stored.
@@ -110,6 +108,6 @@ void CDatabase::ImportTranslationsToDB(ITranslatorView& translator)
             ShowError(QStringLiteral("Unable to complete operation."), error);
     }
 
-    mProgress->CloseDlg(translatorWindow);
-    mProgress.reset();
+    progress.End();
+    translator.SetBusy(false);
 }

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
-
 // What CDatabase drives of the main window. The Browser implements it; tests and
 // benchmarks may use a recording double.
 class IBrowserView
@@ -12,8 +10,9 @@ class IBrowserView
 public:
     virtual ~IBrowserView() = default;
 
-    // The main window itself, owner of progress dialogs (null in a headless run).
-    virtual QWidget* Window() = 0;
+    // A long operation runs for the main window (true) or has ended (false):
+    // every window is disabled meanwhile, each to get its own state back.
+    virtual void SetBusy(bool busy) = 0;
     virtual void SetCaption(const QString& caption) = 0;
     // Enables or disables the Edit and Item menus as a whole.
     virtual void SetEditItemMenusEnabled(bool enabled) = 0;

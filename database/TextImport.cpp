@@ -1,10 +1,10 @@
 #include "database/TextImport.h"
 
 #include "app/ProgramDir.h"
-#include "dialogs/CProgressDlg.h"
 #include "model/Categories.h"
 #include "model/DeclarationReader.h"
 #include "model/LineReader.h"
+#include "model/Progress.h"
 #include "storage/DaoBatch.h"
 
 #include <QDir>
@@ -13,7 +13,7 @@ namespace {
 constexpr int kProgressStep = 20;
 } // namespace
 
-TextImport::TextImport(DaoDatabase& db, CProgressDlg& progress)
+TextImport::TextImport(DaoDatabase& db, IProgress& progress)
     : mDb(db)
     , mProgress(progress)
 {
@@ -52,7 +52,8 @@ ErrorInfo TextImport::ReadLines(LineReader& file)
     DeclarationReader declarations(file, {});
     qint64 count = 0;
     // A program that is ending stops here; what was stored stays stored.
-    while (!declarations.AtEnd() && !EndRequested()) {
+    bool goOn = true;
+    while (!declarations.AtEnd() && goOn) {
         // On time, whatever the lines were: a file of duplicates stores
         // nothing but still holds the lock while it is read.
         if (const ErrorInfo error = mBatches->Stored())
@@ -67,7 +68,7 @@ ErrorInfo TextImport::ReadLines(LineReader& file)
             if (const ErrorInfo error = Add(record->table, record->name, record->text))
                 return error;
         if (count % kProgressStep == 0)
-            mProgress.Update(file.Pos(), file.Size());
+            goOn = mProgress.Update(file.Pos(), file.Size());
     }
     // A read that failed before the first line ends the loop as if the file
     // were empty.

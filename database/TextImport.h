@@ -6,7 +6,7 @@
 
 #include <array>
 
-class CProgressDlg;
+class IProgress;
 class DaoBatch;
 class LineReader;
 
@@ -15,7 +15,7 @@ class LineReader;
 class TextImport
 {
 public:
-    TextImport(DaoDatabase& db, CProgressDlg& progress);
+    TextImport(DaoDatabase& db, IProgress& progress);
 
     // Imports the file `f`; what was stored before a failure stays stored.
     ErrorInfo Run(const QString& f);
@@ -26,7 +26,7 @@ private:
     ErrorInfo Add(int table, const QString& name, const QString& text);
 
     DaoDatabase& mDb;
-    CProgressDlg& mProgress;
+    IProgress& mProgress;
     std::array<DaoAppendSet, kTableCount> mSets;
     LineWriter mLog;
     DaoBatch* mBatches = nullptr;

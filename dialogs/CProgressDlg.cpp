@@ -51,6 +51,7 @@ struct RunningOperation
     };
     int depth = 0;
     std::vector<Window> windows;
+    QPointer<QWidget> owner; // the window the outermost operation runs for
     bool endRequested = false;
 };
 
@@ -66,6 +67,7 @@ void DisableEveryWindow(QWidget* owner)
     if (running.depth++ > 0)
         return;
     running.windows.clear();
+    running.owner = owner;
     QWidgetList windows = QApplication::topLevelWidgets();
     if (owner && !windows.contains(owner->window()))
         windows.append(owner->window());
@@ -88,10 +90,21 @@ void GiveWindowsBack()
         if (window.widget)
             window.widget->setEnabled(window.enabled);
     running.windows.clear();
+    running.owner = nullptr;
     running.endRequested = false;
 }
 
 } // namespace
+
+void BeginBusy(QWidget* owner)
+{
+    DisableEveryWindow(owner);
+}
+
+void EndBusy()
+{
+    GiveWindowsBack();
+}
 
 bool OperationRunning()
 {
@@ -172,6 +185,8 @@ void CProgressDlg::Init(QWidget* owner)
     // start a second operation, or close the database under this one.
     DisableEveryWindow(owner);
     frmProgressDlg* form = frmProgressDlg::Load();
+    if (!owner)
+        owner = Running().owner;
     if (owner) {
         // Keep the progress window above the window it reports for.
         form->winId();
@@ -200,7 +215,13 @@ void CProgressDlg::Reset()
     Passes().labelled = nullptr;
 }
 
-void CProgressDlg::Update(qint64 pos, qint64 total)
+void CProgressDlg::Start(const QString& caption)
+{
+    Init(nullptr);
+    Caption(caption);
+}
+
+bool CProgressDlg::Update(qint64 pos, qint64 total)
 {
     frmProgressDlg* form = frmProgressDlg::Load();
     const qint64 p = ProgressPercent(pos, total);
@@ -221,4 +242,6 @@ void CProgressDlg::Update(qint64 pos, qint64 total)
     }
     if (passes.throttle.Poll())
         passes.percent = p;
+    // The program's end sets gCancel too.
+    return mCancel == Cancel::Stops ? !gCancel : !EndRequested();
 }

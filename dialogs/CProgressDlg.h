@@ -1,22 +1,27 @@
 #pragma once
 
+#include "model/Progress.h"
+
 #include <QString>
 
 class QWidget;
 
-// Drives the program's one progress window. Keeps no state of its own: two
-// controllers alive at once drive the same window. The setters carry the names
-// of the write-only properties they stand for.
-class CProgressDlg
+// Drives the program's one progress window. Keeps no state of the window's:
+// two controllers alive at once drive the same window. The setters carry the
+// names of the write-only properties they stand for.
+class CProgressDlg final : public IProgress
 {
 public:
-    CProgressDlg() = default;
+    // Whether the window's Cancel stops the operation; where it does not, only
+    // the program's end does.
+    enum class Cancel { Stops, Ignored };
+    explicit CProgressDlg(Cancel cancel = Cancel::Ignored) : mCancel(cancel) {}
     CProgressDlg(const CProgressDlg&) = delete;
     CProgressDlg& operator=(const CProgressDlg&) = delete;
 
     void Caption(const QString& caption);
     void Label(const QString& label);   // then Reset
-    void Text(const QString& text);     // then Reset
+    void Text(const QString& text) override; // then Reset
     void CancelButton(qint32 visible);  // nonzero shows the Cancel button
     void PercentBar(qint32 visible);    // nonzero shows the figures and the bar
 
@@ -30,9 +35,22 @@ public:
     void Reset();
     // Shows pos/total as a percentage (half to even) and a growing bar, then lets
     // pending events run: every few milliseconds, and whenever the bar has moved
-    // a tenth since they last ran.
-    void Update(qint64 pos, qint64 total);
+    // a tenth since they last ran. False when the operation is to stop.
+    bool Update(qint64 pos, qint64 total) override;
+
+    // Init under the window that is busy with the operation, then the caption.
+    void Start(const QString& caption) override;
+    void End() override { CloseDlg(nullptr); }
+
+private:
+    Cancel mCancel;
 };
+
+// A window is busy with an operation: every window is disabled, each to get its
+// own state back when the last nested operation ends. `owner` (may be null) is
+// the window the operation runs for; the progress window stays above it.
+void BeginBusy(QWidget* owner);
+void EndBusy();
 
 // Whether a long operation runs: from the first Init to its last CloseDlg.
 bool OperationRunning();

@@ -59,6 +59,23 @@ QString StatementPrefix(int category);
 // The same for 64-bit VBA: "Declare PtrSafe Function ", "Declare PtrSafe Sub ".
 QString PtrSafeStatementPrefix(int category);
 
+// An item as a statement line of a module: its category's prefix, its text, CR LF,
+// handed to `put` piece by piece so that a writer need not build the line first.
+// False as soon as `put` refuses a piece.
+template <typename Put>
+bool PutStatementLine(QStringView prefix, QStringView text, Put&& put)
+{
+    return put(prefix) && put(text) && put(QStringView(u"\r\n"));
+}
+// The same line appended to `out`.
+inline void AppendStatementLine(QString& out, QStringView prefix, QStringView text)
+{
+    PutStatementLine(prefix, text, [&out](QStringView piece) {
+        out += piece;
+        return true;
+    });
+}
+
 struct TypeSuffix
 {
     QStringView clause; // with its leading blank, e.g. " As Long"

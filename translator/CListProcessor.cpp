@@ -13,6 +13,16 @@
 namespace {
 // Progress is reported for every 20th item only: the report lets events run.
 constexpr int kProgressStep = 20;
+
+QString ProcessCaption(qint32 n)
+{
+    switch (n) {
+    case 1: return QStringLiteral("Stripping comments...");
+    case 2: return QStringLiteral("Shortening types...");
+    case 3: return QStringLiteral("Stripping Type comments...");
+    default: return {};
+    }
+}
 }
 
 CListProcessor::CListProcessor(frmTranslator& translator)
@@ -24,12 +34,14 @@ CListProcessor::~CListProcessor() = default;
 
 void CListProcessor::ProcessLists(qint32 n)
 {
-    mProgress = std::make_unique<CProgressDlg>();
-    mProgress->Init(mTranslator.Window());
-    mProgress->Label(QStringLiteral("Processing:"));
+    mTranslator.SetBusy(true);
+    CProgressDlg progress;
+    mProgress = &progress;
+    mGoOn = true;
+    progress.Start(ProcessCaption(n));
+    progress.Label(QStringLiteral("Processing:"));
     switch (n) {
     case 1:
-        mProgress->Caption(QStringLiteral("Stripping comments..."));
         for (int i = CatConstants; i <= CatSubs; ++i) {
             ShowListName(i);
             mList = i;
@@ -37,7 +49,6 @@ void CListProcessor::ProcessLists(qint32 n)
         }
         break;
     case 2:
-        mProgress->Caption(QStringLiteral("Shortening types..."));
         for (int i = CatFunctions; i <= CatSubs; ++i) {
             ShowListName(i);
             mList = i;
@@ -45,7 +56,6 @@ void CListProcessor::ProcessLists(qint32 n)
         }
         break;
     case 3:
-        mProgress->Caption(QStringLiteral("Stripping Type comments..."));
         ShowListName(CatTypes);
         mList = CatTypes;
         StripTypeComments();
@@ -55,8 +65,9 @@ void CListProcessor::ProcessLists(qint32 n)
     }
 
     mList = -1;
-    mProgress->CloseDlg(mTranslator.Window());
-    mProgress.reset();
+    progress.End();
+    mProgress = nullptr;
+    mTranslator.SetBusy(false);
 
     mTranslator.SetListsDirty(-1);
     mTranslator.cmb_Click();
@@ -72,7 +83,7 @@ void CListProcessor::ShowListName(int i)
 void CListProcessor::ReportProgress(int j, int count)
 {
     if (j % kProgressStep == 0)
-        mProgress->Update(j, count);
+        mGoOn = mProgress->Update(j, count);
 }
 
 void CListProcessor::StripComments(int i)
@@ -82,7 +93,7 @@ void CListProcessor::StripComments(int i)
     const int count = mTranslator.ListCount(i);
     std::vector<int> removals;
     removals.reserve(100);
-    for (int j = 0; j < count && !EndRequested(); ++j) {
+    for (int j = 0; j < count && mGoOn; ++j) {
         const QString text = mTranslator.ListItemText(i, j);
         const std::optional<QString> stripped =
             i == CatConstants ? StripConstantComment(text) : StripRoutineComment(text);
@@ -102,7 +113,7 @@ void CListProcessor::ShortenTypes(int i)
     if (i != CatFunctions && i != CatSubs)
         return;
     const int count = mTranslator.ListCount(i);
-    for (int j = 0; j < count && !EndRequested(); ++j) {
+    for (int j = 0; j < count && mGoOn; ++j) {
         const QString text = mTranslator.ListItemText(i, j);
         const QString shortened = i == CatFunctions ? ShortenFunctionTypes(text) : ShortenSubTypes(text);
         if (shortened != text)
@@ -115,11 +126,8 @@ void CListProcessor::StripTypeComments()
 {
     const int count = mTranslator.ListCount(CatTypes);
     for (int j = 0; j < count; ++j) {
-        const qint32 n = mTranslator.ListItemTag(CatTypes, j);
         // An item pointing past the table has no record to tidy.
-        if (n < 1 || n > TypeTableSize())
-            continue;
-        TypeRecord& record = gTypes[std::size_t(n)];
-        record.Text = ::StripTypeComments(record.Text);
+        if (TypeRecord* record = TypeRecordAt(mTranslator.ListItemTag(CatTypes, j)))
+            record->Text = ::StripTypeComments(record->Text);
     }
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QtGlobal>
-#include <memory>
 
 class frmTranslator;
-class CProgressDlg;
+class IProgress;
 
 // The Process menu's bulk rewrites of the translator's lists: 1 strips comments,
 // 2 replaces "As Long"-style clauses by type-suffix characters, 3 strips the
@@ -28,5 +27,7 @@ private:
 
     frmTranslator& mTranslator;
     int mList = -1; // the list being processed, -1 between runs
-    std::unique_ptr<CProgressDlg> mProgress;
+    // The run's own controller, a local of ProcessLists; null between runs.
+    IProgress* mProgress = nullptr;
+    bool mGoOn = true; // false once the program is ending
 };

@@ -40,9 +40,23 @@ CReadVB::~CReadVB() = default;
 
 void CReadVB::Read()
 {
+    // Shown once the file is open; Cancel stops the read.
+    CProgressDlg progress(CProgressDlg::Cancel::Stops);
+    mProgress = &progress;
     PrepareLists();
     ReadDeclarations(Path + Name);
     ShowLists();
+    EndProgress();
+    mProgress = nullptr;
+}
+
+void CReadVB::EndProgress()
+{
+    if (!mProgressShown)
+        return;
+    mProgressShown = false;
+    mProgress->End();
+    mTranslator.SetBusy(false);
 }
 
 void CReadVB::PrepareLists()
@@ -65,9 +79,9 @@ void CReadVB::ReadDeclarations(const QString& path)
         return;
     }
 
-    mProgress = std::make_unique<CProgressDlg>();
-    mProgress->Init(mTranslator.Window());
-    mProgress->Caption(QStringLiteral("Reading VB Declarations"));
+    mTranslator.SetBusy(true);
+    mProgress->Start(QStringLiteral("Reading VB Declarations"));
+    mProgressShown = true;
     mProgress->Text(path);
     const qint64 total = file.Size();
     qint64 counter = 0;
@@ -155,9 +169,7 @@ void CReadVB::ShowLists()
 {
     // Sorting what was read is no use to a program that is ending.
     if (EndRequested()) {
-        if (mProgress)
-            mProgress->CloseDlg(mTranslator.Window());
-        mProgress.reset();
+        EndProgress();
         return;
     }
 
@@ -201,8 +213,5 @@ void CReadVB::ShowLists()
 
     // Sorting and showing a large file's lists is part of the read: the window
     // stays disabled under the progress window until they are shown.
-    if (mProgress) {
-        mProgress->CloseDlg(mTranslator.Window());
-        mProgress.reset();
-    }
+    EndProgress();
 }

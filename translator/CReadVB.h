@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-class CProgressDlg;
 class DeclarationReader;
+class IProgress;
 
 // Reads a declaration text file into the translator's Constants, Types,
 // Functions and Subs lists and the type table gTypes. Lives for one read.
@@ -36,11 +36,15 @@ private:
     // Enters the Type block just read into gTypes and the Types list.
     void AddType(const DeclarationReader& declarations);
     void ShowLists();
+    // Closes the progress window, if shown, and gives the windows back.
+    void EndProgress();
     void AddItem(int list, QStringView text, qint32 tag);
     void AddItem(int list, QByteArrayView cp1252);
 
     frmTranslator& mTranslator;
-    std::unique_ptr<CProgressDlg> mProgress;
+    // The read's own controller, a local of Read.
+    IProgress* mProgress = nullptr;
+    bool mProgressShown = false;
     // Items gathered while reading, moved into the lists once at the end.
     std::array<ReadListItems, 4> mItems;
     std::array<ListSortKeys, 4> mKeys;

@@ -147,8 +147,8 @@ void frmTranslator::BuildMenus()
     mFileMenu->addSeparator();
     mActExit = mFileMenu->addAction(QStringLiteral("E&xit"));
     connect(mActConvertVB, &QAction::triggered, this, [this] { ReadVBText(*this); });
-    connect(mActSaveDB, &QAction::triggered, this, [this] { mfSaveDB_Click(); });
-    connect(mActSave, &QAction::triggered, this, [this] { mfSave_Click(); });
+    connect(mActSaveDB, &QAction::triggered, this, [this] { ImportListsToDatabase(*this); });
+    connect(mActSave, &QAction::triggered, this, [this] { SaveAsText(*this); });
     connect(mActClear, &QAction::triggered, this, [this] { ClearLists(*this); });
     connect(mActExit, &QAction::triggered, this, &QWidget::close);
 
@@ -361,6 +361,21 @@ qint32 frmTranslator::ListItemTag(int list, int index) const
     return l ? l->Items()->Tag(index) : 0;
 }
 
+std::optional<QString> frmTranslator::TypeText(qint32 tag) const
+{
+    if (const TypeRecord* record = TypeRecordAt(tag))
+        return record->Text;
+    return std::nullopt;
+}
+
+void frmTranslator::SetBusy(bool busy)
+{
+    if (busy)
+        BeginBusy(this);
+    else
+        EndBusy();
+}
+
 int frmTranslator::SelectedIndex(int list) const
 {
     const TranslatorList* l = lst(list);
@@ -387,11 +402,9 @@ void frmTranslator::lst_Click(int i)
     const int index = SelectedIndex(i);
     if (index >= 0) {
         if (i == CatTypes) {
-            const qint32 n = ListItemTag(i, index);
-            if (n >= 1 && n <= TypeTableSize()) {
-                const TypeRecord& record = gTypes[std::size_t(n)];
-                SetEditorText(record.Text);
-                mLnum->setText(QString::number(record.LineNumber));
+            if (const TypeRecord* record = TypeRecordAt(ListItemTag(i, index))) {
+                SetEditorText(record->Text);
+                mLnum->setText(QString::number(record->LineNumber));
             }
         } else {
             SetEditorText(ListItemText(i, index));

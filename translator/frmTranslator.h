@@ -45,10 +45,11 @@ public:
     void ClearList(int list);
 
     // ITranslatorView
-    QWidget* Window() override { return this; }
+    void SetBusy(bool busy) override;
     int ListCount(int list) const override;
     QString ListItemText(int list, int index) const override;
     qint32 ListItemTag(int list, int index) const override;
+    std::optional<QString> TypeText(qint32 tag) const override;
 
     // Public operations other parts call.
     void Form_Resize();
@@ -107,9 +108,6 @@ public:
     void meDelete_Click();
     void meSave_Click();
     void mef_Click(const QString& fontName);
-    // File menu: Save As Text and Import to Database.
-    void mfSave_Click();
-    void mfSaveDB_Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -70,11 +70,11 @@ void frmTranslator::meSave_Click()
             return;
         const QString name = first.mid(blank + 1);
         if (a >= 0) {
-            const qint32 n = ListItemTag(L, a);
+            TypeRecord* record = TypeRecordAt(ListItemTag(L, a));
             SetListItemText(L, a, name);
-            if (n >= 1 && n <= TypeTableSize()) {
-                gTypes[std::size_t(n)].Name = name;
-                gTypes[std::size_t(n)].Text = text;
+            if (record) {
+                record->Name = name;
+                record->Text = text;
             }
         }
     } else if (a >= 0) {

@@ -49,7 +49,7 @@ public:
     // What a click on a row does to the selection (no DisplayItem).
     void SelectName(const QString& name);
 
-    QWidget* Window() override { return nullptr; }
+    void SetBusy(bool) override {}
     void SetCaption(const QString& text) override { caption = text; }
     void SetEditItemMenusEnabled(bool enabled) override { menusEnabled = enabled; }
 

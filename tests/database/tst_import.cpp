@@ -8,6 +8,7 @@
 #include "app/ScriptedUi.h"
 #include "database/CDatabase.h"
 #include "database/IBrowserView.h"
+#include "dialogs/CProgressDlg.h"
 #include "dialogs/frmProgressDlg.h"
 #include "model/Categories.h"
 
@@ -28,7 +29,8 @@ class ImportView : public RecordingView, public QObject
 public:
     ImportView() { mWindow.installEventFilter(this); }
 
-    QWidget* Window() override { return &mWindow; }
+    void SetBusy(bool busy) override { busy ? BeginBusy(&mWindow) : EndBusy(); }
+    QWidget* Window() { return &mWindow; }
 
     QList<bool> enabledStates; // the window's state after each change
 

@@ -7,6 +7,7 @@
 #include "app/ScriptedUi.h"
 #include "database/CDatabase.h"
 #include "database/ITranslatorView.h"
+#include "dialogs/CProgressDlg.h"
 #include "dialogs/frmProgressDlg.h"
 #include "model/Categories.h"
 
@@ -36,10 +37,16 @@ public:
 
     void Add(int list, const QString& text, qint32 tag = 0) { lists[std::size_t(list)].append({text, tag}); }
 
-    QWidget* Window() override { return &window; }
+    void SetBusy(bool busy) override { busy ? BeginBusy(&window) : EndBusy(); }
     int ListCount(int list) const override { return int(lists[std::size_t(list)].size()); }
     QString ListItemText(int list, int index) const override { return lists[std::size_t(list)].at(index).text; }
     qint32 ListItemTag(int list, int index) const override { return lists[std::size_t(list)].at(index).tag; }
+    std::optional<QString> TypeText(qint32 tag) const override
+    {
+        if (const TypeRecord* record = TypeRecordAt(tag))
+            return record->Text;
+        return std::nullopt;
+    }
 };
 
 // The recording main window with a real widget as its window.
@@ -47,7 +54,7 @@ class BrowserView : public RecordingView
 {
 public:
     QWidget window;
-    QWidget* Window() override { return &window; }
+    void SetBusy(bool busy) override { busy ? BeginBusy(&window) : EndBusy(); }
 };
 
 using Rows = QList<QPair<QString, QString>>;

@@ -10,7 +10,7 @@
 #include "model/Categories.h"
 #include "model/CodePage.h"
 #include "model/TextRules.h"
-#include "translator/TextWriter.h"
+#include "translator/SectionText.h"
 
 #include <array>
 

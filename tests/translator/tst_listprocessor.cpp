@@ -12,6 +12,7 @@
 #include "translator/CReadVB.h"
 #include "translator/ListTransforms.h"
 #include "translator/TranslatorCommands.h"
+#include "translator/SectionText.h"
 #include "translator/TextWriter.h"
 #include "translator/frmTranslator.h"
 

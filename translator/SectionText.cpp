@@ -1,0 +1,29 @@
+#include "translator/SectionText.h"
+
+QString SectionSeparator()
+{
+    return QString(30, QLatin1Char('-'));
+}
+
+ErrorInfo SubscriptOutOfRange()
+{
+    return {9, QStringLiteral("Subscript out of range")};
+}
+
+bool AppendSectionText(const ITranslatorView& view, int list, QString& text, ErrorInfo* error)
+{
+    return PutSectionText(
+        view, list,
+        [&text](QStringView piece) {
+            text += piece;
+            return true;
+        },
+        error);
+}
+
+QString SectionText(const ITranslatorView& view, int list)
+{
+    QString text;
+    AppendSectionText(view, list, text);
+    return text;
+}
