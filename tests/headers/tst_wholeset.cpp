@@ -74,6 +74,33 @@ QHash<QString, QString> TypeBlocks(const QString& text)
     return blocks;
 }
 
+// The type of a struct's member, looked up through anonymous structs and unions.
+bool FieldType(CXType record, const QString& name, CXType* out)
+{
+    for (CXCursor f : RecordFields(clang_getCanonicalType(record))) {
+        const QString fieldName = Spelling(f);
+        const CXType t = clang_getCursorType(f);
+        if (fieldName == name) {
+            *out = t;
+            return true;
+        }
+        const CXType c = clang_getCanonicalType(t);
+        if (c.kind == CXType_Record && clang_Cursor_isAnonymous(clang_getTypeDeclaration(c)) && FieldType(c, name, out))
+            return true;
+    }
+    return false;
+}
+
+// An address or an integer of the pointer's width, an array of them included.
+bool IsAddressOrPointerSized(CXType type)
+{
+    CXType t = type;
+    while (clang_getCanonicalType(t).kind == CXType_ConstantArray)
+        t = clang_getArrayElementType(Desugared(t));
+    const CXType c = clang_getCanonicalType(t);
+    return c.kind == CXType_Pointer || (IsPointerSizedInteger(t) && clang_Type_getSizeOf(c) == 8);
+}
+
 // The lines of a module that VBA compiles where VBA7 and Win64 have these values.
 QString CompiledLines(const QString& module, bool vba7, bool win64)
 {
@@ -336,7 +363,9 @@ private:
                 const VbLayout& layout = vb[it.key()];
                 if (layout.size != clang_Type_getSizeOf(type))
                     wrong << QStringLiteral("%1: VB size %2, C %3").arg(vbName).arg(layout.size).arg(clang_Type_getSizeOf(type));
-                for (const VbLayout::Member& m : layout.members) {
+                const QStringList memberLines = it.value().split(QStringLiteral("\r\n"));
+                for (size_t i = 0; i < layout.members.size(); ++i) {
+                    const VbLayout::Member& m = layout.members[i];
                     QByteArray field = m.name.toUtf8();
                     long long bits = clang_Type_getOffsetOf(type, field.constData());
                     if (bits < 0 && m.name.startsWith(QLatin1Char('v'))) {
@@ -348,6 +377,18 @@ private:
                     ++members;
                     if (bits / 8 != m.offset)
                         wrong << QStringLiteral("%1.%2: VB offset %3, C %4").arg(vbName, m.name).arg(m.offset).arg(bits / 8);
+                    // On x64, LongPtr exactly where the C member is an address or a
+                    // pointer-sized integer (a byte array standing for one aside).
+                    CXType fieldType;
+                    if (target.pointerSize == 8 && FieldType(type, QString::fromUtf8(field), &fieldType)) {
+                        const QString line = memberLines.value(qsizetype(i) + 1);
+                        const bool vbPtr = line.endsWith(QLatin1String(" As LongPtr"));
+                        const bool bytes = line.contains(QLatin1String("(0 To ")) && line.endsWith(QLatin1String(" As Byte"));
+                        const bool cPtr = IsAddressOrPointerSized(fieldType);
+                        if (vbPtr != cPtr && !bytes)
+                            wrong << QStringLiteral("%1.%2: VB %3, C %4")
+                                         .arg(vbName, m.name, line.trimmed(), TakeString(clang_getTypeSpelling(fieldType)));
+                    }
                 }
             }
             clang_disposeTranslationUnit(tu);
