@@ -179,16 +179,12 @@ void CDatabase::CreateDB()
 
 ErrorInfo CDatabase::CreateSchema()
 {
-    ErrorInfo error = mDatabase->BeginTrans();
-    if (error)
+    return mDatabase->InTransaction([this] {
+        ErrorInfo error;
+        for (int i = 0; i < kTableCount && !error; ++i)
+            error = mDatabase->AppendTable(CategoryTable(TableName(i)));
         return error;
-    for (int i = 0; i < kTableCount && !error; ++i)
-        error = mDatabase->AppendTable(CategoryTable(TableName(i)));
-    if (!error)
-        error = mDatabase->CommitTrans();
-    if (error)
-        mDatabase->Rollback();
-    return error;
+    });
 }
 
 void CDatabase::OpenTable(const QString& s)

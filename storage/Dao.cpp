@@ -1,11 +1,14 @@
 #include "storage/Dao.h"
 
+#include "storage/Guarded.h"
+
 #include "model/Categories.h"
 #include "model/TextRules.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 #include <sqlite3.h>
 
 #include <QFile>
@@ -31,17 +34,7 @@ int BusyWait(void*, int tries)
     return 1;
 }
 
-ErrorInfo FromException(const SQLite::Exception& e)
-{
-    const int extended = e.getExtendedErrorCode();
-    const QString message = QString::fromUtf8(e.what());
-    if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)
-        return {kErrDuplicateName, message};
-    // SQLiteCpp's own errors carry -1, which still reads as a failure.
-    return {extended != 0 ? extended : e.getErrorCode(), message};
-}
-
-ErrorInfo FromException(const std::exception& e)
+ErrorInfo FromStdException(const std::exception& e)
 {
     return {-1, QString::fromUtf8(e.what())};
 }
@@ -161,6 +154,16 @@ struct ResetOnExit
 
 } // namespace
 
+ErrorInfo FromSqliteException(const SQLite::Exception& e)
+{
+    const int extended = e.getExtendedErrorCode();
+    const QString message = QString::fromUtf8(e.what());
+    if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)
+        return {kErrDuplicateName, message};
+    // SQLiteCpp's own errors carry -1, which still reads as a failure.
+    return {extended != 0 ? extended : e.getErrorCode(), message};
+}
+
 // ---------------------------------------------------------------- DaoDatabase
 
 DaoDatabase::DaoDatabase(std::unique_ptr<SQLite::Database> db, QString name, QString filePath)
@@ -172,24 +175,26 @@ DaoDatabase::~DaoDatabase() = default;
 
 ErrorInfo DaoDatabase::BeginTrans()
 {
-    try {
-        // Take the write lock now, so waiting for another copy happens here under
-        // the busy timeout rather than as a failure halfway through.
-        mDb->exec("BEGIN IMMEDIATE");
-        return {};
-    } catch (const SQLite::Exception& e) {
-        return FromException(e);
-    }
+    // Take the write lock now, so waiting for another copy happens here under
+    // the busy timeout rather than as a failure halfway through.
+    return Guarded([this] { mDb->exec("BEGIN IMMEDIATE"); });
 }
 
 ErrorInfo DaoDatabase::CommitTrans()
 {
-    try {
-        mDb->exec("COMMIT");
-        return {};
-    } catch (const SQLite::Exception& e) {
-        return FromException(e);
-    }
+    return Guarded([this] { mDb->exec("COMMIT"); });
+}
+
+ErrorInfo DaoDatabase::InTransaction(const std::function<ErrorInfo()>& work)
+{
+    return Guarded([&]() -> ErrorInfo {
+        // Taken at once, as BeginTrans does; rolled back unless committed.
+        SQLite::Transaction transaction(*mDb, SQLite::TransactionBehavior::IMMEDIATE);
+        const ErrorInfo error = work();
+        if (!error)
+            transaction.commit();
+        return error;
+    });
 }
 
 void DaoDatabase::Rollback()
@@ -219,13 +224,10 @@ ErrorInfo DaoDatabase::AppendTable(const DaoTableDef& table)
                                Quoted(index.name + QLatin1Char('_') + table.name), Quoted(table.name),
                                Quoted(index.field));
     }
-    try {
+    return Guarded([&] {
         for (const QString& sql : statements)
             mDb->exec(Utf8(sql));
-        return {};
-    } catch (const SQLite::Exception& e) {
-        return FromException(e);
-    }
+    });
 }
 
 // --------------------------------------------------------------- DaoWorkspace
@@ -258,10 +260,10 @@ std::unique_ptr<DaoDatabase> DaoWorkspace::OpenDatabase(const QString& path, Err
         return std::unique_ptr<DaoDatabase>(new DaoDatabase(std::move(db), path, file));
     } catch (const SQLite::Exception& e) {
         if (error)
-            *error = FromException(e);
+            *error = FromSqliteException(e);
     } catch (const std::exception& e) {
         if (error)
-            *error = FromException(e);
+            *error = FromStdException(e);
     }
     return nullptr;
 }
@@ -296,7 +298,7 @@ std::unique_ptr<DaoDatabase> DaoWorkspace::CreateDatabase(const QString& path, c
         return std::unique_ptr<DaoDatabase>(new DaoDatabase(std::move(db), path, file));
     } catch (const SQLite::Exception& e) {
         QFile::remove(file);
-        return fail(FromException(e));
+        return fail(FromSqliteException(e));
     }
 }
 
@@ -326,7 +328,7 @@ ErrorInfo DaoRecordset::Load()
 {
     QStringList names;
     std::vector<qint64> rowids;
-    try {
+    const ErrorInfo read = Guarded([&] {
         SQLite::Statement query(mDb.Handle(),
                                 Utf8(QStringLiteral("SELECT rowid, Name FROM %1 ORDER BY Name COLLATE NOCASE")
                                          .arg(Quoted(mTable))));
@@ -336,9 +338,9 @@ ErrorInfo DaoRecordset::Load()
             const char* text = name.getText();
             names.append(QString::fromUtf8(text, name.getBytes()));
         }
-    } catch (const SQLite::Exception& e) {
-        return FromException(e);
-    }
+    });
+    if (read)
+        return read;
 
     // The binary searches rely on the memory being in CompareNoCase order. It is
     // whenever the file's names are valid text; put it right for a file that isn't.
@@ -407,7 +409,7 @@ ErrorInfo DaoRecordset::Text(QString* text)
 {
     if (mCurrent < 0)
         return NoCurrentRecord();
-    try {
+    return Guarded([&]() -> ErrorInfo {
         SQLite::Statement& select =
             Prepared(mSelectText, "SELECT Text FROM %1 WHERE rowid = ? AND Name = ? COLLATE BINARY");
         ResetOnExit reset{select};
@@ -421,23 +423,21 @@ ErrorInfo DaoRecordset::Text(QString* text)
         if (text)
             *text = QString::fromUtf8(utf8, column.getBytes());
         return {};
-    } catch (const SQLite::Exception& e) {
-        return FromException(e);
-    }
+    });
 }
 
 ErrorInfo DaoRecordset::AddNew(const QString& name, const QString& text)
 {
-    try {
+    const ErrorInfo stored = Guarded([&] {
         SQLite::Statement& insert = Prepared(mInsert, "INSERT INTO %1 (Name, Text) VALUES (?, ?)");
         ResetOnExit reset{insert};
         insert.tryReset();
         insert.bind(1, Utf8(name));
         insert.bind(2, Utf8(text));
         insert.exec();
-    } catch (const SQLite::Exception& e) {
-        return FromException(e);
-    }
+    });
+    if (stored)
+        return stored;
     const int at = InsertPosition(name);
     mNames.insert(at, name);
     mRowids.insert(mRowids.begin() + at, mDb.Handle().getLastInsertRowid());
@@ -451,7 +451,7 @@ ErrorInfo DaoRecordset::Edit(const QString& name, const QString& text)
     if (mCurrent < 0)
         return NoCurrentRecord();
     const qint64 rowid = mRowids[std::size_t(mCurrent)];
-    try {
+    const ErrorInfo stored = Guarded([&]() -> ErrorInfo {
         SQLite::Statement& update = Prepared(
             mUpdate, "UPDATE %1 SET Name = ?, Text = ? WHERE rowid = ? AND Name = ? COLLATE BINARY");
         ResetOnExit reset{update};
@@ -462,9 +462,10 @@ ErrorInfo DaoRecordset::Edit(const QString& name, const QString& text)
         update.bind(4, Utf8(mNames.at(mCurrent)));
         if (update.exec() == 0)
             return RecordChanged();
-    } catch (const SQLite::Exception& e) {
-        return FromException(e);
-    }
+        return {};
+    });
+    if (stored)
+        return stored;
     if (mNames.at(mCurrent) != name) {
         mNames.removeAt(mCurrent);
         mRowids.erase(mRowids.begin() + mCurrent);
@@ -480,7 +481,7 @@ ErrorInfo DaoRecordset::Delete()
 {
     if (mCurrent < 0)
         return NoCurrentRecord();
-    try {
+    const ErrorInfo removed = Guarded([&]() -> ErrorInfo {
         SQLite::Statement& remove =
             Prepared(mDelete, "DELETE FROM %1 WHERE rowid = ? AND Name = ? COLLATE BINARY");
         ResetOnExit reset{remove};
@@ -489,9 +490,10 @@ ErrorInfo DaoRecordset::Delete()
         remove.bind(2, Utf8(mNames.at(mCurrent)));
         if (remove.exec() == 0)
             return RecordChanged();
-    } catch (const SQLite::Exception& e) {
-        return FromException(e);
-    }
+        return {};
+    });
+    if (removed)
+        return removed;
     mNames.removeAt(mCurrent);
     mRowids.erase(mRowids.begin() + mCurrent);
     mCurrent = -1;
@@ -509,20 +511,17 @@ ErrorInfo DaoAppendSet::Open(DaoDatabase& db, const QString& table)
     Close();
     if (TableIndex(table) < 0)
         return InvalidArgument();
-    try {
+    return Guarded([&] {
         mInsert = std::make_unique<SQLite::Statement>(
             db.Handle(), Utf8(QStringLiteral("INSERT INTO %1 (Name, Text) VALUES (?, ?)").arg(Quoted(table))));
-        return {};
-    } catch (const SQLite::Exception& e) {
-        return FromException(e);
-    }
+    });
 }
 
 ErrorInfo DaoAppendSet::AddNew(const QString& name, const QString& text)
 {
     if (!mInsert)
         return InvalidArgument();
-    try {
+    return Guarded([&] {
         // Bound without a copy: both strings outlive the step, and every call binds anew.
         const QByteArray nameUtf8 = name.toUtf8();
         const QByteArray textUtf8 = text.toUtf8();
@@ -532,10 +531,7 @@ ErrorInfo DaoAppendSet::AddNew(const QString& name, const QString& text)
         mInsert->bindNoCopy(1, mName);
         mInsert->bindNoCopy(2, mText);
         mInsert->exec();
-        return {};
-    } catch (const SQLite::Exception& e) {
-        return FromException(e);
-    }
+    });
 }
 
 void DaoAppendSet::Close()

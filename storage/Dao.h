@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,9 @@ public:
     ErrorInfo BeginTrans();
     ErrorInfo CommitTrans();
     void Rollback();
+    // Runs `work` in a transaction of its own, committed when it succeeds and
+    // rolled back when it fails (or the commit does).
+    ErrorInfo InTransaction(const std::function<ErrorInfo()>& work);
 
     // Creates the table with its fields, then its indexes. Names of fields are
     // plain identifiers; the table must be one of the four.

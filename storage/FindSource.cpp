@@ -1,6 +1,7 @@
 #include "storage/FindSource.h"
 
 #include "storage/Dao.h"
+#include "storage/Guarded.h"
 #include "model/Categories.h"
 #include "model/FindIndex.h"
 
@@ -19,17 +20,11 @@ std::string TableSql(const char* format, int category)
     return QString::fromLatin1(format).arg(QLatin1Char('"') + TableName(category) + QLatin1Char('"')).toStdString();
 }
 
-ErrorInfo FromException(const SQLite::Exception& e)
-{
-    const int extended = e.getExtendedErrorCode();
-    return {extended != 0 ? extended : e.getErrorCode(), QString::fromUtf8(e.what())};
-}
-
 } // namespace
 
 ErrorInfo LoadFindIndex(DaoDatabase& db, FindIndex* index)
 {
-    try {
+    return Guarded([&] {
         for (int category = 0; category < kTableCount; ++category) {
             SQLite::Statement query(db.Handle(),
                                     TableSql("SELECT Name, Text FROM %1 ORDER BY Name COLLATE NOCASE", category));
@@ -42,10 +37,7 @@ ErrorInfo LoadFindIndex(DaoDatabase& db, FindIndex* index)
                 index->AppendUtf8(category, nameView, std::string_view(text8, std::size_t(text.getBytes())));
             }
         }
-    } catch (const SQLite::Exception& e) {
-        return FromException(e);
-    }
-    return {};
+    });
 }
 
 DataVersion ReadDataVersion(DaoDatabase& db)
@@ -79,7 +71,7 @@ std::optional<StoredItem> FindStoredItem(DaoDatabase& db, int category, const QS
         return StoredItem{QString::fromUtf8(n8, n.getBytes()), QString::fromUtf8(t8, t.getBytes())};
     } catch (const SQLite::Exception& e) {
         if (error)
-            *error = FromException(e);
+            *error = FromSqliteException(e);
         return std::nullopt;
     }
 }
