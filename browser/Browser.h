@@ -136,7 +136,8 @@ private:
     void DBList1_SelectionChanged();
     void DBList1_Clicked();
     bool PopupAt(QMenu* menu, QEvent* event);
-    bool RouteShortcut(QEvent* event);
+    // The Item or Edit command a key runs now, or null.
+    QAction* LiveCommandFor(const QKeyEvent& key) const;
     bool ShortcutIsLive(const QAction* action) const;
 
     // Find and Add with Types (BrowserFind.cpp).

@@ -11,6 +11,7 @@
 #include "dialogs/CProgressDlg.h"
 #include "model/Categories.h"
 #include "model/TextRules.h"
+#include "widgets/WindowKeys.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -85,12 +86,12 @@ void Browser::ConnectControls()
     connect(mEdit, &QMenu::aboutToShow, this, &Browser::me_Edit_Open);
 
     centralWidget()->installEventFilter(this);
-    mTxtItem->installEventFilter(this);
     mTxtItem->viewport()->installEventFilter(this);
-    mSrch->installEventFilter(this);
-    mSrch->lineEdit()->installEventFilter(this);
     mDBList1->viewport()->installEventFilter(this);
     mLstAdd->viewport()->installEventFilter(this);
+
+    // The Item and Edit menus' keys win over the text boxes' own editing.
+    new WindowKeys(this, [this](const QKeyEvent& key) { return LiveCommandFor(key); });
 }
 
 // ---- File menu ----
@@ -294,18 +295,13 @@ bool Browser::ShortcutIsLive(const QAction* action) const
     return owner->menuAction()->isEnabled();
 }
 
-bool Browser::RouteShortcut(QEvent* event)
+QAction* Browser::LiveCommandFor(const QKeyEvent& key) const
 {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const QKeySequence pressed(key->keyCombination());
-    for (const QAction* action : {mActNew, mActReplace, mActDelete, mActAdd, mActRemove, mActCopy}) {
-        if (action->shortcut() == pressed && ShortcutIsLive(action)) {
-            // Not accepted: the text box leaves the key to the window's menus.
-            event->ignore();
-            return true;
-        }
-    }
-    return false;
+    const QKeySequence pressed(key.keyCombination());
+    for (QAction* action : {mActNew, mActReplace, mActDelete, mActAdd, mActRemove, mActCopy})
+        if (action->shortcut() == pressed && ShortcutIsLive(action))
+            return action;
+    return nullptr;
 }
 
 bool Browser::PopupAt(QMenu* menu, QEvent* event)
@@ -321,10 +317,6 @@ bool Browser::PopupAt(QMenu* menu, QEvent* event)
 bool Browser::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::ShortcutOverride:
-        if (watched == mTxtItem || watched == mSrch || watched == mSrch->lineEdit())
-            return RouteShortcut(event);
-        break;
     case QEvent::Resize:
         if (watched == centralWidget())
             Form_Resize();

@@ -4,6 +4,7 @@
 #include "app/Helpers.h"
 #include "widgets/AddItem.h"
 #include "widgets/CSplit.h"
+#include "widgets/WindowKeys.h"
 #include "dialogs/CProgressDlg.h"
 #include "model/Categories.h"
 #include "model/TextRules.h"
@@ -71,13 +72,12 @@ frmTranslator::frmTranslator(QWidget* parent)
     drag->OnButtonDown = [this](CSplit& ctl) { ctl.RangeBottom(mClient->height() - 48); };
 
     // The Edit menu's keys belong to the window, whichever control has the focus.
-    qApp->installEventFilter(this);
+    new WindowKeys(this, [this](const QKeyEvent& key) {
+        return mEditMenu->isEnabled() ? EditActionFor(key) : nullptr;
+    });
 }
 
-frmTranslator::~frmTranslator()
-{
-    qApp->removeEventFilter(this);
-}
+frmTranslator::~frmTranslator() = default;
 
 void frmTranslator::BuildControls()
 {
@@ -158,7 +158,7 @@ void frmTranslator::BuildMenus()
     connect(mActNew, &QAction::triggered, this, [this] { miNew_Click(); });
     connect(mActRemove, &QAction::triggered, this, [this] { miRemove_Click(); });
 
-    // The keys are only named in the captions: eventFilter alone dispatches them,
+    // The keys are only named in the captions: WindowKeys alone dispatches them,
     // so they act only while the Edit menu is enabled and win over the focused
     // control's own editing.
     auto editAction = [this](const QString& caption, const QKeySequence& key) {
@@ -482,23 +482,7 @@ bool frmTranslator::eventFilter(QObject* watched, QEvent* event)
         Form_Resize();
         return false;
     }
-    const QEvent::Type type = event->type();
-    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
-        return QMainWindow::eventFilter(watched, event);
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this || !mEditMenu->isEnabled())
-        return QMainWindow::eventFilter(watched, event);
-    QAction* action = EditActionFor(*static_cast<QKeyEvent*>(event));
-    if (!action)
-        return false;
-    if (type == QEvent::ShortcutOverride) {
-        // Claiming the key keeps the focused control's own editing out; the key
-        // press that follows runs the command.
-        event->accept();
-        return true;
-    }
-    action->trigger();
-    return true;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QAction* frmTranslator::EditActionFor(const QKeyEvent& key) const
