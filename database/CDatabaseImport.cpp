@@ -1,9 +1,12 @@
 #include "database/CDatabase.h"
 
 #include "app/Helpers.h"
+#include "app/ProgramDir.h"
 #include "database/IBrowserView.h"
-#include "database/TextImport.h"
 #include "dialogs/CProgressDlg.h"
+#include "storage/TextImport.h"
+
+#include <QDir>
 
 void CDatabase::ImportTextToDB(const QString& f)
 {
@@ -19,7 +22,7 @@ void CDatabase::ImportTextToDB(const QString& f)
     if (!mDatabase)
         error = NoDatabaseError();
     else
-        error = TextImport(*mDatabase, progress).Run(f);
+        error = TextImport(*mDatabase, progress, QDir(ProgramDir()).filePath(QStringLiteral("import.log"))).Run(f);
     if (error)
         ShowError(QStringLiteral("Error reading file."), error);
 

@@ -1,21 +1,20 @@
-#include "database/TextImport.h"
+#include "storage/TextImport.h"
 
-#include "app/ProgramDir.h"
 #include "model/Categories.h"
 #include "model/DeclarationReader.h"
 #include "model/LineReader.h"
 #include "model/Progress.h"
 #include "storage/DaoBatch.h"
 
-#include <QDir>
 
 namespace {
 constexpr int kProgressStep = 20;
 } // namespace
 
-TextImport::TextImport(DaoDatabase& db, IProgress& progress)
+TextImport::TextImport(DaoDatabase& db, IProgress& progress, QString logFile)
     : mDb(db)
     , mProgress(progress)
+    , mLogFile(std::move(logFile))
 {
 }
 
@@ -25,7 +24,7 @@ ErrorInfo TextImport::Run(const QString& f)
     for (int c = CatConstants; c <= CatSubs && !error; ++c)
         error = mSets[std::size_t(c)].Open(mDb, TableName(c));
     if (!error)
-        mLog.Open(QDir(ProgramDir()).filePath(QStringLiteral("import.log")), &error);
+        mLog.Open(mLogFile, &error);
     LineReader file;
     if (!error)
         file.Open(f, &error);

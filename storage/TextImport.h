@@ -11,11 +11,12 @@ class DaoBatch;
 class LineReader;
 
 // One run of the text import: each declaration of a text file stored in its
-// table, a name that is there already logged to import.log instead.
+// table, a name that is there already logged to the log file instead.
 class TextImport
 {
 public:
-    TextImport(DaoDatabase& db, IProgress& progress);
+    // `logFile` is made anew for the run (the program's import.log).
+    TextImport(DaoDatabase& db, IProgress& progress, QString logFile);
 
     // Imports the file `f`; what was stored before a failure stays stored.
     ErrorInfo Run(const QString& f);
@@ -27,6 +28,7 @@ private:
 
     DaoDatabase& mDb;
     IProgress& mProgress;
+    QString mLogFile;
     std::array<DaoAppendSet, kTableCount> mSets;
     LineWriter mLog;
     DaoBatch* mBatches = nullptr;
