@@ -7,8 +7,11 @@
 #include <utility>
 
 namespace {
-constexpr QStringView kCRLF = u"\r\n";
+bool HoldsItem(LineKind kind)
+{
+    return kind == LineKind::Constant || kind == LineKind::Sub || kind == LineKind::Function;
 }
+} // namespace
 
 DeclarationReader::DeclarationReader(LineReader& file, Options options)
     : mFile(file)
@@ -16,20 +19,12 @@ DeclarationReader::DeclarationReader(LineReader& file, Options options)
 {
 }
 
-bool DeclarationReader::AtEnd() const
-{
-    return !mPending && mFile.AtEnd();
-}
-
 bool DeclarationReader::Next()
 {
-    mItem = {};
-    mItemBytes = {};
     mCutShort = false;
     if (AtEnd())
         return false;
 
-    const int typePrefix = PrefixLength(LineKind::TypeStart);
     if (mOptions.bytes) {
         if (mPending) {
             mBytes = EncodeCp1252(*std::exchange(mPending, std::nullopt));
@@ -42,10 +37,13 @@ bool DeclarationReader::Next()
         // keeps its bytes: only a Type's lines are ever decoded.
         const QByteArrayView cleaned = TrimmedNonPrintable(QByteArrayView(mBytes));
         mKind = ClassifyLine(cleaned);
-        if (mKind == LineKind::TypeStart)
+        if (mKind == LineKind::TypeStart) {
             DecodeCp1252(cleaned, mLine);
-        else
-            mItemBytes = cleaned.sliced(PrefixLength(mKind));
+            mItemBytes = {};
+        } else {
+            mItemBytes = HoldsItem(mKind) ? cleaned.sliced(PrefixLength(mKind)) : cleaned;
+            return true;
+        }
     } else {
         if (mPending) {
             mLine = *std::exchange(mPending, std::nullopt);
@@ -56,21 +54,25 @@ bool DeclarationReader::Next()
         }
         TrimNonPrintable(mLine);
         mKind = ClassifyLine(mLine);
-        if (mKind != LineKind::TypeStart)
-            mItem = QStringView(mLine).sliced(PrefixLength(mKind));
+        if (mKind != LineKind::TypeStart) {
+            mItem = HoldsItem(mKind) ? QStringView(mLine).sliced(PrefixLength(mKind)) : QStringView(mLine);
+            return true;
+        }
     }
-    if (mKind == LineKind::TypeStart) {
-        mItem = QStringView(mLine).sliced(typePrefix);
-        return ReadType();
-    }
-    return true;
+    mItem = QStringView(mLine).sliced(PrefixLength(LineKind::TypeStart));
+    return ReadType();
+}
+
+inline void DeclarationReader::AddBlockLine(QStringView line)
+{
+    mBlock.append(line.utf16(), std::size_t(line.size()));
+    mBlock.append(u"\r\n", 2);
 }
 
 bool DeclarationReader::ReadType()
 {
     mBlock.clear();
-    AddBlockLine({}, mLine);
-    const QStringView indent = mOptions.cleanMembers ? QStringView(u"\t") : QStringView();
+    AddBlockLine(mLine);
     while (!mFile.AtEnd()) {
         mFile.ReadLine(mMember);
         if (mFile.Error())
@@ -83,18 +85,14 @@ bool DeclarationReader::ReadType()
             return true;
         }
         if (IsEndLine(mMember)) {
-            AddBlockLine({}, mMember);
+            AddBlockLine(mMember);
             return true;
         }
-        AddBlockLine(indent, mMember);
+        if (mOptions.cleanMembers)
+            mBlock += u'\t';
+        AddBlockLine(mMember);
     }
     return true;
-}
-
-void DeclarationReader::AddBlockLine(QStringView indent, QStringView line)
-{
-    for (QStringView part : {indent, line, kCRLF})
-        mBlock.append(part.utf16(), std::size_t(part.size()));
 }
 
 QStringView DeclarationReader::TypeName() const

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "model/LineReader.h"
 #include "model/TextRules.h"
 
 #include <QByteArray>
 #include <QString>
 #include <optional>
 #include <string>
-
-class LineReader;
 
 // Walks a declaration text file one line at a time: each line's kind and the
 // item it holds, and a Type block taken whole from its start line to its end
@@ -31,13 +30,14 @@ public:
     DeclarationReader& operator=(const DeclarationReader&) = delete;
 
     // Nothing is left: the file is read and no cut-short block left a line.
-    bool AtEnd() const;
+    bool AtEnd() const { return !mPending && mFile.AtEnd(); }
     // Takes the next line, and after a Type start line the rest of its block.
     // False at the end or when the file fails (its Error() says why).
     bool Next();
 
     LineKind Kind() const { return mKind; }
-    // A Constant, Sub or Function line cleaned, after its keyword.
+    // The line cleaned; a Constant, Sub or Function line after its keyword.
+    // Item() is for strings, ItemBytes() for bytes (empty for a Type).
     QStringView Item() const { return mItem; }
     QByteArrayView ItemBytes() const { return mItemBytes; }
 
@@ -50,7 +50,7 @@ public:
 
 private:
     bool ReadType();
-    void AddBlockLine(QStringView indent, QStringView line);
+    void AddBlockLine(QStringView line);
 
     LineReader& mFile;
     const Options mOptions;
