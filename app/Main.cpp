@@ -4,12 +4,11 @@
 #include "app/ProgramDir.h"
 #include "browser/Browser.h"
 #include "database/CDatabase.h"
-#include "model/TextRules.h"
+#include "model/FileLookup.h"
 #include "translator/frmTranslator.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 
 StartedApp::StartedApp() = default;
 
@@ -25,15 +24,8 @@ StartedApp::~StartedApp()
 
 QString FindFileNoCase(const QString& folder, const QString& name)
 {
-    const QDir dir(folder);
-    if (QFileInfo(dir.filePath(name)).isFile())
-        return dir.filePath(name);
-    // Sorted, so the file found does not depend on the directory's order.
-    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString& file : files)
-        if (CompareNoCase(file, name) == 0)
-            return dir.filePath(file);
-    return {};
+    const QString found = EntryNameNoCase(folder, name, QDir::Files | QDir::Hidden);
+    return found.isEmpty() ? QString() : QDir(folder).filePath(found);
 }
 
 void StartedApp::OpenTranslator()

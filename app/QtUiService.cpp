@@ -1,6 +1,7 @@
 #include "app/QtUiService.h"
 
 #include "app/Helpers.h"
+#include "model/FileLookup.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -38,10 +39,7 @@ QString QtNameFilters(const QString& vbFilter)
             description = description.left(paren).trimmed();
         QStringList patterns;
         for (QString pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            pattern = pattern.trimmed();
-            // On Windows "*.*" matched every file; here it would need a dot.
-            if (pattern == QLatin1String("*.*"))
-                pattern = QStringLiteral("*");
+            pattern = NameFilterOf(pattern.trimmed());
             patterns << pattern;
             if (pattern.toUpper() != pattern)
                 patterns << pattern.toUpper();

@@ -8,6 +8,7 @@
 #include "database/IBrowserView.h"
 #include "dialogs/CProgressDlg.h"
 #include "model/Categories.h"
+#include "model/FileLookup.h"
 #include "model/TextRules.h"
 
 #include <QDir>
@@ -16,13 +17,13 @@
 
 namespace {
 
-// What the original engine was given for a new file; SQLite ignores both.
+// The locale and format a new file is described with; SQLite ignores both.
 const QString kLocale = QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0");
 constexpr int kFormatVersion30 = 32;
 
 ErrorInfo NoCategoryOpen()
 {
-    return {91, QStringLiteral("No category is open.")};
+    return {kErrObjectNotSet, QStringLiteral("No category is open.")};
 }
 
 // "Constants" gives "Constant": the word the item dialogs and messages use.
@@ -44,12 +45,7 @@ DaoTableDef CategoryTable(const QString& table)
 // The file system once ignored case, so WIN32API.mdb blocks the name WIN32API.
 bool EntryExistsIgnoringCase(const QString& dir, const QString& fileName)
 {
-    const QStringList entries =
-        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries)
-        if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return !EntryNameNoCase(dir, fileName, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty();
 }
 
 } // namespace

@@ -13,11 +13,6 @@ namespace {
 
 constexpr int kProgressStep = 20;
 
-ErrorInfo SubscriptOutOfRange()
-{
-    return {9, QStringLiteral("Subscript out of range")};
-}
-
 // Name and Text of item j of list c; nullopt when the item gives no name and is
 // skipped. Fails (error set) only for a Types item without a record.
 std::optional<std::pair<QString, QString>> RecordOf(const ITranslatorView& view, int c, int j,

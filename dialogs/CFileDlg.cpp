@@ -5,6 +5,7 @@
 #include "app/UiService.h"
 #include "dialogs/IniReader.h"
 #include "dialogs/frmSelectFile.h"
+#include "model/FileLookup.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -24,14 +25,8 @@ QString Join(const QString& folder, const QString& name)
 // there is none.
 QString WinApiFolder(const QString& folder)
 {
-    const QString exact = Join(folder, QStringLiteral("winapi"));
-    if (QFileInfo(exact).isDir())
-        return exact;
-    const QStringList subfolders = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& name : subfolders)
-        if (name.compare(QLatin1String("winapi"), Qt::CaseInsensitive) == 0)
-            return Join(folder, name);
-    return {};
+    const QString found = EntryNameNoCase(folder, QStringLiteral("winapi"), QDir::Dirs);
+    return found.isEmpty() ? QString() : Join(folder, found);
 }
 
 } // namespace

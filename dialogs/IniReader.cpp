@@ -2,10 +2,10 @@
 
 #include "app/ProgramDir.h"
 #include "model/CodePage.h"
+#include "model/FileLookup.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
@@ -32,16 +32,8 @@ bool SameName(const QString& a, const QString& b)
 
 QString FileInFolder(const QString& folder, const QString& fileName)
 {
-    if (folder.isEmpty())
-        return {};
-    QDir dir(folder);
-    if (QFileInfo(dir.filePath(fileName)).isFile())
-        return dir.filePath(fileName);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString& entry : entries)
-        if (SameName(entry, fileName))
-            return dir.filePath(entry);
-    return {};
+    const QString found = EntryNameNoCase(folder, fileName, QDir::Files | QDir::Hidden);
+    return found.isEmpty() ? QString() : QDir(folder).filePath(found);
 }
 
 // Settings files written on Linux are UTF-8, those copied from Windows are

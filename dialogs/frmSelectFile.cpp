@@ -3,6 +3,7 @@
 #include "app/Helpers.h"
 #include "app/UiService.h"
 #include "dialogs/DirList.h"
+#include "model/FileLookup.h"
 #include "model/TextRules.h"
 
 #include <QComboBox>
@@ -15,15 +16,14 @@
 
 namespace {
 
-// "*.txt;*.h" as name filters. On Windows "*.*" matched every file; here it would
-// need a dot, so it becomes "*".
+// "*.txt;*.h" as name filters.
 QStringList NameFilters(const QString& pattern)
 {
     QStringList filters;
     for (const QString& part : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString p = part.trimmed();
         if (!p.isEmpty())
-            filters << (p == QLatin1String("*.*") ? QStringLiteral("*") : p);
+            filters << NameFilterOf(p);
     }
     if (filters.isEmpty())
         filters << QStringLiteral("*");

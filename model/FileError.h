@@ -8,14 +8,6 @@
 class QFileDevice;
 class QIODevice;
 
-// File failures carry the numbers Visual Basic gave them, so a report reads the
-// same wherever it comes from: 53 file not found, 76 path not found, 75 path/file
-// access error, 57 device I/O error.
-inline constexpr qint64 kErrFileNotFound = 53;
-inline constexpr qint64 kErrPathNotFound = 76;
-inline constexpr qint64 kErrPathFileAccess = 75;
-inline constexpr qint64 kErrDeviceIO = 57;
-
 // The error of a file that could not be opened, read or written. The description
 // names the file and the system's reason.
 ErrorInfo OpenFileError(const QFileDevice& file, bool forWriting = false);

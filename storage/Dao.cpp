@@ -105,8 +105,6 @@ QString ColumnDefinition(const DaoField& field)
 }
 
 // Jet's numbers for a table or a field that is not there.
-constexpr qint64 kErrTableMissing = 3078;
-constexpr qint64 kErrFieldMissing = 3265;
 
 // What makes a file a database of ours, found out at open rather than halfway
 // through browsing or storing: a sound header and schema, the four tables with

@@ -21,16 +21,9 @@ class Database;
 class Statement;
 }
 
-// Failures this layer finds itself, before SQLite is asked.
-inline constexpr qint64 kErrDatabaseExists = 3204; // creating over an existing file
-inline constexpr qint64 kErrRecordChanged = 3197;  // the current record's name is no longer in its place
-inline constexpr qint64 kErrNoCurrentRecord = 3021;
-inline constexpr qint64 kErrInvalidArgument = 3001; // a table or field name not allowed
-inline constexpr qint64 kErrNoDatabase = 91;        // an operation with no database open
-
 inline ErrorInfo NoDatabaseError()
 {
-    return {kErrNoDatabase, QStringLiteral("No database is open.")};
+    return {kErrObjectNotSet, QStringLiteral("No database is open.")};
 }
 
 // One field of a table definition. Size 0 is a memo (long text, no fixed size).

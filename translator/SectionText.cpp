@@ -5,11 +5,6 @@ QString SectionSeparator()
     return QString(30, QLatin1Char('-'));
 }
 
-ErrorInfo SubscriptOutOfRange()
-{
-    return {9, QStringLiteral("Subscript out of range")};
-}
-
 bool AppendSectionText(const ITranslatorView& view, int list, QString& text, ErrorInfo* error)
 {
     return PutSectionText(

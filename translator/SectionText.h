@@ -14,10 +14,6 @@
 // The separator line written above and below every heading: 30 hyphens.
 QString SectionSeparator();
 
-// Visual Basic's number for an index outside an array: a Types item whose tag
-// names no record.
-ErrorInfo SubscriptOutOfRange();
-
 // Hands section `list` to `put` piece by piece: separator, heading, separator,
 // then each entry ended by CR LF (a Types item as its record's text, the others
 // as statement lines). False, with the reason in `error`, at an entry that

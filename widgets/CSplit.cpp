@@ -1,6 +1,7 @@
 #include "widgets/CSplit.h"
 
 #include "app/UiService.h"
+#include "model/ErrorInfo.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -15,9 +16,6 @@ namespace {
 
 constexpr int LineMargin = 12;
 constexpr int LineThickness = 3;
-
-// VB's error number for an object that was never set.
-constexpr int ObjectNotSet = 91;
 
 int WholePixels(double value)
 {
@@ -54,7 +52,7 @@ CSplit::~CSplit()
 void CSplit::Create(QLabel* lbl, QWidget* f, std::function<void()> formResize)
 {
     if (!lbl || !f) {
-        Ui().messageBox(QString::number(ObjectNotSet), MsgButtons::Ok, MsgIcon::None);
+        Ui().messageBox(QString::number(kErrObjectNotSet), MsgButtons::Ok, MsgIcon::None);
         return;
     }
     if (mSplitLabel)
