@@ -5,6 +5,7 @@
 #include "model/CodePage.h"
 #include "model/DeclarationReader.h"
 #include "model/FileError.h"
+#include "model/FileLookup.h"
 #include "model/LineReader.h"
 #include "model/LineWriter.h"
 #include "model/TextRules.h"
@@ -91,6 +92,8 @@ private slots:
     void lineReaderReadError();
     void declarationReader_data();
     void declarationReader();
+    void entryNameNoCase_data();
+    void entryNameNoCase();
     void everyByteButLineEndsSurvives();
 
     void lineWriterWritesCp1252Lines();
@@ -970,6 +973,37 @@ void Tst_model::declarationReader()
     QVERIFY(!reader.Error());
     QVERIFY(declarations.AtEnd());
     QCOMPARE(got, taken);
+}
+
+void Tst_model::entryNameNoCase_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kinds");
+    QTest::addColumn<QString>("found");
+    const int files = int(QDir::Files | QDir::Hidden);
+    QTest::newRow("file in other case") << "vb.ini" << files << "VB.INI";
+    QTest::newRow("exact name first") << "Mixed.txt" << files << "Mixed.txt";
+    QTest::newRow("first in name order") << "MIXED.txt" << files << "MIXED.TXT";
+    QTest::newRow("hidden file") << ".Hidden" << files << ".hidden";
+    QTest::newRow("folder is no file") << "winapi" << files << "";
+    QTest::newRow("folder in other case") << "winapi" << int(QDir::Dirs) << "WinApi";
+    QTest::newRow("file is no folder") << "vb.ini" << int(QDir::Dirs) << "";
+    QTest::newRow("any entry") << "WINAPI" << int(QDir::AllEntries) << "WinApi";
+    QTest::newRow("none") << "other" << int(QDir::AllEntries) << "";
+}
+
+void Tst_model::entryNameNoCase()
+{
+    QFETCH(QString, name);
+    QFETCH(int, kinds);
+    QFETCH(QString, found);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("WinApi")));
+    for (const char* file : {"VB.INI", "Mixed.txt", "MIXED.TXT", "mixed.TXT", ".hidden"})
+        QVERIFY(WriteBytes(dir.filePath(QString::fromLatin1(file)), "x"));
+    QCOMPARE(EntryNameNoCase(dir.path(), name, QDir::Filters(kinds)), found);
+    QCOMPARE(EntryNameNoCase(QString(), name, QDir::Filters(kinds)), QString());
 }
 
 ZV_TEST_CLASS(Tst_model)
