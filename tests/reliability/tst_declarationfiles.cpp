@@ -428,4 +428,4 @@ void Tst_declarationFiles::badFile()
 }
 
 ZV_TEST_CLASS(Tst_declarationFiles)
-#include "tst_reliability.moc"
+#include "tst_declarationfiles.moc"

@@ -250,4 +250,4 @@ private slots:
 };
 
 ZV_TEST_CLASS(Tst_progress)
-#include "tst_dialogs.moc"
+#include "tst_progress.moc"

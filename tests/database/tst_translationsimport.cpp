@@ -323,4 +323,4 @@ void Tst_TranslationsImport::noDatabaseOpen()
 }
 
 ZV_TEST_CLASS(Tst_TranslationsImport)
-#include "tst_translations_import.moc"
+#include "tst_translationsimport.moc"

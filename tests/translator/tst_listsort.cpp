@@ -237,4 +237,4 @@ void Tst_TranslatorListModel::currentRowFollowsTheSelection()
 
 ZV_TEST_CLASS(Tst_ListSort)
 ZV_TEST_CLASS(Tst_TranslatorListModel)
-#include "tst_translatorlists.moc"
+#include "tst_listsort.moc"
