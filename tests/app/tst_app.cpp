@@ -289,5 +289,5 @@ void Tst_app::mousePointerIsAState()
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
-ZV_TEST_CLASS(Tst_app)
+ZV_TEST_MAIN(Tst_app)
 #include "tst_app.moc"

@@ -329,5 +329,5 @@ void Tst_additem::deleteItem()
     QCOMPARE(b.ItemText(), text);
 }
 
-ZV_TEST_CLASS(Tst_additem)
+ZV_TEST_MAIN(Tst_additem)
 #include "tst_additem.moc"

@@ -1064,5 +1064,5 @@ void Tst_browser::closingEndsTheProgram()
     QCOMPARE(s.ui.messages(), QStringList()); // nothing is asked on the way out
 }
 
-ZV_TEST_CLASS(Tst_browser)
+ZV_TEST_MAIN(Tst_browser)
 #include "tst_browser.moc"

@@ -592,5 +592,5 @@ void Tst_findDialog::laterKeystrokeWins()
     QCOMPARE(f->lblStatus()->text(), QStringLiteral("5,714 found, 5,000 shown"));
 }
 
-ZV_TEST_CLASS(Tst_findDialog)
+ZV_TEST_MAIN(Tst_findDialog)
 #include "tst_finddialog.moc"

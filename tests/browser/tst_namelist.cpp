@@ -71,5 +71,5 @@ void Tst_namelist::rowOf()
     QCOMPARE(model.RowOf(name), row);
 }
 
-ZV_TEST_CLASS(Tst_namelist)
+ZV_TEST_MAIN(Tst_namelist)
 #include "tst_namelist.moc"

@@ -663,5 +663,5 @@ void Tst_split::hoverDrawsNothing()
         QCOMPARE(controls[i]->geometry(), before[i]);
 }
 
-ZV_TEST_CLASS(Tst_split)
+ZV_TEST_MAIN(Tst_split)
 #include "tst_split.moc"

@@ -9,6 +9,5 @@ TestHome::TestHome()
 
 QString testData(const QString& relative)
 {
-    const QString root = qEnvironmentVariable("ZUVERU_TESTDATA");
-    return QDir(root).filePath(relative);
+    return QDir(QStringLiteral(ZV_TEST_DATA)).filePath(relative);
 }

@@ -1,25 +1,24 @@
 #pragma once
 
-// Lets several files add test classes to one test program: each file registers
-// its class with ZV_TEST_CLASS, and ZV_TEST_MAIN runs them all.
+// The main() of a test program: one test class, run by Qt Test as QTEST_MAIN
+// (QTEST_GUILESS_MAIN for programs built GUILESS) runs it, so every Qt Test
+// option works, in a temporary ZUVERU_HOME of the program's own. Without a
+// platform named, windows go offscreen: the tests never need a screen.
 
-#include <QList>
-#include <QObject>
-#include <functional>
+#include "common/TestHome.h"
+
+#include <QtTest>
 
 namespace zvtest {
-
-using Factory = std::function<QObject*()>;
-QList<Factory>& Registry();
-
-struct Registrar
-{
-    explicit Registrar(Factory f) { Registry().append(std::move(f)); }
-};
-
-int RunAll(int argc, char* argv[]);
-
+// Before the application exists.
+void PrepareProgram();
 } // namespace zvtest
 
-#define ZV_TEST_CLASS(Class) \
-    static zvtest::Registrar zvRegistrar_##Class([]() -> QObject* { return new Class; });
+#ifdef ZV_TEST_GUILESS
+#define ZV_TEST_MAIN(TestObject) \
+    QTEST_MAIN_WRAPPER(TestObject, zvtest::PrepareProgram(); TestHome zvTestHome; \
+                       QTEST_QAPP_SETUP(QCoreApplication))
+#else
+#define ZV_TEST_MAIN(TestObject) \
+    QTEST_MAIN_WRAPPER(TestObject, zvtest::PrepareProgram(); TestHome zvTestHome; QTEST_MAIN_SETUP())
+#endif

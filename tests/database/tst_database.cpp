@@ -931,5 +931,5 @@ void Tst_database::itemGoneFromFile()
     QCOMPARE(s.view.rows, QStringList{QStringLiteral("C_VALUE")});
 }
 
-ZV_TEST_CLASS(Tst_database)
+ZV_TEST_MAIN(Tst_database)
 #include "tst_database.moc"

@@ -293,5 +293,5 @@ private slots:
     }
 };
 
-ZV_TEST_CLASS(Tst_import)
+ZV_TEST_MAIN(Tst_import)
 #include "tst_import.moc"

@@ -322,5 +322,5 @@ void Tst_TranslationsImport::noDatabaseOpen()
     QVERIFY(Table(CatConstants).isEmpty());
 }
 
-ZV_TEST_CLASS(Tst_TranslationsImport)
+ZV_TEST_MAIN(Tst_TranslationsImport)
 #include "tst_translationsimport.moc"

@@ -479,5 +479,5 @@ private slots:
     }
 };
 
-ZV_TEST_CLASS(Tst_filedlg)
+ZV_TEST_MAIN(Tst_filedlg)
 #include "tst_filedlg.moc"

@@ -249,5 +249,5 @@ private slots:
     }
 };
 
-ZV_TEST_CLASS(Tst_progress)
+ZV_TEST_MAIN(Tst_progress)
 #include "tst_progress.moc"

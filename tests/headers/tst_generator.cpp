@@ -517,5 +517,5 @@ private slots:
     }
 };
 
-ZV_TEST_CLASS(TestGenerator)
+ZV_TEST_MAIN(TestGenerator)
 #include "tst_generator.moc"

@@ -231,5 +231,5 @@ private:
     QString mFixtureProblem;
 };
 
-ZV_TEST_CLASS(TestImportLibraries)
+ZV_TEST_MAIN(TestImportLibraries)
 #include "tst_importlibraries.moc"

@@ -228,5 +228,5 @@ private slots:
     }
 };
 
-ZV_TEST_CLASS(TestModule)
+ZV_TEST_MAIN(TestModule)
 #include "tst_module.moc"

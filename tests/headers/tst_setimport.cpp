@@ -79,5 +79,5 @@ private slots:
     }
 };
 
-ZV_TEST_CLASS(TestSetImport)
+ZV_TEST_MAIN(TestSetImport)
 #include "tst_setimport.moc"

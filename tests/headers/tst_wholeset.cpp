@@ -492,5 +492,5 @@ private slots:
     }
 };
 
-ZV_TEST_CLASS(TestWholeSet)
+ZV_TEST_MAIN(TestWholeSet)
 #include "tst_wholeset.moc"

@@ -543,5 +543,5 @@ void Tst_find::summary()
     QCOMPARE(TypeClosureSummary(closure), text);
 }
 
-ZV_TEST_CLASS(Tst_find)
+ZV_TEST_MAIN(Tst_find)
 #include "tst_find.moc"

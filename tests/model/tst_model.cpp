@@ -1006,5 +1006,5 @@ void Tst_model::entryNameNoCase()
     QCOMPARE(EntryNameNoCase(QString(), name, QDir::Filters(kinds)), QString());
 }
 
-ZV_TEST_CLASS(Tst_model)
+ZV_TEST_MAIN(Tst_model)
 #include "tst_model.moc"

@@ -331,5 +331,5 @@ void Tst_databaseFiles::damageFoundAfterOpening()
     QCOMPARE(mSession->ui.messages(), QStringList());
 }
 
-ZV_TEST_CLASS(Tst_databaseFiles)
+ZV_TEST_MAIN(Tst_databaseFiles)
 #include "tst_databasefiles.moc"

@@ -427,5 +427,5 @@ void Tst_declarationFiles::badFile()
     }
 }
 
-ZV_TEST_CLASS(Tst_declarationFiles)
+ZV_TEST_MAIN(Tst_declarationFiles)
 #include "tst_declarationfiles.moc"

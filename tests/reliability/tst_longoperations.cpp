@@ -281,5 +281,5 @@ void Tst_longOperations::closingTheMainWindowEndsTheProgram()
     QVERIFY2(stored > 0 && stored < 4 * kGroups, qPrintable(QString::number(stored)));
 }
 
-ZV_TEST_CLASS(Tst_longOperations)
+ZV_TEST_MAIN(Tst_longOperations)
 #include "tst_longoperations.moc"

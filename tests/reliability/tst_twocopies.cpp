@@ -359,5 +359,5 @@ void Tst_twoCopies::importWaitsOutALongHeldLock()
                     + QStringList{Record(CatConstants, QStringLiteral("HELD"), QStringLiteral("HELD = 1"))}));
 }
 
-ZV_TEST_CLASS(Tst_twoCopies)
+ZV_TEST_MAIN(Tst_twoCopies)
 #include "tst_twocopies.moc"

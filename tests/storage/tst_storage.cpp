@@ -169,5 +169,5 @@ private slots:
     }
 };
 
-ZV_TEST_CLASS(Tst_storage)
+ZV_TEST_MAIN(Tst_storage)
 #include "tst_storage.moc"

@@ -106,5 +106,5 @@ private slots:
     }
 };
 
-ZV_TEST_CLASS(Tst_textImport)
+ZV_TEST_MAIN(Tst_textImport)
 #include "tst_textimport.moc"

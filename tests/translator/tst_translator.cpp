@@ -1113,5 +1113,5 @@ void Tst_translator::exitAndReopen()
     QCOMPARE(VisibleList(*fresh), 0);
 }
 
-ZV_TEST_CLASS(Tst_translator)
+ZV_TEST_MAIN(Tst_translator)
 #include "tst_translator.moc"

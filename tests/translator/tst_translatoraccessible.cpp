@@ -463,5 +463,5 @@ void Tst_TranslatorAccessible::rowsAreMadeOnceAndDeletedWithTheirItems()
         QVERIFY(!QAccessible::accessibleInterface(id));
 }
 
-ZV_TEST_CLASS(Tst_TranslatorAccessible)
+ZV_TEST_MAIN(Tst_TranslatorAccessible)
 #include "tst_translatoraccessible.moc"

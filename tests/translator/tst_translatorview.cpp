@@ -547,5 +547,5 @@ void Tst_TranslatorView::fontChangesTheRowHeight()
     QCOMPARE(s.list.currentRow(), 505);
 }
 
-ZV_TEST_CLASS(Tst_TranslatorView)
+ZV_TEST_MAIN(Tst_TranslatorView)
 #include "tst_translatorview.moc"

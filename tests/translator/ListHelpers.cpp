@@ -1,0 +1,34 @@
+#include "ListHelpers.h"
+
+#include "model/Categories.h"
+#include "app/Globals.h"
+#include "translator/frmTranslator.h"
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+} // namespace
+
+QString Lines(const char* text)
+{
+    return QString::fromLatin1(text).replace(QLatin1Char('|'), CRLF);
+}
+
+QStringList Texts(const frmTranslator& w, int list)
+{
+    QStringList texts;
+    for (int j = 0; j < w.ListCount(list); ++j)
+        texts << w.ListItemText(list, j);
+    return texts;
+}
+
+void AddType(frmTranslator& w, const QString& block)
+{
+    const QString name = block.section(CRLF, 0, 0).mid(5);
+    if (gTypeCount + 1 > TypeTableSize())
+        ResizeTypeTable(gTypeCount + 50);
+    ++gTypeCount;
+    gTypes[std::size_t(gTypeCount)] = {name, block, 0};
+    w.AddListItem(CatTypes, name, gTypeCount);
+}
