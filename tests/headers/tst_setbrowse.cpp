@@ -67,5 +67,5 @@ private slots:
     }
 };
 
-ZV_TEST_CLASS(TestSetBrowse)
+ZV_TEST_MAIN(TestSetBrowse)
 #include "tst_setbrowse.moc"
