@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "browser/Browser.h"
 #include "database/CDatabase.h"
 

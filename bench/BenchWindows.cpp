@@ -1,7 +1,7 @@
 #include "bench/BenchWindows.h"
 
 #include "app/Globals.h"
-#include "app/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "bench/BenchFloors.h"
 #include "bench/BenchSession.h"
 #include "browser/Browser.h"

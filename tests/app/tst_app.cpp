@@ -1,9 +1,9 @@
-#include "common/TestMain.h"
+#include "support/TestMain.h"
 
 #include "app/Helpers.h"
 #include "app/MousePointer.h"
 #include "app/ProgramDir.h"
-#include "app/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "BrowserSession.h"
-#include "common/TestMain.h"
+#include "support/BrowserSession.h"
+#include "support/TestMain.h"
 
 #include "app/Helpers.h"
 #include "app/MousePointer.h"

@@ -1,9 +1,9 @@
-#include "common/TestMain.h"
+#include "support/TestMain.h"
 
 #include "app/Helpers.h"
-#include "app/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "browser/Browser.h"
-#include "browser/BrowserSession.h"
+#include "support/BrowserSession.h"
 #include "widgets/CSplit.h"
 #include "translator/frmTranslator.h"
 

@@ -1,9 +1,9 @@
-#include "common/TestMain.h"
+#include "support/TestMain.h"
 
 #include "app/Globals.h"
 #include "app/Helpers.h"
 #include "app/ProgramDir.h"
-#include "app/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "dialogs/CFileDlg.h"
 #include "dialogs/DirList.h"
 #include "dialogs/IniReader.h"

@@ -3,7 +3,7 @@
 #include "FuzzFile.h"
 
 #include "app/Globals.h"
-#include "app/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "model/TextRules.h"
 #include "translator/CReadVB.h"
 #include "translator/TranslatorCommands.h"

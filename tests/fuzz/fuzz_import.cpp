@@ -6,7 +6,7 @@
 
 #include "app/Globals.h"
 #include "app/ProgramDir.h"
-#include "app/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "database/CDatabase.h"
 #include "model/Categories.h"
 #include "model/CodePage.h"

@@ -1,4 +1,4 @@
-#include "common/TestMain.h"
+#include "support/TestMain.h"
 
 #include "headers/Checks.h"
 #include "headers/DeclarationSet.h"

@@ -1,5 +1,5 @@
-#include "browser/BrowserSession.h"
-#include "common/TestMain.h"
+#include "support/BrowserSession.h"
+#include "support/TestMain.h"
 
 #include "browser/Browser.h"
 

@@ -1,8 +1,8 @@
-#include "common/TestMain.h"
-#include "database/RecordingView.h"
+#include "support/TestMain.h"
+#include "support/RecordingView.h"
 
 #include "app/ProgramDir.h"
-#include "app/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "database/CDatabase.h"
 #include "model/Categories.h"
 

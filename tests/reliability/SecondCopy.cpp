@@ -11,7 +11,7 @@
 //                                     Item > New "<text>"
 // Then "message <text>" for every box shown, and "done".
 
-#include "ReliabilityFixture.h"
+#include "support/ReliabilityFixture.h"
 
 #include "browser/Browser.h"
 #include "storage/Dao.h"

@@ -5,8 +5,8 @@
 // inside a table, which opening does not read, shows later: in a box, when the
 // damaged part is read.
 
-#include "ReliabilityFixture.h"
-#include "common/TestMain.h"
+#include "support/ReliabilityFixture.h"
+#include "support/TestMain.h"
 
 #include "browser/Browser.h"
 #include "browser/NameListModel.h"

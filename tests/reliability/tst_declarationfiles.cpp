@@ -3,9 +3,9 @@
 // say plainly when they could not read it, give the window back, and leave
 // every record already in the database as it was.
 
-#include "ReliabilityFixture.h"
-#include "common/SmallFileSystem.h"
-#include "common/TestMain.h"
+#include "support/ReliabilityFixture.h"
+#include "support/SmallFileSystem.h"
+#include "support/TestMain.h"
 
 #include "app/Globals.h"
 #include "browser/Browser.h"

@@ -4,8 +4,8 @@
 // touch the database and its files, and closing the main window ends the program
 // with the database file sound.
 
-#include "ReliabilityFixture.h"
-#include "common/TestMain.h"
+#include "support/ReliabilityFixture.h"
+#include "support/TestMain.h"
 
 #include "browser/Browser.h"
 #include "database/CDatabase.h"

@@ -3,8 +3,8 @@
 // items. No record may be lost or stored twice, and where one copy holds the
 // file's lock the other waits for it instead of reporting an error.
 
-#include "ReliabilityFixture.h"
-#include "common/TestMain.h"
+#include "support/ReliabilityFixture.h"
+#include "support/TestMain.h"
 
 #include "browser/Browser.h"
 #include "database/CDatabase.h"

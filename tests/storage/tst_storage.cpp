@@ -1,5 +1,5 @@
-#include "common/TestHome.h"
-#include "common/TestMain.h"
+#include "support/TestHome.h"
+#include "support/TestMain.h"
 
 #include "model/Categories.h"
 #include "storage/Dao.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Main.h"
-#include "app/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 
 #include <QByteArray>
 #include <QPair>

@@ -1,4 +1,4 @@
-#include "RecordingView.h"
+#include "support/RecordingView.h"
 
 #include "database/CDatabase.h"
 #include "model/TextRules.h"

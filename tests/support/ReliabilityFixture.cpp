@@ -1,4 +1,4 @@
-#include "ReliabilityFixture.h"
+#include "support/ReliabilityFixture.h"
 
 #include "app/Globals.h"
 #include "browser/Browser.h"

@@ -1,4 +1,4 @@
-#include "common/TestHome.h"
+#include "support/TestHome.h"
 
 #include <QDir>
 

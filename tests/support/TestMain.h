@@ -5,7 +5,7 @@
 // option works, in a temporary ZUVERU_HOME of the program's own. Without a
 // platform named, windows go offscreen: the tests never need a screen.
 
-#include "common/TestHome.h"
+#include "support/TestHome.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "common/TestMain.h"
+#include "support/TestMain.h"
 #include "ListHelpers.h"
 
 #include "app/Globals.h"

@@ -1,5 +1,5 @@
 #include "ListHelpers.h"
-#include "common/TestMain.h"
+#include "support/TestMain.h"
 
 #include "translator/ListTransforms.h"
 

@@ -1,9 +1,9 @@
-#include "common/TestHome.h"
-#include "common/TestMain.h"
+#include "support/TestHome.h"
+#include "support/TestMain.h"
 
 #include "app/Globals.h"
 #include "app/Helpers.h"
-#include "app/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 #include "widgets/AddItem.h"
 #include "dialogs/frmProgressDlg.h"
 #include "dialogs/frmSelectFile.h"

@@ -1,4 +1,4 @@
-#include "common/TestMain.h"
+#include "support/TestMain.h"
 
 #include "translator/TranslatorList.h"
 #include "translator/TranslatorListModel.h"
