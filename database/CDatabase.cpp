@@ -32,16 +32,6 @@ QString KindOf(const QString& category)
     return category.left(category.size() - 1);
 }
 
-DaoTableDef CategoryTable(const QString& table)
-{
-    DaoTableDef def;
-    def.name = table;
-    def.fields.push_back({QStringLiteral("Name"), 255, true, false});
-    def.fields.push_back({QStringLiteral("Text"), 0, true, false});
-    def.indexes.push_back({QStringLiteral("IDX"), QStringLiteral("Name"), true, true});
-    return def;
-}
-
 // The file system once ignored case, so WIN32API.mdb blocks the name WIN32API.
 bool EntryExistsIgnoringCase(const QString& dir, const QString& fileName)
 {

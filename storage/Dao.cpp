@@ -162,6 +162,16 @@ ErrorInfo FromSqliteException(const SQLite::Exception& e)
     return {extended != 0 ? extended : e.getErrorCode(), message};
 }
 
+DaoTableDef CategoryTable(const QString& table)
+{
+    DaoTableDef def;
+    def.name = table;
+    def.fields.push_back({QStringLiteral("Name"), 255, true, false});
+    def.fields.push_back({QStringLiteral("Text"), 0, true, false});
+    def.indexes.push_back({QStringLiteral("IDX"), QStringLiteral("Name"), true, true});
+    return def;
+}
+
 // ---------------------------------------------------------------- DaoDatabase
 
 DaoDatabase::DaoDatabase(std::unique_ptr<SQLite::Database> db, QString name, QString filePath)

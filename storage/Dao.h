@@ -52,6 +52,10 @@ struct DaoTableDef
     std::vector<DaoIndex> indexes;
 };
 
+// A category table as a new database file gets it: Name (at most 255
+// characters, unique without case, index IDX) and Text (a memo).
+DaoTableDef CategoryTable(const QString& table);
+
 class DaoDatabase
 {
 public:

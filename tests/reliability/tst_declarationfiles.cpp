@@ -168,9 +168,8 @@ QStringList ListedItems(const frmTranslator& window)
         for (int j = 0; j < window.ListCount(list); ++j) {
             QString item = QString::number(list) + QLatin1Char('|') + window.ListItemText(list, j);
             if (list == CatTypes) {
-                const qint32 n = window.ListItemTag(list, j);
-                item += QLatin1Char('|')
-                    + (n >= 1 && n <= TypeTableSize() ? gTypes[std::size_t(n)].Text : QStringLiteral("(no record)"));
+                const std::optional<QString> text = window.TypeText(window.ListItemTag(list, j));
+                item += QLatin1Char('|') + text.value_or(QStringLiteral("(no record)"));
             }
             items << item;
         }

@@ -24,16 +24,6 @@ private:
     DaoWorkspace mWorkspace;
     int mFiles = 0;
 
-    static DaoTableDef Table(const QString& name)
-    {
-        DaoTableDef def;
-        def.name = name;
-        def.fields.push_back({QStringLiteral("Name"), 255, true, false});
-        def.fields.push_back({QStringLiteral("Text"), 0, true, false});
-        def.indexes.push_back({QStringLiteral("IDX"), QStringLiteral("Name"), true, true});
-        return def;
-    }
-
     // A new file holding the four tables.
     std::unique_ptr<DaoDatabase> Created()
     {
@@ -44,7 +34,7 @@ private:
         const ErrorInfo schema = db->InTransaction([&db] {
             ErrorInfo e;
             for (int i = 0; i < kTableCount && !e; ++i)
-                e = db->AppendTable(Table(TableName(i)));
+                e = db->AppendTable(CategoryTable(TableName(i)));
             return e;
         });
         return schema ? nullptr : std::move(db);
@@ -84,10 +74,10 @@ private slots:
             error = db->InTransaction([&] {
                 ErrorInfo e;
                 for (int i = 0; i < kTableCount && !e; ++i)
-                    e = db->AppendTable(Table(TableName(i)));
+                    e = db->AppendTable(CategoryTable(TableName(i)));
                 // A second table of a name SQLite has already throws inside the work.
                 if (!e && fails)
-                    e = db->AppendTable(Table(TableName(0)));
+                    e = db->AppendTable(CategoryTable(TableName(0)));
                 return e;
             });
             QCOMPARE(bool(error), fails);

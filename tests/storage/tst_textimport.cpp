@@ -64,14 +64,8 @@ private slots:
         ErrorInfo error;
         mDb = mWorkspace.CreateDatabase(mDir.filePath(QStringLiteral("import%1.mdb").arg(++mFiles)), {}, 0, &error);
         QVERIFY2(mDb, qPrintable(error.description));
-        for (int i = 0; i < kTableCount; ++i) {
-            DaoTableDef def;
-            def.name = TableName(i);
-            def.fields.push_back({QStringLiteral("Name"), 255, true, false});
-            def.fields.push_back({QStringLiteral("Text"), 0, true, false});
-            def.indexes.push_back({QStringLiteral("IDX"), QStringLiteral("Name"), true, true});
-            QVERIFY(!mDb->AppendTable(def));
-        }
+        for (int i = 0; i < kTableCount; ++i)
+            QVERIFY(!mDb->AppendTable(CategoryTable(TableName(i))));
     }
 
     void cleanup() { mDb.reset(); }

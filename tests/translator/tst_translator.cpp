@@ -71,8 +71,7 @@ QStringList TypeTexts(const frmTranslator& w)
 {
     QStringList texts;
     for (int j = 0; j < w.ListCount(CatTypes); ++j) {
-        const qint32 n = w.ListItemTag(CatTypes, j);
-        texts << (n >= 1 && n <= TypeTableSize() ? gTypes[std::size_t(n)].Text : QStringLiteral("<no record>"));
+        texts << w.TypeText(w.ListItemTag(CatTypes, j)).value_or(QStringLiteral("<no record>"));
     }
     return texts;
 }
