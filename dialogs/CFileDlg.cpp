@@ -18,7 +18,9 @@ const QLatin1String kVBText("vbtext");
 
 QString Join(const QString& folder, const QString& name)
 {
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
 }
 
 // The "winapi" folder below `folder`, found without regard to case; empty when

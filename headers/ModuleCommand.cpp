@@ -55,8 +55,8 @@ int Fail(const QString& message)
 QString DefaultSet(const QString& fileName)
 {
     const QDir dir(QCoreApplication::applicationDirPath());
-    for (const QString& relative : {fileName, QStringLiteral("../") + fileName,
-                                    QStringLiteral("../share/zuveru/") + fileName}) {
+    for (const QString& relative : {fileName, QString(QStringLiteral("../") + fileName),
+                                    QString(QStringLiteral("../share/zuveru/") + fileName)}) {
         const QString path = QDir::cleanPath(dir.filePath(relative));
         if (QFileInfo::exists(path))
             return path;
@@ -126,7 +126,7 @@ int RunModuleCommand(const QStringList& args)
             std::fprintf(stderr, "zuveru-headers module: %s\n", qPrintable(e));
         return 1;
     }
-    const QByteArray bytes = EncodeCp1252(module.text + QStringLiteral("\r\n"));
+    const QByteArray bytes = EncodeCp1252(QString(module.text + QStringLiteral("\r\n")));
     if (out.isEmpty()) {
         if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
             || std::fflush(stdout) != 0)

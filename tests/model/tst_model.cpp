@@ -303,8 +303,9 @@ void Tst_model::lineRulesOnBytes()
                                   ""};
     for (int b = 0; b < 256; ++b)
         for (const QByteArray& line : lines)
-            for (const QByteArray& bytes : {QByteArray(1, char(b)) + line, line + QByteArray(1, char(b)),
-                                            QByteArray(1, char(b)) + line + QByteArray(1, char(b))}) {
+            for (const QByteArray& bytes :
+                 {QByteArray(QByteArray(1, char(b)) + line), QByteArray(line + QByteArray(1, char(b))),
+                  QByteArray(QByteArray(1, char(b)) + line + QByteArray(1, char(b)))}) {
                 const QString text = DecodeCp1252(bytes);
                 const QByteArrayView cleaned = TrimmedNonPrintable(QByteArrayView(bytes));
                 QCOMPARE(DecodeCp1252(cleaned), TrimmedNonPrintable(text));

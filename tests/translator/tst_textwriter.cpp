@@ -254,7 +254,7 @@ void Tst_TextWriter::replacesExistingFile()
     }
 
     const QByteArray first = Save(path);
-    QVERIFY(first.startsWith(QByteArray(30, '-') + "\r\nConstants\r\n"));
+    QVERIFY(first.startsWith(QByteArray(QByteArray(30, '-') + "\r\nConstants\r\n")));
     QVERIFY(!first.contains('x'));
     QCOMPARE(Save(path), first);
     QCOMPARE(mUi->messages(), QStringList());
