@@ -150,6 +150,23 @@ focus() {
 keys() { xdotool key --delay 80 "$@"; }
 type_text() { xdotool type --delay 40 -- "$1"; }
 
+# choose_file TITLE PATH: types PATH into the file dialog titled TITLE and opens it.
+# A dialog still listing its folder may drop keys typed into it, so while it stays
+# open the name is typed again over what the box holds.
+choose_file() {
+    local title=$1 path=$2 try
+    for try in 1 2 3; do
+        wait_window "$title"
+        focus "$WID"
+        sleep 0.3
+        keys ctrl+a
+        type_text "$path"
+        keys Return
+        wait_until 5 no_window "$title" && return 0
+    done
+    fail "the file dialog \"$title\" did not take $path"
+}
+
 clipboard() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
 set_clipboard() { printf '%s' "$1" | xclip -i -selection clipboard -t UTF8_STRING; }
 clipboard_is() { [ "$(clipboard | od -An -tx1 | tr -d ' \n')" = "$(printf '%s' "$1" | od -An -tx1 | tr -d ' \n')" ]; }

@@ -120,10 +120,7 @@ has_window '^Import Declarations - ' || fail "Import Declarations closed under S
 import_file() {
     focus "$main"
     keys alt+f i i Return
-    wait_window '^Import declarations$'
-    focus "$WID"
-    type_text "$1"
-    keys Return
+    choose_file '^Import declarations$' "$1"
 }
 say "Import to Database and Open Database during an import of $import_groups groups"
 import_file "$WORK/first.txt"

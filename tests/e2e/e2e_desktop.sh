@@ -55,10 +55,7 @@ db="$home/WIN32API.mdb"
 say "importing $data/declarations.txt"
 focus "$main"
 keys alt+f i i Return                        # "&Import..." and "&Import Text Declarations..." share I
-wait_window '^Import declarations$'
-focus "$WID"
-type_text "$vb/winapi/declarations.txt"
-keys Return
+choose_file '^Import declarations$' "$vb/winapi/declarations.txt"
 
 db_dump() {
     sqlite3 -readonly -batch "$db" "

@@ -39,10 +39,7 @@ wait_window '^Zuveru - WIN32API$'
 main=$WID
 focus "$main"
 keys alt+f i i Return                        # Import Text Declarations...
-wait_window '^Import declarations$'
-focus "$WID"
-type_text "$data/declarations.txt"
-keys Return
+choose_file '^Import declarations$' "$data/declarations.txt"
 imported() { [ "$(sqlite3 -readonly "$home/WIN32API.mdb" 'SELECT count(*) FROM Subs;' 2>/dev/null)" = 1 ]; }
 wait_until 30 imported || fail "the import did not finish"
 wait_window_gone '^Importing Declarations to database$'
