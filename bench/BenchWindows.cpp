@@ -1,6 +1,7 @@
 #include "bench/BenchWindows.h"
 
 #include "app/Globals.h"
+#include "support/ReadIntoLists.h"
 #include "support/ScriptedUi.h"
 #include "bench/BenchFloors.h"
 #include "bench/BenchSession.h"
@@ -341,14 +342,7 @@ ChildResult MeasureSaveAsText(const QString& declFile, const QString& workDir)
     BenchSession s(workDir);
     frmTranslator translator;
     translator.show();
-    ClearLists(translator);
-    {
-        const QFileInfo file(declFile);
-        CReadVB reader(translator);
-        reader.Path = file.absolutePath() + QLatin1Char('/');
-        reader.Name = file.fileName();
-        reader.Read();
-    }
+    ReadIntoLists(translator, declFile);
     s.Settle();
     if (!s.ui.messages().isEmpty())
         return Failed(QStringLiteral("the read showed: ") + s.ui.messages().first());

@@ -1,3 +1,4 @@
+#include "support/EnvGuard.h"
 #include "support/TestMain.h"
 
 #include "app/Helpers.h"
@@ -13,32 +14,6 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
-
-namespace {
-
-// Sets an environment variable for one scope and puts the old value back.
-class EnvGuard
-{
-public:
-    explicit EnvGuard(const char* name) : mName(name), mHad(qEnvironmentVariableIsSet(name)),
-        mOld(qgetenv(name)) {}
-    ~EnvGuard()
-    {
-        if (mHad)
-            qputenv(mName, mOld);
-        else
-            qunsetenv(mName);
-    }
-    EnvGuard(const EnvGuard&) = delete;
-    EnvGuard& operator=(const EnvGuard&) = delete;
-
-private:
-    const char* mName;
-    bool mHad;
-    QByteArray mOld;
-};
-
-} // namespace
 
 class Tst_app : public QObject
 {

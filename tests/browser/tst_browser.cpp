@@ -39,33 +39,9 @@ const QList<NameText> kFunctions = {
 
 const QString kPointType = QStringLiteral("Type POINTAPI\r\n\tx As Long\r\n\ty As Long\r\nEnd Type\r\n");
 
-QString TextOf(const QString& name)
-{
-    for (const NameText& row : kFunctions)
-        if (row.first == name)
-            return row.second;
-    return {};
-}
-
-// Opens a menu the way the user does, so its states are computed, then closes it.
-void OpenAndClose(QMenu* menu)
-{
-    menu->popup(QPoint(0, 0));
-    Settle();
-    menu->hide();
-}
-
 QString Clipboard()
 {
     return QGuiApplication::clipboard()->text();
-}
-
-QStringList SelectionEntries(const Browser& b)
-{
-    QStringList entries;
-    for (int i = 0; i < b.lstAdd()->count(); ++i)
-        entries << b.lstAdd()->item(i)->text();
-    return entries;
 }
 
 } // namespace
@@ -379,7 +355,7 @@ void Tst_browser::searchOnEveryKeystroke()
         // The search box is never completed or changed by the search.
         QCOMPARE(edit->currentText(), typed.left(i + 1));
         // Each keystroke searches and shows the item the list is on.
-        QCOMPARE(b.ItemText(), TextOf(b.NameListSelectedName()));
+        QCOMPARE(b.ItemText(), TextOf(kFunctions, b.NameListSelectedName()));
         QVERIFY(!b.ItemDirty());
     }
     for (int i = 0; i < erased; ++i)
@@ -388,7 +364,7 @@ void Tst_browser::searchOnEveryKeystroke()
     QCOMPARE(b.srch()->currentText(), typed.left(typed.size() - erased));
     QCOMPARE(b.NameListSelectedName(), selected);
     QCOMPARE(b.DBList1()->currentIndex().row(), b.NameList()->RowOf(selected));
-    QCOMPARE(b.ItemText(), TextOf(selected));
+    QCOMPARE(b.ItemText(), TextOf(kFunctions, selected));
     QVERIFY(!b.ItemDirty());
     QCOMPARE(s.ui.messages(), QStringList());
 }
@@ -409,15 +385,15 @@ void Tst_browser::searchOnChosenPrefixAndEnter()
     QVERIFY(s.activate());
     QCOMPARE(srch->currentText(), QStringLiteral("GetP"));
     QCOMPARE(b.NameListSelectedName(), QStringLiteral("GetTickCount"));
-    QCOMPARE(b.ItemText(), TextOf(QStringLiteral("GetTickCount")));
+    QCOMPARE(b.ItemText(), TextOf(kFunctions, QStringLiteral("GetTickCount")));
 
     // Enter searches again for the text as it stands.
     s.clickName(QStringLiteral("GetACP"));
-    QCOMPARE(b.ItemText(), TextOf(QStringLiteral("GetACP")));
+    QCOMPARE(b.ItemText(), TextOf(kFunctions, QStringLiteral("GetACP")));
     srch->setFocus();
     QTest::keyClick(srch, Qt::Key_Return);
     QCOMPARE(b.NameListSelectedName(), QStringLiteral("GetTickCount"));
-    QCOMPARE(b.ItemText(), TextOf(QStringLiteral("GetTickCount")));
+    QCOMPARE(b.ItemText(), TextOf(kFunctions, QStringLiteral("GetTickCount")));
 }
 
 void Tst_browser::searchInEmptyCategoryIsQuiet()
@@ -485,7 +461,7 @@ void Tst_browser::doubleClickOnNameAdds()
     startWithFunctions(s);
     Browser& b = s.browser();
     s.doubleClickName(QStringLiteral("GetTickCount"));
-    QCOMPARE(SelectionEntries(b), QStringList{TextOf(QStringLiteral("GetTickCount"))});
+    QCOMPARE(SelectionEntries(b), QStringList{TextOf(kFunctions, QStringLiteral("GetTickCount"))});
     QCOMPARE(b.lstAdd()->item(0)->data(Qt::UserRole).toInt(), 2);
     QCOMPARE(s.ui.messages(), QStringList());
 }
@@ -737,7 +713,7 @@ void Tst_browser::ctrlCInItemTextCopiesSelection()
     QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier); // some text selected
     QVERIFY(box->textCursor().hasSelection());
     QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(Clipboard(), QStringLiteral("Declare Function ") + TextOf(QStringLiteral("GetACP")) + QStringLiteral("\r\n"));
+    QCOMPARE(Clipboard(), QStringLiteral("Declare Function ") + TextOf(kFunctions, QStringLiteral("GetACP")) + QStringLiteral("\r\n"));
     QCOMPARE(b.lstAdd()->count(), 0);
 }
 
@@ -750,7 +726,7 @@ void Tst_browser::ctrlAInItemTextAddsItem()
     QPlainTextEdit* box = b.txtItem();
     box->setFocus();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(SelectionEntries(b), QStringList{TextOf(QStringLiteral("GetVersion"))});
+    QCOMPARE(SelectionEntries(b), QStringList{TextOf(kFunctions, QStringLiteral("GetVersion"))});
     QCOMPARE(b.lstAdd()->item(0)->data(Qt::UserRole).toInt(), 2);
     QVERIFY(!box->textCursor().hasSelection());
 }
@@ -788,7 +764,7 @@ void Tst_browser::itemDirtyAndItemMenu()
 
     // Clicking the name again shows the stored text: nothing left to save.
     s.clickName(QStringLiteral("GetACP"));
-    QCOMPARE(b.ItemText(), TextOf(QStringLiteral("GetACP")));
+    QCOMPARE(b.ItemText(), TextOf(kFunctions, QStringLiteral("GetACP")));
     OpenAndClose(b.mi_Item());
     QVERIFY(!b.miReplace()->isEnabled());
 
@@ -919,7 +895,7 @@ void Tst_browser::popupChoiceWithEitherButton()
     const QPoint item = menu->actionGeometry(b.mpAdd()).center();
     QTest::mouseClick(menu, Qt::MouseButton(button), {}, item);
     Settle();
-    QCOMPARE(SelectionEntries(b), QStringList{TextOf(QStringLiteral("GetTickCount"))});
+    QCOMPARE(SelectionEntries(b), QStringList{TextOf(kFunctions, QStringLiteral("GetTickCount"))});
     QVERIFY(!menu->isVisible());
 }
 

@@ -61,29 +61,6 @@ const QList<NameText> kSubs = {
     {QStringLiteral("Sleep"), QStringLiteral("Sleep Lib \"kernel32\" (ByVal dwMilliseconds As Long)")},
 };
 
-QString TextOf(const QList<NameText>& rows, const QString& name)
-{
-    for (const NameText& row : rows)
-        if (row.first == name)
-            return row.second;
-    return {};
-}
-
-void OpenAndClose(QMenu* menu)
-{
-    menu->popup(QPoint(0, 0));
-    Settle();
-    menu->hide();
-}
-
-QStringList Entries(const Browser& b)
-{
-    QStringList entries;
-    for (int i = 0; i < b.lstAdd()->count(); ++i)
-        entries << b.lstAdd()->item(i)->text();
-    return entries;
-}
-
 QStringList ResultRows(const frmFind& f)
 {
     QStringList rows;
@@ -317,7 +294,7 @@ void Tst_findDialog::addWithTypes()
     s.chooseCategory(category);
     s.clickName(name);
     b.meAddTypes()->trigger();
-    QCOMPARE(Entries(b), entries);
+    QCOMPARE(SelectionEntries(b), entries);
     QCOMPARE(b.StatusText(), status);
     for (int i = 0; i < b.lstAdd()->count() - 1; ++i)
         QCOMPARE(b.lstAdd()->item(i)->data(Qt::UserRole).toInt(), 1);

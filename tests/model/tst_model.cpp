@@ -1,3 +1,4 @@
+#include "support/Files.h"
 #include "support/TestHome.h"
 #include "support/TestMain.h"
 
@@ -20,20 +21,6 @@ Q_DECLARE_METATYPE(LineKind)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 int Sign(int v)
 {

@@ -3,6 +3,7 @@
 // say plainly when they could not read it, give the window back, and leave
 // every record already in the database as it was.
 
+#include "support/ReadIntoLists.h"
 #include "support/ReliabilityFixture.h"
 #include "support/SmallFileSystem.h"
 #include "support/TestMain.h"
@@ -404,12 +405,7 @@ void Tst_declarationFiles::badFile()
             remover = std::make_unique<RemoveWhileReading>(path);
         mSession->ui.clear();
         frmTranslator& translator = mSession->translator();
-        ClearLists(translator);
-        const QFileInfo info(path);
-        CReadVB reader(translator);
-        reader.Path = info.absolutePath() + QLatin1Char('/');
-        reader.Name = info.fileName();
-        reader.Read();
+        ReadIntoLists(translator, path);
         if (remover)
             QVERIFY2(remover->removed, "the file was not removed during the read");
 

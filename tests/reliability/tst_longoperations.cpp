@@ -4,6 +4,7 @@
 // touch the database and its files, and closing the main window ends the program
 // with the database file sound.
 
+#include "support/ReadIntoLists.h"
 #include "support/ReliabilityFixture.h"
 #include "support/TestMain.h"
 
@@ -43,16 +44,6 @@ QByteArray Declarations(const QString& prefix, int count)
                      .arg(i)
                      .toLatin1();
     return bytes;
-}
-
-void Read(frmTranslator& translator, const QString& path)
-{
-    ClearLists(translator);
-    const QFileInfo info(path);
-    CReadVB reader(translator);
-    reader.Path = info.absolutePath() + QLatin1Char('/');
-    reader.Name = info.fileName();
-    reader.Read();
 }
 
 qint64 CountInFile(const QString& file)
@@ -126,7 +117,7 @@ void Tst_longOperations::translatorStaysWhileItWorks()
     QVERIFY(WriteBytes(file, Declarations(QStringLiteral("X"), kGroups)));
     QPointer<frmTranslator> translator = &mSession->translator();
     if (operation != QLatin1String("read"))
-        Read(*translator, file);
+        ReadIntoLists(*translator, file);
 
     bool closedDuring = false;
     bool disabledDuring = false;
@@ -139,7 +130,7 @@ void Tst_longOperations::translatorStaysWhileItWorks()
     });
 
     if (operation == QLatin1String("read")) {
-        Read(*translator, file);
+        ReadIntoLists(*translator, file);
     } else if (operation == QLatin1String("strip")) {
         translator->moStrip()->trigger();
     } else if (operation == QLatin1String("substitute")) {
@@ -182,7 +173,7 @@ void Tst_longOperations::noSecondOperationDuringAnImport()
     QVERIFY(WriteBytes(translated, Declarations(QStringLiteral("T"), 50)));
 
     frmTranslator& translator = mSession->translator();
-    Read(translator, translated);
+    ReadIntoLists(translator, translated);
     Browser& browser = mSession->browser();
     QVERIFY(browser.isEnabled());
     QVERIFY(translator.isEnabled());
@@ -252,7 +243,7 @@ void Tst_longOperations::closingTheMainWindowEndsTheProgram()
     Browser& browser = mSession->browser();
     browser.show();
     if (fromTranslator)
-        Read(mSession->translator(), file);
+        ReadIntoLists(mSession->translator(), file);
 
     bool stillRunning = false;
     QObject context;

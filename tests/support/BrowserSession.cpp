@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QListView>
+#include <QListWidget>
+#include <QMenu>
 #include <QtTest>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -34,7 +36,6 @@ void Settle()
 }
 
 BrowserSession::BrowserSession()
-    : mOldHome(qgetenv("ZUVERU_HOME"))
 {
     qputenv("ZUVERU_HOME", mHome.path().toLocal8Bit());
 }
@@ -42,7 +43,6 @@ BrowserSession::BrowserSession()
 BrowserSession::~BrowserSession()
 {
     stop();
-    qputenv("ZUVERU_HOME", mOldHome);
 }
 
 void BrowserSession::start(const QStringList& inputAnswers)
@@ -158,4 +158,27 @@ bool BrowserSession::setClientSize(int width, int height) const
     b.resize(width + frame.width(), height + frame.height());
     Settle();
     return client->size() == QSize(width, height);
+}
+
+QString TextOf(const QList<NameText>& rows, const QString& name)
+{
+    for (const NameText& row : rows)
+        if (row.first == name)
+            return row.second;
+    return {};
+}
+
+void OpenAndClose(QMenu* menu)
+{
+    menu->popup(QPoint(0, 0));
+    Settle();
+    menu->hide();
+}
+
+QStringList SelectionEntries(const Browser& b)
+{
+    QStringList entries;
+    for (int i = 0; i < b.lstAdd()->count(); ++i)
+        entries << b.lstAdd()->item(i)->text();
+    return entries;
 }

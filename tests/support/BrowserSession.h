@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Main.h"
+#include "support/EnvGuard.h"
 #include "support/ScriptedUi.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <memory>
 
 class Browser;
+class QMenu;
 class QWidget;
 
 using NameText = QPair<QString, QString>;
@@ -52,7 +54,7 @@ public:
 
 private:
     QTemporaryDir mHome;
-    QByteArray mOldHome;
+    EnvGuard mHomeGuard{"ZUVERU_HOME"};
     std::unique_ptr<StartedApp> mApp;
 };
 
@@ -60,3 +62,10 @@ void DoubleClick(QWidget* widget, QPoint at);
 
 // Lets queued window-system events (resizes, exposure) arrive.
 void Settle();
+
+// The text of the row with this name; empty if there is none.
+QString TextOf(const QList<NameText>& rows, const QString& name);
+// Opens a menu the way the user does, so its states are computed, then closes it.
+void OpenAndClose(QMenu* menu);
+// The selection list's entries, in order.
+QStringList SelectionEntries(const Browser& b);

@@ -24,7 +24,6 @@
 #include <unistd.h>
 
 Session::Session(const QString& home)
-    : mOldHome(qgetenv("ZUVERU_HOME"))
 {
     qputenv("ZUVERU_HOME", QFile::encodeName(home));
     ui.inputAnswers = {QStringLiteral("WIN32API")};
@@ -37,7 +36,6 @@ Session::Session(const QString& home)
 Session::~Session()
 {
     mApp.reset();
-    qputenv("ZUVERU_HOME", mOldHome);
 }
 
 Browser& Session::browser() const
@@ -151,21 +149,6 @@ void InsertIntoFile(const QString& file, const QStringList& records)
         insert->exec();
     }
     transaction.commit();
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
-        && file.flush();
 }
 
 bool ReadsEverything()

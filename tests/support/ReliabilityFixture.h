@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/Main.h"
+#include "support/EnvGuard.h"
+#include "support/Files.h"
 #include "support/ScriptedUi.h"
 
 #include <QByteArray>
@@ -43,7 +45,7 @@ public:
     void selectName(const QString& name);
 
 private:
-    QByteArray mOldHome;
+    EnvGuard mHomeGuard{"ZUVERU_HOME"};
     std::unique_ptr<StartedApp> mApp;
 };
 
@@ -54,9 +56,6 @@ QStringList RecordsInFile(const QString& file);
 // Writes records straight into the file, in one transaction.
 void InsertIntoFile(const QString& file, const QStringList& records);
 QString Record(int category, const QString& name, const QString& text);
-
-QByteArray ReadBytes(const QString& path);
-bool WriteBytes(const QString& path, const QByteArray& bytes);
 
 // Makes a file or folder impossible to change, for as long as the object lives:
 // by its mode for a normal user; as root (whom modes do not stop) by the

@@ -1,3 +1,4 @@
+#include "support/ReadIntoLists.h"
 #include "support/TestHome.h"
 #include "support/SmallFileSystem.h"
 #include "support/TestMain.h"
@@ -101,12 +102,7 @@ QByteArray Tst_TextWriter::Save(const QString& path)
 
 void Tst_TextWriter::Read(const QString& file)
 {
-    ClearLists(*mWindow);
-    const QFileInfo info(file);
-    CReadVB reader(*mWindow);
-    reader.Path = info.absolutePath() + QLatin1Char('/');
-    reader.Name = info.fileName();
-    reader.Read();
+    ReadIntoLists(*mWindow, file);
 }
 
 void Tst_TextWriter::savedText_data()

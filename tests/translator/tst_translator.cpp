@@ -1,3 +1,4 @@
+#include "support/ReadIntoLists.h"
 #include "support/TestHome.h"
 #include "support/TestMain.h"
 
@@ -74,17 +75,6 @@ QStringList TypeTexts(const frmTranslator& w)
         texts << w.TypeText(w.ListItemTag(CatTypes, j)).value_or(QStringLiteral("<no record>"));
     }
     return texts;
-}
-
-// What Read VB text file does once the file is chosen.
-void ReadInto(frmTranslator& w, const QString& path)
-{
-    ClearLists(w);
-    CReadVB reader(w);
-    const QFileInfo info(path);
-    reader.Path = info.absolutePath() + QLatin1Char('/');
-    reader.Name = info.fileName();
-    reader.Read();
 }
 
 QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
@@ -293,7 +283,7 @@ void Tst_translator::readFile()
     const QString path = WriteFile(dir, QStringLiteral("decls.txt"), content);
     ScriptedUi ui;
     Window w;
-    ReadInto(*w, path);
+    ReadIntoLists(*w, path);
 
     QCOMPARE(Items(*w, CatConstants), constants);
     QCOMPARE(Items(*w, CatTypes), types);
@@ -335,7 +325,7 @@ void Tst_translator::progressEvery20Lines()
                 shown << percent;
         }
     });
-    ReadInto(*w, path);
+    ReadIntoLists(*w, path);
 
     QCOMPARE(shown, SL({"0%", " 45%", " 89%"}));
     QVERIFY(!frmProgressDlg::Loaded());
@@ -375,7 +365,7 @@ void Tst_translator::cancelKeepsWhatWasRead()
         clicked = true;
         form->btnCancel->click();
     });
-    ReadInto(*w, path);
+    ReadIntoLists(*w, path);
 
     QVERIFY(clicked);
     QStringList expected;
@@ -395,7 +385,7 @@ void Tst_translator::missingFile()
     ScriptedUi ui;
     Window w;
     QTemporaryDir dir;
-    ReadInto(*w, dir.filePath(QStringLiteral("absent.txt")));
+    ReadIntoLists(*w, dir.filePath(QStringLiteral("absent.txt")));
 
     QCOMPARE(ui.messages().size(), 1);
     QVERIFY(ui.messages().first().endsWith(QLatin1String("Unable to read the file")));
@@ -424,7 +414,7 @@ void Tst_translator::listsShownInsideTheRead()
                             .arg(QLatin1String(w->isEnabled() ? "enabled" : "disabled"))
                             .arg(QLatin1String(QGuiApplication::overrideCursor() ? "busy" : "normal"));
         });
-    ReadInto(*w, path);
+    ReadIntoLists(*w, path);
 
     QCOMPARE(seen.size(), 3);
     for (const QString& state : seen)
@@ -448,7 +438,7 @@ void Tst_translator::readWritesNothingToStandardError()
     QVERIFY(saved >= 0 && into >= 0);
     ::dup2(into, 2);
     ::close(into);
-    ReadInto(*w, path);
+    ReadIntoLists(*w, path);
     std::fflush(stderr);
     ::dup2(saved, 2);
     ::close(saved);
@@ -538,7 +528,7 @@ void Tst_translator::clearLists()
 {
     ScriptedUi ui;
     Window w;
-    ReadInto(*w, testData(QStringLiteral("translator/interrupted.txt")));
+    ReadIntoLists(*w, testData(QStringLiteral("translator/interrupted.txt")));
     w->setWindowTitle(QStringLiteral("Import Declarations - /somewhere/"));
     w->cmb()->setCurrentIndex(CatFunctions);
     w->SetListsDirty(-1);
@@ -564,7 +554,7 @@ void Tst_translator::selectingItems()
 {
     ScriptedUi ui;
     Window w;
-    ReadInto(*w, testData(QStringLiteral("translator/interrupted.txt")));
+    ReadIntoLists(*w, testData(QStringLiteral("translator/interrupted.txt")));
     w->cmb()->setCurrentIndex(CatTypes);
     QCOMPARE(VisibleList(*w), int(CatTypes));
     QCOMPARE(w->EditorText(), Lines("Type SIZE|    cx As Long|End Type|"));
@@ -744,7 +734,7 @@ void Tst_translator::saveChanges()
                                    "Type RECT\r\n  l As Long\r\nEnd Type\r\n");
     ScriptedUi ui;
     Window w;
-    ReadInto(*w, path);
+    ReadIntoLists(*w, path);
     w->cmb()->setCurrentIndex(list);
     w->lst(list)->setCurrentRow(row);
     w->SetEditorText(edited);
@@ -844,7 +834,7 @@ void Tst_translator::newItem()
                                    "Public Const A = 1\r\nPublic Const C = 3\r\nType RECT\r\nEnd Type\r\n");
     ScriptedUi ui;
     Window w;
-    ReadInto(*w, path);
+    ReadIntoLists(*w, path);
     w->cmb()->setCurrentIndex(list);
     const qint32 typesBefore = gTypeCount;
 
@@ -1003,7 +993,7 @@ void Tst_translator::processMenu()
 
     ScriptedUi ui;
     Window w;
-    ReadInto(*w, testData(QStringLiteral("translator/process.txt")));
+    ReadIntoLists(*w, testData(QStringLiteral("translator/process.txt")));
     QAction* action = entry == QLatin1String("moStrip")        ? w->moStrip()
                     : entry == QLatin1String("moSubstitute") ? w->moSubstitute()
                                                              : w->moStripTypecomments();
@@ -1094,7 +1084,7 @@ void Tst_translator::exitAndReopen()
     ScriptedUi ui;
     QPointer<frmTranslator> w = new frmTranslator;
     w->show();
-    ReadInto(*w, testData(QStringLiteral("translator/kinds.txt")));
+    ReadIntoLists(*w, testData(QStringLiteral("translator/kinds.txt")));
     w->SetListsDirty(-1);
 
     // Exit asks nothing and unloads the window, lists and all.

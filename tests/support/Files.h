@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A file's bytes as they are on disk; empty when it cannot be read.
+QByteArray ReadBytes(const QString& path);
+// Writes the file anew with exactly these bytes; false when any of it failed.
+bool WriteBytes(const QString& path, const QByteArray& bytes);
