@@ -76,7 +76,7 @@ frmSelectFile::frmSelectFile(QWidget* parent)
     btnClose->setAutoDefault(false);
     PlaceTwips(btnClose, 4860, 1320, 1515, 375);
 
-    // Tab order of the original: folders, drives, files, types, then the buttons.
+    // Tab order: folders, drives, files, types, then the buttons.
     setTabOrder(Dir1, Drive1);
     setTabOrder(Drive1, File1);
     setTabOrder(File1, Pttn);

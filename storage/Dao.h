@@ -99,7 +99,7 @@ public:
     // locks); a file that is not a database fails here, not at first use.
     std::unique_ptr<DaoDatabase> OpenDatabase(const QString& path, ErrorInfo* error);
     // Fails when the file exists. `locale` and `options` are the collating-order and
-    // format arguments of the original engine; SQLite has no use for them.
+    // format arguments callers pass along; SQLite has no use for them.
     std::unique_ptr<DaoDatabase> CreateDatabase(const QString& path, const QString& locale,
                                                 int options, ErrorInfo* error);
 
