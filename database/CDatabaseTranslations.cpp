@@ -1,7 +1,7 @@
 #include "database/CDatabase.h"
 
 #include "app/Helpers.h"
-#include "database/ITranslatorView.h"
+#include "model/ITranslatorView.h"
 #include "dialogs/CProgressDlg.h"
 #include "model/Categories.h"
 #include "model/TextRules.h"

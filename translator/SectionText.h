@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/ITranslatorView.h"
+#include "model/ITranslatorView.h"
 #include "model/Categories.h"
 #include "model/ErrorInfo.h"
 #include "model/TextRules.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/ITranslatorView.h"
+#include "model/ITranslatorView.h"
 #include "translator/ListSort.h"
 #include "translator/TranslatorList.h"
 #include "translator/TranslatorListModel.h"

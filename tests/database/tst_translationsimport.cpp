@@ -6,7 +6,7 @@
 #include "app/ProgramDir.h"
 #include "support/ScriptedUi.h"
 #include "database/CDatabase.h"
-#include "database/ITranslatorView.h"
+#include "model/ITranslatorView.h"
 #include "dialogs/CProgressDlg.h"
 #include "dialogs/frmProgressDlg.h"
 #include "model/Categories.h"
