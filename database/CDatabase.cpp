@@ -220,7 +220,7 @@ void CDatabase::MoveListTo(const QString& s)
 {
     if (!mRecordset)
         return;
-    if (mRecordset->FindFirstAfter(s) && mBrowser) {
+    if (mRecordset->FindFirstAtOrAfter(s) && mBrowser) {
         SetMousePointer(MousePointer::Hourglass);
         mBrowser->NameListSetText(mRecordset->Name());
         SetMousePointer(MousePointer::Default);

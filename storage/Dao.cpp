@@ -400,11 +400,10 @@ bool DaoRecordset::FindFirstEqual(const QString& name)
     return mCurrent >= 0;
 }
 
-bool DaoRecordset::FindFirstAfter(const QString& name)
+bool DaoRecordset::FindFirstAtOrAfter(const QString& name)
 {
-    const auto at = std::upper_bound(mNames.cbegin(), mNames.cend(), name,
-                                     [](const QString& a, const QString& b) { return CompareNoCase(a, b) < 0; });
-    mCurrent = at == mNames.cend() ? -1 : int(at - mNames.cbegin());
+    const int at = InsertPosition(name);
+    mCurrent = at < mNames.size() ? at : -1;
     return mCurrent >= 0;
 }
 

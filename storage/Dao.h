@@ -129,10 +129,11 @@ public:
     int RecordCount() const { return int(mNames.size()); }
 
     // Make current the first record whose name equals `name` (without case), or
-    // the first whose name sorts strictly after it. False, and no current record,
-    // when there is none.
+    // the first whose name sorts at or after it, so that a whole name finds
+    // itself and a beginning the first name it begins. False, and no current
+    // record, when there is none.
     bool FindFirstEqual(const QString& name);
-    bool FindFirstAfter(const QString& name);
+    bool FindFirstAtOrAfter(const QString& name);
     // Index of the current record in Names(), or -1.
     int Position() const { return mCurrent; }
     bool HasCurrent() const { return mCurrent >= 0; }

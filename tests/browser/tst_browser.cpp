@@ -330,7 +330,9 @@ void Tst_browser::searchOnEveryKeystroke_data()
     QTest::addColumn<QString>("selected");
 
     QTest::newRow("beginning of names") << QStringLiteral("gett") << 0 << QStringLiteral("GetTickCount");
-    QTest::newRow("a whole name passes over it") << QStringLiteral("GetTickCount") << 0 << QStringLiteral("GetTickCount64");
+    QTest::newRow("a whole name selects itself") << QStringLiteral("GetTickCount") << 0 << QStringLiteral("GetTickCount");
+    QTest::newRow("a longer whole name selects itself") << QStringLiteral("GetTickCount64") << 0
+                                                        << QStringLiteral("GetTickCount64");
     QTest::newRow("the last name keeps the selection") << QStringLiteral("GetVersion") << 0 << QStringLiteral("GetVersion");
     QTest::newRow("nothing after the text keeps the selection") << QStringLiteral("GetX") << 0 << QStringLiteral("GetACP");
     QTest::newRow("emptied text selects the first name") << QStringLiteral("gett") << 4 << QStringLiteral("GetACP");

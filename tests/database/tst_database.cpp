@@ -516,11 +516,13 @@ void Tst_database::moveListTo_data()
 
     // The selection before each search is GetTickCount64.
     QTest::newRow("beginning of names") << QStringLiteral("gett") << QStringLiteral("GetTickCount");
-    QTest::newRow("a whole name passes over it") << QStringLiteral("GetTickCount") << QStringLiteral("GetTickCount64");
-    QTest::newRow("a whole name in small letters") << QStringLiteral("gettickcount")
-                                                   << QStringLiteral("GetTickCount64");
-    QTest::newRow("the last name keeps the selection") << QStringLiteral("GetVersion")
-                                                       << QStringLiteral("GetTickCount64");
+    QTest::newRow("a whole name selects itself") << QStringLiteral("GetTickCount") << QStringLiteral("GetTickCount");
+    QTest::newRow("a whole name in small letters") << QStringLiteral("gettickcount") << QStringLiteral("GetTickCount");
+    QTest::newRow("a whole name that begins another") << QStringLiteral("GetTickCount6")
+                                                      << QStringLiteral("GetTickCount64");
+    QTest::newRow("the last name selects itself") << QStringLiteral("GetVersion") << QStringLiteral("GetVersion");
+    QTest::newRow("a name between two selects the later") << QStringLiteral("GetTickCountX")
+                                                          << QStringLiteral("GetVersion");
     QTest::newRow("past every name keeps the selection") << QStringLiteral("zzz") << QStringLiteral("GetTickCount64");
     QTest::newRow("empty text selects the first name") << QString() << QStringLiteral("GetACP");
     QTest::newRow("single quote inside") << QStringLiteral("GetT'") << QStringLiteral("GetTickCount");
