@@ -6,6 +6,7 @@
 #include "app/ProgramDir.h"
 #include "app/UiService.h"
 #include "database/IBrowserView.h"
+#include "database/TypedStatement.h"
 #include "dialogs/CProgressDlg.h"
 #include "model/Categories.h"
 #include "model/FileLookup.h"
@@ -30,6 +31,13 @@ ErrorInfo NoCategoryOpen()
 QString KindOf(const QString& category)
 {
     return category.left(category.size() - 1);
+}
+
+// A typed statement whose keywords name another category than the one open.
+QString OtherCategoryText(int category)
+{
+    return QStringLiteral("this is a %1 declaration, which belongs in %2.")
+        .arg(KindOf(TableName(category)), TableName(category));
 }
 
 // The file system once ignored case, so WIN32API.mdb blocks the name WIN32API.
@@ -231,8 +239,15 @@ void CDatabase::MoveListTo(const QString& s)
 CDatabase::StoreOutcome CDatabase::StoreNewItem(const QString& typed)
 {
     StoreOutcome outcome;
-    const QString text = TrimSpaces(typed);
     const QString category = CategoryInForce();
+    // A whole statement is stored in the stored form, under its own name.
+    const TypedStatement statement = ReadTypedStatement(TrimSpaces(typed));
+    if (statement.category >= 0 && statement.category != TableIndex(category)) {
+        outcome.result = StoreOutcome::OtherCategory;
+        outcome.category = statement.category;
+        return outcome;
+    }
+    const QString& text = statement.text;
 
     QString name;
     if (category == TableName(CatTypes)) {
@@ -287,6 +302,10 @@ void CDatabase::AddNewItem()
                                 + KindOf(CategoryInForce()),
                             MsgButtons::Ok, MsgIcon::None, AppTitle());
             break;
+        case StoreOutcome::OtherCategory:
+            Ui().messageBox(QStringLiteral("The item was not added: ") + OtherCategoryText(outcome.category),
+                            MsgButtons::Ok, MsgIcon::Exclamation);
+            break;
         case StoreOutcome::Duplicate:
             Ui().messageBox(QStringLiteral("An item named %1 already exists in %2.")
                                 .arg(outcome.name, CategoryInForce()),
@@ -326,19 +345,32 @@ void CDatabase::SaveItem()
         return;
 
     const QString category = CategoryInForce();
+    if (TableIndex(category) < 0)
+        return;
+    // An edit into a whole statement is stored in the stored form, as a new item is.
+    const TypedStatement statement = ReadTypedStatement(text);
+    if (statement.category >= 0 && statement.category != TableIndex(category)) {
+        Ui().messageBox(QStringLiteral("The item was not saved: ") + OtherCategoryText(statement.category),
+                        MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    const QString& form = statement.text;
+    if (!read && form == stored) {
+        // The keywords were all that changed: the box shows the stored text again.
+        mBrowser->SetItemText(form);
+        return;
+    }
     std::optional<QString> newName;
     if (category == TableName(CatTypes)) {
-        const QString typeName = GetTypeName(text);
+        const QString typeName = GetTypeName(form);
         if (!typeName.isEmpty())
             newName = typeName;
     } else if (category == TableName(CatConstants)) {
-        newName = GetConstName(text);
+        newName = GetConstName(form);
     } else if (category == TableName(CatFunctions)) {
-        newName = GetFunctionName(text);
-    } else if (category == TableName(CatSubs)) {
-        newName = GetSubName(text);
+        newName = GetFunctionName(form);
     } else {
-        return;
+        newName = GetSubName(form);
     }
     // The edited text stays in the box either way; only the user throws it away.
     if (!newName || newName->isEmpty()) {
@@ -348,7 +380,7 @@ void CDatabase::SaveItem()
         return;
     }
 
-    const ErrorInfo error = mRecordset->Edit(*newName, text);
+    const ErrorInfo error = mRecordset->Edit(*newName, form);
     if (error.number == kErrRecordChanged) {
         ReportChangedElsewhere(name);
         return;
@@ -364,6 +396,9 @@ void CDatabase::SaveItem()
     // A renamed item stays the selected one, so the next save goes to it again.
     if (!error && *newName != name)
         mBrowser->NameListSetText(mRecordset->Name());
+    // The box shows what is stored: Add would otherwise list the keywords twice.
+    if (!error && form != text)
+        mBrowser->SetItemText(form);
 }
 
 void CDatabase::DeleteItem()

@@ -43,8 +43,9 @@ private:
     // What became of a typed new item.
     struct StoreOutcome
     {
-        enum Result { Stored, NoName, Duplicate, Failed } result = Failed;
+        enum Result { Stored, NoName, OtherCategory, Duplicate, Failed } result = Failed;
         QString name;
+        int category = -1; // OtherCategory: the one the typed keywords name
         ErrorInfo error;
     };
     StoreOutcome StoreNewItem(const QString& typed);

@@ -159,6 +159,10 @@ private slots:
     void addNewItem();
     void saveItem_data();
     void saveItem();
+    void newItemStatement_data();
+    void newItemStatement();
+    void saveItemStatement_data() { newItemStatement_data(); }
+    void saveItemStatement();
     void deleteItem_data();
     void deleteItem();
     void itemGoneFromFile_data();
@@ -649,9 +653,7 @@ void Tst_database::addNewItem_data()
                               << QStringList{QString()};
     QTest::newRow("function with its keywords")
         << QStringLiteral("Functions") << QStringList{QStringLiteral("Declare Function ") + tickCount}
-        << QStringList{record(QStringLiteral("Declare Function GetTickCount"),
-                              QStringLiteral("Declare Function ") + tickCount)}
-        << QStringList() << QStringList{QString()};
+        << QStringList{record(QStringLiteral("GetTickCount"), tickCount)} << QStringList() << QStringList{QString()};
     QTest::newRow("function with lib in small letters")
         << QStringLiteral("Functions") << QStringList{QStringLiteral("GetTickCount lib \"kernel32\" () As Long"), QString()}
         << QStringList() << QStringList{QStringLiteral("An error occured when trying to read this item as a Function")}
@@ -824,6 +826,135 @@ void Tst_database::saveItem()
         s.db.SaveItem();
         QCOMPARE(fileRecords(workFile(), category), records);
         QCOMPARE(s.ui.messages(), messages);
+    }
+}
+
+// A declaration typed as a whole statement, with its keywords, in New Item or
+// as the edit of Save Item.
+void Tst_database::newItemStatement_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");  // stored under; empty when refused
+    QTest::addColumn<QString>("text");  // stored text
+    QTest::addColumn<QString>("belongs"); // the category the refusal names
+
+    const QString c = QStringLiteral("Constants");
+    const QString t = QStringLiteral("Types");
+    const QString f = QStringLiteral("Functions");
+    const QString s = QStringLiteral("Subs");
+    const QString flag = QStringLiteral("MY_FLAG = &H10 ' a flag");
+    const QString point = QStringLiteral("Type POINTAPI\r\n    x As Long\r\n    y As Long\r\nEnd Type\r\n");
+    const QString beep = QStringLiteral("MyBeep Lib \"kernel32\" Alias \"Beep\" (ByVal f As Long, ByVal d As Long) As Long");
+    const QString wide = QStringLiteral("GetWindowLongPtr Lib \"user32\" Alias \"GetWindowLongPtrA\" "
+                                        "(ByVal hWnd As LongPtr, ByVal nIndex As Long) As LongPtr");
+    const QString sleep = QStringLiteral("MySleep Lib \"kernel32\" Alias \"Sleep\" (ByVal n As Long)");
+    const QString none;
+
+    QTest::newRow("Public Const") << c << QStringLiteral("Public Const ") + flag << QStringLiteral("MY_FLAG") << flag
+                                  << none;
+    QTest::newRow("Private Const") << c << QStringLiteral("Private Const ") + flag << QStringLiteral("MY_FLAG")
+                                   << flag << none;
+    QTest::newRow("Global Const") << c << QStringLiteral("Global Const ") + flag << QStringLiteral("MY_FLAG") << flag
+                                  << none;
+    QTest::newRow("Const") << c << QStringLiteral("Const ") + flag << QStringLiteral("MY_FLAG") << flag << none;
+    QTest::newRow("keywords in small letters, tabs and blanks between")
+        << c << QStringLiteral("public\t const  ") + flag << QStringLiteral("MY_FLAG") << flag << none;
+    QTest::newRow("a name that begins with a keyword")
+        << c << QStringLiteral("Const_Value = 1") << QStringLiteral("Const_Value") << QStringLiteral("Const_Value = 1")
+        << none;
+    QTest::newRow("Public Type") << t << QStringLiteral("Public ") + point << QStringLiteral("POINTAPI") << point
+                                 << none;
+    QTest::newRow("Private Type") << t << QStringLiteral("Private ") + point << QStringLiteral("POINTAPI") << point
+                                  << none;
+    QTest::newRow("Declare Function") << f << QStringLiteral("Declare Function ") + beep << QStringLiteral("MyBeep")
+                                      << beep << none;
+    QTest::newRow("Public Declare Function")
+        << f << QStringLiteral("Public Declare Function ") + beep << QStringLiteral("MyBeep") << beep << none;
+    QTest::newRow("Private Declare PtrSafe Function")
+        << f << QStringLiteral("Private Declare PtrSafe Function ") + wide << QStringLiteral("GetWindowLongPtr")
+        << wide << none;
+    QTest::newRow("Declare PtrSafe Function")
+        << f << QStringLiteral("Declare PtrSafe Function ") + wide << QStringLiteral("GetWindowLongPtr") << wide
+        << none;
+    QTest::newRow("Declare Sub") << s << QStringLiteral("Declare Sub ") + sleep << QStringLiteral("MySleep") << sleep
+                                 << none;
+    QTest::newRow("Public Declare PtrSafe Sub")
+        << s << QStringLiteral("Public Declare PtrSafe Sub ") + sleep << QStringLiteral("MySleep") << sleep << none;
+    QTest::newRow("a Sub typed in Functions") << f << QStringLiteral("Declare Sub ") + sleep << none << none << s;
+    QTest::newRow("a Function typed in Subs") << s << QStringLiteral("Private Declare Function ") + beep << none
+                                              << none << f;
+    QTest::newRow("a Const typed in Types") << t << QStringLiteral("Public Const ") + flag << none << none << c;
+    QTest::newRow("a Type typed in Constants") << c << QStringLiteral("Public ") + point << none << none << t;
+}
+
+void Tst_database::newItemStatement()
+{
+    QFETCH(QString, category);
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, belongs);
+
+    Session s;
+    QVERIFY(createThroughPrompt(s, kWork));
+    openCategory(s, category);
+    // A refused text comes back in the dialog; the user then cancels.
+    s.view.newItemAnswers = name.isEmpty() ? QStringList{typed, QString()} : QStringList{typed};
+
+    s.db.AddNewItem();
+
+    QCOMPARE(fileRecords(workFile(), category), name.isEmpty() ? QStringList() : QStringList{record(name, text)});
+    if (belongs.isEmpty()) {
+        QCOMPARE(s.ui.messages(), QStringList());
+    } else {
+        QCOMPARE(s.ui.messages().size(), 1);
+        QVERIFY2(s.ui.messages().first().endsWith(
+                     QStringLiteral("The item was not added: this is a %1 declaration, which belongs in %2.")
+                         .arg(belongs.chopped(1), belongs)),
+                 qPrintable(s.ui.messages().first()));
+        QCOMPARE(s.view.dialogShowings.size(), 2);
+        QCOMPARE(s.view.dialogShowings.at(1).textShown, typed);
+    }
+}
+
+void Tst_database::saveItemStatement()
+{
+    QFETCH(QString, category);
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, belongs);
+
+    const QString before = category == QLatin1String("Types") ? record(QStringLiteral("RECT"), kTypeRect)
+                           : category == QLatin1String("Constants")
+                               ? record(QStringLiteral("A_VALUE"), QStringLiteral("A_VALUE = 1"))
+                               : record(QStringLiteral("Old"), QStringLiteral("Old Lib \"old\" ()"));
+    Session s;
+    QVERIFY(prepare(s, category, {before}));
+    s.view.SelectName(namesOf({before}).first());
+    s.db.DisplayItem();
+    s.view.itemText = typed;
+
+    s.db.SaveItem();
+
+    QCOMPARE(fileRecords(workFile(), category), name.isEmpty() ? QStringList{before} : QStringList{record(name, text)});
+    if (belongs.isEmpty()) {
+        QCOMPARE(s.ui.messages(), QStringList());
+        // The box shows the stored text, so Add lists no keyword twice.
+        QCOMPARE(s.view.itemText, text);
+        QCOMPARE(s.view.NameListSelectedName(), name);
+        // Saving again finds nothing to change.
+        s.db.SaveItem();
+        QCOMPARE(fileRecords(workFile(), category), QStringList{record(name, text)});
+        QCOMPARE(s.ui.messages(), QStringList());
+    } else {
+        QCOMPARE(s.ui.messages().size(), 1);
+        QVERIFY2(s.ui.messages().first().endsWith(
+                     QStringLiteral("The item was not saved: this is a %1 declaration, which belongs in %2.")
+                         .arg(belongs.chopped(1), belongs)),
+                 qPrintable(s.ui.messages().first()));
+        QCOMPARE(s.view.itemText, typed);
     }
 }
 
