@@ -82,6 +82,7 @@ Browser::Browser(QWidget* parent)
     CreateControls();
     CreateMenus();
     CreateFindMenus();
+    DescribeCopyCommands();
     ConnectControls();
     ConnectFindMenus();
 
@@ -203,6 +204,24 @@ void Browser::CreateMenus()
     mActPopAdd = MakeAction(mPopText, QStringLiteral("mpAdd"), QStringLiteral("&Add"));
     mActPopCopyOne = MakeAction(mPopText, QStringLiteral("mpCopyOne"), QStringLiteral("&Copy this item"));
     mActPopCopyAll = MakeAction(mPopText, QStringLiteral("mpCopyAll"), QStringLiteral("C&opy"));
+}
+
+void Browser::DescribeCopyCommands()
+{
+    const QString plain = QStringLiteral("Copy the selection list as statements for VB6 and 32-bit VBA "
+                                         "(Declare without PtrSafe)");
+    const QString wide = QStringLiteral("Copy the selection list as statements for 64-bit VBA (Declare PtrSafe): "
+                                        "use it for declarations with LongPtr or LongLong");
+    for (QAction* action : {mActCopy, mActPopCopyAll}) {
+        action->setStatusTip(plain);
+        action->setToolTip(plain);
+    }
+    mActCopy64->setStatusTip(wide);
+    mActCopy64->setToolTip(wide);
+    mBtnCopy->setStatusTip(plain);
+    mBtnCopy->setToolTip(plain);
+    mEdit->setToolTipsVisible(true);
+    mPopText->setToolTipsVisible(true);
 }
 
 void Browser::FillSearchList()

@@ -115,6 +115,8 @@ private:
     void CreateMenus();
     void ConnectControls();
     void FillSearchList();
+    // Says on the two Copy commands which VBA each writes for.
+    void DescribeCopyCommands();
     void SelectNameRow(int row);
     int NameListWholeRowHeight(int requested) const;
 

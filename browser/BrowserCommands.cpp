@@ -28,7 +28,24 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <functional>
+
+namespace {
+
+constexpr char k64BitWarning[] = "These declarations are for 64-bit VBA: use Copy for 64-bit VBA";
+
+// LongPtr and LongLong exist only in VBA7, so a text that names them as a
+// whole word is a 64-bit declaration.
+bool Uses64BitTypes(const QString& text)
+{
+    static const QRegularExpression types(QStringLiteral("\\bLong(Ptr|Long)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return text.contains(types);
+}
+
+} // namespace
 
 void Browser::ConnectControls()
 {
@@ -268,16 +285,26 @@ void Browser::CopySelectionWith(QString (*prefix)(int category))
     if (mLstAdd->count() == 0)
         return;
     QString text;
+    bool for64Bit = false;
     for (int i = 0; i < mLstAdd->count(); ++i) {
         const QListWidgetItem* item = mLstAdd->item(i);
         const int category = item->data(Qt::UserRole).toInt();
         if (category < 0 || category >= kTableCount)
             continue;
         AppendStatementLine(text, prefix(category), item->text());
+        for64Bit = for64Bit || Uses64BitTypes(item->text());
     }
     QGuiApplication::clipboard()->setText(text);
     mLstAdd->clear();
     mBtnCopy->setEnabled(false);
+
+    // A Declare with LongPtr but without PtrSafe compiles in no VBA: say which
+    // command writes what was meant.
+    const QString warning = QString::fromLatin1(k64BitWarning);
+    if (for64Bit && prefix == &StatementPrefix)
+        statusBar()->showMessage(warning);
+    else if (statusBar()->currentMessage() == warning)
+        statusBar()->clearMessage();
 }
 
 void Browser::CopyThisItem()

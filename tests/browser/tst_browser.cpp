@@ -74,6 +74,8 @@ private slots:
     void copyFormat_data();
     void copyFormat();
     void copyOnEmptyListLeavesClipboard();
+    void copySays64BitVba_data();
+    void copySays64BitVba();
     void removeEntries();
     void copyThisItem_data();
     void copyThisItem();
@@ -522,6 +524,60 @@ void Tst_browser::copyOnEmptyListLeavesClipboard()
     s.browser().meCopy()->trigger();
     QCOMPARE(Clipboard(), QStringLiteral("kept"));
     QVERIFY(s.browser().btnCopy()->isEnabled());
+}
+
+void Tst_browser::copySays64BitVba_data()
+{
+    QTest::addColumn<QList<int>>("categories");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("for64"); // Copy for 64-bit VBA instead of Copy
+    QTest::addColumn<bool>("warned");
+
+    const QString longPtr = QStringLiteral("GetWindowLongPtr Lib \"user32\" (ByVal hWnd As LongPtr) As LongPtr");
+    const QString longLong = QStringLiteral("S Lib \"k\" (ByVal n As LongLong)");
+    const QString plain = QStringLiteral("GetTickCount Lib \"kernel32\" () As Long");
+    const QString wideType = QStringLiteral("Type T\r\n\th As LongPtr\r\nEnd Type\r\n");
+
+    QTest::newRow("32-bit function") << QList<int>{2} << QStringList{plain} << false << false;
+    QTest::newRow("LongPtr function among others") << QList<int>{0, 2, 2}
+                                                   << QStringList{QStringLiteral("C = 1"), plain, longPtr} << false
+                                                   << true;
+    QTest::newRow("LongLong sub") << QList<int>{3} << QStringList{longLong} << false << true;
+    QTest::newRow("LongPtr type member") << QList<int>{1} << QStringList{wideType} << false << true;
+    QTest::newRow("longptr in small letters") << QList<int>{2} << QStringList{QStringLiteral("F Lib \"k\" () As longptr")}
+                                              << false << true;
+    QTest::newRow("a name that holds the word") << QList<int>{2}
+                                                << QStringList{QStringLiteral("F Lib \"k\" (ByVal LongPtrs As Long)")}
+                                                << false << false;
+    QTest::newRow("copied for 64-bit VBA") << QList<int>{2} << QStringList{longPtr} << true << false;
+}
+
+void Tst_browser::copySays64BitVba()
+{
+    QFETCH(QList<int>, categories);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, for64);
+    QFETCH(bool, warned);
+    const QString warning = QStringLiteral("These declarations are for 64-bit VBA: use Copy for 64-bit VBA");
+
+    BrowserSession s;
+    s.start();
+    QVERIFY(s.show());
+    Browser& b = s.browser();
+    for (int i = 0; i < texts.size(); ++i)
+        b.AddEntry(texts[i], categories[i]);
+    (for64 ? b.meCopy64() : b.meCopy())->trigger();
+
+    QCOMPARE(b.lstAdd()->count(), 0);
+    QCOMPARE(b.StatusText(), warned ? warning : QString());
+    // The two commands say which VBA each writes for.
+    QVERIFY(b.meCopy()->statusTip().contains(QLatin1String("32-bit VBA")));
+    QVERIFY(b.meCopy64()->statusTip().contains(QLatin1String("LongPtr")));
+
+    // The next copy of 32-bit declarations takes the warning away.
+    b.AddEntry(QStringLiteral("GetTickCount Lib \"kernel32\" () As Long"), 2);
+    b.meCopy()->trigger();
+    QCOMPARE(b.StatusText(), QString());
 }
 
 void Tst_browser::removeEntries()
