@@ -171,3 +171,37 @@ clipboard() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
 set_clipboard() { printf '%s' "$1" | xclip -i -selection clipboard -t UTF8_STRING; }
 clipboard_is() { [ "$(clipboard | od -An -tx1 | tr -d ' \n')" = "$(printf '%s' "$1" | od -An -tx1 | tr -d ' \n')" ]; }
 clipboard_is_file() { cmp -s <(clipboard) "$1"; }
+
+# start_in_home EXECUTABLE: starts it in the work folder with a fresh
+# ZUVERU_HOME there; HOME_DIR, PROGRAM_LOG.
+start_in_home() {
+    HOME_DIR="$WORK/home"
+    mkdir -p "$HOME_DIR"
+    export ZUVERU_HOME="$HOME_DIR"
+    PROGRAM_LOG="$WORK/zuveru.log"
+    cd "$WORK" || fail "cannot enter $WORK"
+    start_program "$1" "$PROGRAM_LOG"
+}
+
+# create_database: accepts the name the first start offers at its prompt;
+# MAIN_WID becomes the main window, DB_FILE the new file.
+create_database() {
+    wait_window '^Create Database$'
+    focus "$WID"
+    keys Return
+    wait_window '^Zuveru - WIN32API$'
+    MAIN_WID=$WID
+    DB_FILE="$ZUVERU_HOME/WIN32API.mdb"
+}
+
+# import_declarations FILE SUBS: File, Import Text Declarations of FILE; waits
+# until the Subs table holds SUBS rows and the progress window has gone.
+import_declarations() {
+    local file=$1 subs=$2
+    focus "$MAIN_WID"
+    keys alt+f i i Return                    # "&Import..." and "&Import Text Declarations..." share I
+    choose_file '^Import declarations$' "$file"
+    imported() { [ "$(sqlite3 -readonly "$DB_FILE" 'SELECT count(*) FROM Subs;' 2>/dev/null)" = "$subs" ]; }
+    wait_until 30 imported || fail "the import of $file did not finish"
+    wait_window_gone '^Importing Declarations to database$'
+}

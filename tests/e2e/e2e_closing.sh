@@ -61,12 +61,9 @@ cd "$WORK" || fail "cannot enter $WORK"
 start_program "$zuveru" "$PROGRAM_LOG"
 
 say "creating the database at the prompt"
-wait_window '^Create Database$'
-focus "$WID"
-keys Return
-wait_window '^Zuveru - WIN32API$'
-main=$WID
-db="$home/WIN32API.mdb"
+create_database
+main=$MAIN_WID
+db=$DB_FILE
 
 records() {
     sqlite3 -readonly -batch "$db" "SELECT (SELECT count(*) FROM Constants) + (SELECT count(*) FROM Types)

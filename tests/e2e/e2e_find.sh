@@ -24,25 +24,12 @@ FAIL_SHOT="$PWD/e2e_find-failure.png"
 start_display 1280x1024x24 96
 program_env
 
-home="$WORK/home"
-mkdir -p "$home"
-export ZUVERU_HOME="$home"
-PROGRAM_LOG="$WORK/zuveru.log"
-cd "$WORK" || fail "cannot enter $WORK"
-start_program "$zuveru" "$PROGRAM_LOG"
+start_in_home "$zuveru"
 
 say "creating the database and importing $data/declarations.txt"
-wait_window '^Create Database$'
-focus "$WID"
-keys Return
-wait_window '^Zuveru - WIN32API$'
-main=$WID
-focus "$main"
-keys alt+f i i Return                        # Import Text Declarations...
-choose_file '^Import declarations$' "$data/declarations.txt"
-imported() { [ "$(sqlite3 -readonly "$home/WIN32API.mdb" 'SELECT count(*) FROM Subs;' 2>/dev/null)" = 1 ]; }
-wait_until 30 imported || fail "the import did not finish"
-wait_window_gone '^Importing Declarations to database$'
+create_database
+main=$MAIN_WID
+import_declarations "$data/declarations.txt" 1
 
 # ---- Ctrl+F, the value &H111, Enter: the main window shows WM_COMMAND ----
 say "finding the value &H111"
