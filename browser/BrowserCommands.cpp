@@ -298,8 +298,8 @@ void Browser::CopySelectionWith(QString (*prefix)(int category))
     mLstAdd->clear();
     mBtnCopy->setEnabled(false);
 
-    // A Declare with LongPtr but without PtrSafe compiles in no VBA: say which
-    // command writes what was meant.
+    // VB6 knows no LongPtr, and 64-bit VBA refuses a Declare without PtrSafe:
+    // say which command writes what was meant.
     const QString warning = QString::fromLatin1(k64BitWarning);
     if (for64Bit && prefix == &StatementPrefix)
         statusBar()->showMessage(warning);
