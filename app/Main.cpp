@@ -1,5 +1,6 @@
 #include "app/Main.h"
 
+#include "app/FirstStart.h"
 #include "app/Globals.h"
 #include "app/ProgramDir.h"
 #include "browser/Browser.h"
@@ -42,6 +43,11 @@ void StartedApp::OpenTranslator()
 
 std::unique_ptr<StartedApp> StartUp()
 {
+    return StartUp(ShippedDataDir(QCoreApplication::applicationDirPath()));
+}
+
+std::unique_ptr<StartedApp> StartUp(const QString& shippedDir)
+{
     auto app = std::make_unique<StartedApp>();
     // Resolved before any dialog can change the current directory.
     ProgramDir();
@@ -53,9 +59,17 @@ std::unique_ptr<StartedApp> StartUp()
     app->db->SetBrowser(app->browser.get());
     app->browser->OnOpenTranslator = [started = app.get()] { started->OpenTranslator(); };
 
-    const QString path = FindFileNoCase(ProgramDir(), QStringLiteral("WIN32API.MDB"));
+    const QString name = QStringLiteral("WIN32API.MDB");
+    QString path = FindFileNoCase(ProgramDir(), name);
+    // A program directory of the program's own starts with the shipped databases;
+    // a ZUVERU_HOME is taken as it is.
+    if (path.isEmpty() && qEnvironmentVariableIsEmpty("ZUVERU_HOME")) {
+        CopyShippedDatabases(ProgramDir(), shippedDir);
+        path = FindFileNoCase(ProgramDir(), name);
+    }
+    // As File > Create Database does it, with its hint on the status line.
     if (path.isEmpty() || !app->db->OpenDB(path))
-        app->db->CreateDB();
+        app->browser->mfCreateDB_Click();
 
     if (app->browser->ComboCount() > 0) {
         app->browser->SetComboIndex(0);

@@ -34,8 +34,11 @@ QString FindFileNoCase(const QString& folder, const QString& name);
 
 // Start-up without showing anything: the window loaded hidden, the database
 // opened (or a new one asked for), the first category selected. The result lives
-// at a fixed place, since the main window's menu calls back into it.
+// at a fixed place, since the main window's menu calls back into it. Without
+// ZUVERU_HOME, a program directory that has no WIN32API.MDB first gets copies of
+// the databases in `shippedDir` (ShippedDataDir of the executable's folder).
 std::unique_ptr<StartedApp> StartUp();
+std::unique_ptr<StartedApp> StartUp(const QString& shippedDir);
 
 // The program: start-up, then the event loop until the main window closes.
 int Main(int argc, char* argv[]);

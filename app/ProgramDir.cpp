@@ -47,3 +47,10 @@ QString ImportStartDir()
 {
     return ImportStartDir(ProgramDir(), QCoreApplication::applicationDirPath());
 }
+
+QString ShippedDataDir(const QString& exeDir)
+{
+    // A build tree, known by its CMake cache as above, keeps them below itself.
+    const bool buildTree = QFileInfo::exists(QDir(exeDir).filePath(QStringLiteral("CMakeCache.txt")));
+    return QDir::cleanPath(exeDir + (buildTree ? QStringLiteral("/share/zuveru") : QStringLiteral("/../share/zuveru")));
+}

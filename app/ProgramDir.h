@@ -14,3 +14,7 @@ QString ProgramDir();
 // executable's bin folder) does, that folder, where the install puts the set.
 QString ImportStartDir();
 QString ImportStartDir(const QString& programDir, const QString& exeDir);
+
+// The folder of the shipped databases made from the sets: share/zuveru in a
+// build tree, an installed copy's share/zuveru beside its bin folder.
+QString ShippedDataDir(const QString& exeDir);

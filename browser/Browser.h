@@ -69,6 +69,9 @@ public:
     void AddEntry(const QString& text, int category);
     // The status line's message (Add with Types), empty when none is shown.
     QString StatusText() const;
+    // File, Create Database; a new database opened is empty, and the status line
+    // says how to fill it. Start-up asks for a database through it too.
+    void mfCreateDB_Click();
 
     // Controls.
     QComboBox* Combo1() const { return mCombo1; }

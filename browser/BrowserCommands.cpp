@@ -66,10 +66,7 @@ void Browser::ConnectControls()
     connect(mDBList1, &QListView::doubleClicked, this, &Browser::AddToSelection);
     connect(mLstAdd, &QListWidget::itemDoubleClicked, this, &Browser::RemoveFromSelection);
 
-    connect(mActCreateDB, &QAction::triggered, this, [] {
-        if (gDatabase)
-            gDatabase->CreateDB();
-    });
+    connect(mActCreateDB, &QAction::triggered, this, &Browser::mfCreateDB_Click);
     connect(mActOpenDB, &QAction::triggered, this, &Browser::mfOpenDB_Click);
     connect(mActTranslator, &QAction::triggered, this, &Browser::mfTranslator_Click);
     connect(mActImport, &QAction::triggered, this, &Browser::mfImport_Click);

@@ -1,9 +1,11 @@
-// The Browser's Find Declarations dialog, Add with Types and Copy for 64-bit VBA.
+// The Browser's Find Declarations dialog, Add with Types, Copy for 64-bit VBA and
+// the status line's messages.
 #include "browser/Browser.h"
 
 #include "app/Globals.h"
 #include "browser/frmFind.h"
 #include "database/CDatabase.h"
+#include "storage/Dao.h"
 #include "storage/FindSource.h"
 #include "model/Categories.h"
 #include "model/TextRules.h"
@@ -124,6 +126,19 @@ void Browser::AddWithTypes()
         statusBar()->showMessage(TypeClosureSummary(closure), kStatusMs);
     }
     AddToSelection();
+}
+
+void Browser::mfCreateDB_Click()
+{
+    if (!gDatabase)
+        return;
+    const QString before = gDatabase->IsOpen() ? gDatabase->Database()->FilePath() : QString();
+    gDatabase->CreateDB();
+    // Only a creation opens another file: a cancelled one keeps the file open
+    // before, a failed one leaves none open.
+    if (gDatabase->IsOpen() && gDatabase->Database()->FilePath() != before)
+        statusBar()->showMessage(QStringLiteral("Empty database: File > Import Text Declarations reads win32api.txt"),
+                                 kStatusMs);
 }
 
 QString Browser::StatusText() const

@@ -32,6 +32,8 @@ private slots:
     void relativeProgramDirStaysPut();
     void importStartsAtTheSet_data();
     void importStartsAtTheSet();
+    void shippedDataBesideTheProgram_data();
+    void shippedDataBesideTheProgram();
     void mousePointerIsAState();
 };
 
@@ -239,6 +241,28 @@ void Tst_app::importStartsAtTheSet()
         QVERIFY(touch(root.filePath(QStringLiteral("prefix/share/zuveru/win32api.txt"))));
     QCOMPARE(ImportStartDir(root.filePath(QStringLiteral("program")), root.filePath(QStringLiteral("prefix/bin"))),
              root.filePath(expected));
+}
+
+void Tst_app::shippedDataBesideTheProgram_data()
+{
+    QTest::addColumn<bool>("buildTree");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("build tree: its own share/zuveru") << true << QStringLiteral("prefix/bin/share/zuveru");
+    QTest::newRow("installed copy: the prefix's share/zuveru") << false << QStringLiteral("prefix/share/zuveru");
+}
+
+void Tst_app::shippedDataBesideTheProgram()
+{
+    QFETCH(bool, buildTree);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("prefix/bin")));
+    if (buildTree) {
+        QFile cache(root.filePath(QStringLiteral("prefix/bin/CMakeCache.txt")));
+        QVERIFY(cache.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(ShippedDataDir(root.filePath(QStringLiteral("prefix/bin"))), root.filePath(expected));
 }
 
 void Tst_app::mousePointerIsAState()
