@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QFontMetricsF>
 #include <QStyleOptionViewItem>
 #include <QtTest>
@@ -564,6 +565,8 @@ void Tst_browser::copySays64BitVba()
     s.start();
     QVERIFY(s.show());
     Browser& b = s.browser();
+    // The new database's hint goes first: what is left is Copy's own message.
+    b.statusBar()->clearMessage();
     for (int i = 0; i < texts.size(); ++i)
         b.AddEntry(texts[i], categories[i]);
     (for64 ? b.meCopy64() : b.meCopy())->trigger();
