@@ -1,12 +1,12 @@
 #include "headers/ModuleCommand.h"
 
 #include "headers/ModuleWriter.h"
+#include "headers/OutputFile.h"
 #include "model/CodePage.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -28,7 +28,8 @@ const char* kModuleUsage =
     "                 #End If block; Types laid out differently on 32-bit and 64-bit, and\n"
     "                 functions exported on one side only, in #If Win64 blocks inside\n"
     "  --all          the whole set in that form, as one .bas module to import\n"
-    "  --out FILE     write the module to FILE instead of standard output\n"
+    "  --out FILE     write the module to FILE instead of standard output (-); a file\n"
+    "                 is replaced whole, a device or a pipe written into\n"
     "  --set32 FILE   the 32-bit set (default: win32api.txt beside the program or in\n"
     "                 its share/zuveru)\n"
     "  --set64 FILE   the 64-bit set (default: win64api.txt, found the same way)\n"
@@ -127,15 +128,8 @@ int RunModuleCommand(const QStringList& args)
         return 1;
     }
     const QByteArray bytes = EncodeCp1252(QString(module.text + QStringLiteral("\r\n")));
-    if (out.isEmpty()) {
-        if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
-            || std::fflush(stdout) != 0)
-            return Fail(QStringLiteral("cannot write the module to standard output"));
-        return 0;
-    }
-    QSaveFile file(out);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Fail(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+    if (!WriteOutputFile(out.isEmpty() ? QStringLiteral("-") : out, bytes, &error))
+        return Fail(error);
     return 0;
 }
 

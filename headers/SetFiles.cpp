@@ -1,26 +1,11 @@
 #include "headers/SetFiles.h"
 
 #include "headers/DeclarationSet.h"
+#include "headers/OutputFile.h"
 #include "headers/Target.h"
 #include "model/CodePage.h"
 
-#include <QSaveFile>
-
 namespace headers {
-
-namespace {
-
-bool WriteFile(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 QString SetTitle(const Target& target)
 {
@@ -40,9 +25,9 @@ QString SetTitle(const Target& target)
 bool WriteSetFiles(const DeclarationSet& set, const Target& target, const QString& outPath,
                    const QString& reportPath, QString* error)
 {
-    if (!WriteFile(outPath, EncodeCp1252(set.Text(SetTitle(target))), error))
+    if (!WriteOutputFile(outPath, EncodeCp1252(set.Text(SetTitle(target))), error))
         return false;
-    return reportPath.isEmpty() || WriteFile(reportPath, set.SkippedText().toUtf8(), error);
+    return reportPath.isEmpty() || WriteOutputFile(reportPath, set.SkippedText().toUtf8(), error);
 }
 
 } // namespace headers

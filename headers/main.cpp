@@ -3,6 +3,7 @@
 #include "headers/Generator.h"
 #include "headers/ImportLibraries.h"
 #include "headers/ModuleCommand.h"
+#include "headers/OutputFile.h"
 #include "headers/SetFiles.h"
 
 #include <QCoreApplication>
@@ -30,9 +31,12 @@ const char* kUsage =
     "(LongPtr, LongLong, x64 layouts; each argument's size checked instead of @N).\n"
     "\n"
     "  --target NAME   win32 (default: mingw-w64-i686-dev) or win64 (mingw-w64-x86-64-dev)\n"
-    "  --out FILE      the declaration file (default: win32api.txt or win64api.txt)\n"
-    "  --report FILE   the skipped report: name, header, reason\n"
-    "                  (default: win32api-skipped.txt beside the declaration file)\n"
+    "  --out FILE      the declaration file (default: win32api.txt or win64api.txt; -:\n"
+    "                  standard output); a file is replaced whole, a device or a pipe\n"
+    "                  written into\n"
+    "  --report FILE   the skipped report: name, header, reason (default:\n"
+    "                  win32api-skipped.txt beside the declaration file, or in the\n"
+    "                  current folder when that is standard output, a device or a pipe)\n"
     "  --headers LIST  read these headers (comma-separated) instead of the built-in list\n"
     "  --help          show this text\n"
     "\n"
@@ -89,7 +93,8 @@ int main(int argc, char** argv)
     if (out.isEmpty())
         out = target.name + QStringLiteral("api.txt");
     if (report.isEmpty()) {
-        const QFileInfo info(out);
+        // Nothing is made beside a device or a pipe (as root, in /dev).
+        const QFileInfo info(IsStreamOutput(out) ? target.name + QStringLiteral("api.txt") : out);
         report = info.dir().filePath(info.completeBaseName() + QStringLiteral("-skipped.txt"));
     }
 
@@ -132,9 +137,11 @@ int main(int argc, char** argv)
     if (terminal)
         std::fputs("\r\033[K", stderr);
 
+    // The summary never goes into a file just written to standard output.
+    FILE* summary = IsStandardOutput(out) || IsStandardOutput(report) ? stderr : stdout;
     const QLocale c(QLocale::English);
     const qsizetype declares = set.Count(Declaration::Kind::Function) + set.Count(Declaration::Kind::Sub);
-    std::printf("%s: %s constants, %s Types, %s functions and subs; %s skipped (%s)\n", qPrintable(out),
+    std::fprintf(summary, "%s: %s constants, %s Types, %s functions and subs; %s skipped (%s)\n", qPrintable(out),
                 qPrintable(c.toString(set.Count(Declaration::Kind::Constant))),
                 qPrintable(c.toString(set.Count(Declaration::Kind::Type))), qPrintable(c.toString(declares)),
                 qPrintable(c.toString(qsizetype(set.SkippedList().size()))), qPrintable(report));
