@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -153,9 +154,12 @@ QString CpuName()
 }
 
 // zuveru-headers as a process of its own, timed whole, as the build runs it, with
-// `args` and then "--out" `out`.
-// values[0] = its peak memory (kB), values[1] = declarations in the file it wrote.
-ChildResult MeasureHeaders(const QString& program, const QStringList& args, const QString& out)
+// `args` and then "--out" `out`. With `errors`, its standard error goes there and
+// it is to end with exit code 1, having named nothing.
+// values[0] = its peak memory (kB), values[1] = declarations in the file it wrote,
+// or with `errors` the names it found nothing for.
+ChildResult MeasureHeaders(const QString& program, const QStringList& args, const QString& out,
+                           const QString& errors = {})
 {
     ChildResult r;
     std::vector<QByteArray> storage{QFile::encodeName(program)};
@@ -166,21 +170,32 @@ ChildResult MeasureHeaders(const QString& program, const QStringList& args, cons
         argv.push_back(a.data());
     argv.push_back(nullptr);
     QElapsedTimer timer;
+    const QByteArray errorFile = QFile::encodeName(errors);
     timer.start();
     const pid_t pid = fork();
     if (pid == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
         dup2(null, 1);
+        if (!errorFile.isEmpty())
+            dup2(::open(errorFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
         execv(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
     rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)
+        || WEXITSTATUS(status) != (errors.isEmpty() ? 0 : 1)) {
         r.message = QStringLiteral("%1 failed").arg(program);
         return r;
     }
     r.seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (!errors.isEmpty()) {
+        r.values[0] = double(usage.ru_maxrss);
+        QFile said(errors);
+        r.values[1] = said.open(QIODevice::ReadOnly) ? double(said.readAll().count("no declaration named ")) : 0;
+        r.ok = true;
+        return r;
+    }
     QFile file(out);
     if (!file.open(QIODevice::ReadOnly)) {
         r.message = QStringLiteral("no %1").arg(out);
@@ -341,8 +356,77 @@ private:
                        {QStringLiteral("module"), QStringLiteral("--all"), QStringLiteral("--both"), QStringLiteral("--set32"), out,
                         QStringLiteral("--set64"), out64},
                        bas, QStringLiteral("zuveru-headers module --all --both: both sets as one module (whole process)"));
+        ModuleRows(out, out64);
         for (const QString& f : {out, out64, bas})
             QFile::remove(f);
+    }
+
+    // zuveru-headers module asked for 10,000 names spread over both sets, and for
+    // the same names with a letter changed, which name nothing and so are each
+    // answered with the closest names. Size counts the names asked.
+    void ModuleRows(const QString& set32, const QString& set64)
+    {
+        if (!QFileInfo::exists(set32) || !QFileInfo::exists(set64))
+            return;
+        const qsizetype wanted = 10000;
+        QStringList names;
+        QSet<QString> known;
+        static const QRegularExpression statement(QStringLiteral("^(?:Global Const|Type|Declare Function|Declare Sub) (\\w+)"));
+        for (const QString& path : {set64, set32}) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return;
+            while (!file.atEnd()) {
+                const QRegularExpressionMatch m = statement.match(QString::fromLatin1(file.readLine()));
+                if (m.hasMatch() && !known.contains(m.captured(1).toUpper())) {
+                    known.insert(m.captured(1).toUpper());
+                    names << m.captured(1);
+                }
+            }
+        }
+        if (names.size() < wanted)
+            return;
+        QStringList asked, misspelt;
+        for (qsizetype i = 0; i < wanted; ++i) {
+            const QString& name = names[i * names.size() / wanted];
+            asked << name;
+            // The middle letter, or the next one that makes no known name, changed.
+            for (qsizetype at = name.size() / 2; at < name.size(); ++at) {
+                QString typo = name;
+                typo[at] = typo[at].toUpper() == u'Q' ? u'X' : u'Q';
+                if (!known.contains(typo.toUpper())) {
+                    misspelt << typo;
+                    break;
+                }
+            }
+        }
+        const QStringList sets{QStringLiteral("--set32"), set32, QStringLiteral("--set64"), set64};
+        const QString bas = QDir(mWork).filePath(QStringLiteral("names.bas"));
+        const QString errors = QDir(mWork).filePath(QStringLiteral("names-errors.txt"));
+        ModuleRow(QStringLiteral("zuveru-headers module --both: names of both sets (whole process)"),
+                  QStringList{QStringLiteral("module"), QStringLiteral("--both")} + sets + asked, asked.size(), bas, {});
+        ModuleRow(QStringLiteral("zuveru-headers module --both: names of none, with the closest names (whole process)"),
+                  QStringList{QStringLiteral("module"), QStringLiteral("--both")} + sets + misspelt, misspelt.size(), bas,
+                  errors);
+        for (const QString& f : {bas, errors})
+            QFile::remove(f);
+    }
+
+    void ModuleRow(const QString& label, const QStringList& args, qint64 names, const QString& out, const QString& errors)
+    {
+        Progress(QStringLiteral("zuveru-headers module, %1 names").arg(Count(names)));
+        const std::vector<Sample> runs = RunRepeated(std::min(mOptions.repeats, 3), [&] {
+            return MeasureHeaders(QStringLiteral(ZV_HEADERS_PROGRAM), args, out, errors);
+        });
+        Row row{label, names};
+        Fill(row, runs);
+        if (row.failure.isEmpty()) {
+            row.peakKb = long(runs.front().result.values[0]);
+            if (!errors.isEmpty() && qint64(runs.front().result.values[1]) != names)
+                row.failure = QStringLiteral("%1 of %2 names answered").arg(Count(qint64(runs.front().result.values[1])),
+                                                                          Count(names));
+        }
+        mRows.push_back(row);
     }
 
     // One zuveru-headers run as a row, its file in the list of files. The declaration

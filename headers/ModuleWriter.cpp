@@ -38,21 +38,36 @@ const Declaration* FindIn(const DeclarationSet* set, int category, const QString
     }
 }
 
-int EditDistance(const QString& a, const QString& b)
+// The edit distance of a and b when it is at most `limit`, else limit + 1. Only the
+// diagonals within `limit` of the main one can hold so short a path, and once a
+// row holds nothing within the limit, no later one will.
+int EditDistanceWithin(const QString& a, const QString& b, int limit)
 {
-    std::vector<int> row(size_t(b.size()) + 1);
-    for (size_t j = 0; j < row.size(); ++j)
-        row[j] = int(j);
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = int(i);
-        for (qsizetype j = 1; j <= b.size(); ++j) {
+    const int n = int(a.size());
+    const int m = int(b.size());
+    const int over = limit + 1;
+    if (std::abs(n - m) > limit)
+        return over;
+    std::vector<int> row(size_t(m) + 1);
+    for (int j = 0; j <= m; ++j)
+        row[size_t(j)] = std::min(j, over);
+    for (int i = 1; i <= n; ++i) {
+        const int from = std::max(1, i - limit);
+        const int to = std::min(m, i + limit);
+        int diagonal = row[size_t(from - 1)];
+        row[size_t(from - 1)] = from == 1 ? std::min(i, over) : over;
+        int best = row[size_t(from - 1)];
+        for (int j = from; j <= to; ++j) {
             const int above = row[size_t(j)];
-            row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            const int here = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1), over});
             diagonal = above;
+            row[size_t(j)] = here;
+            best = std::min(best, here);
         }
+        if (best > limit)
+            return over;
     }
-    return row.back();
+    return row[size_t(m)];
 }
 
 // A Declare line taken apart: "Declare Function " / "Declare Sub ", the name, the
@@ -97,6 +112,16 @@ bool UsesLongLong(const QString& text)
     return re.match(text).hasMatch();
 }
 
+// ASCII letters in lower case and nothing else, as MatchesNamePattern compares.
+QString FoldedName(QStringView name)
+{
+    QString folded = name.toString();
+    for (QChar& c : folded)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return folded;
+}
+
 // One declaration of the module in its two forms; either may be missing.
 struct Entry
 {
@@ -129,6 +154,7 @@ private:
     QString Counterpart32(const Entry& e) const;
     QString FormOn32Vba7(const Entry& e) const;
     void WriteBoth(QStringList* lines);
+    std::vector<Entry*> Matching(const QString& wanted) const;
 
     const ModuleRequest& mRequest;
     const DeclarationSet* mSet32;
@@ -137,6 +163,10 @@ private:
 
     std::vector<std::unique_ptr<Entry>> mEntries; // every name of the sets, in set order
     QHash<QString, Entry*> mByKey;
+    // Every entry's name folded as name patterns fold it, with its place in
+    // mEntries, sorted: a name is one search, a pattern looks only among the names
+    // that begin with its part before the first wildcard.
+    std::vector<std::pair<QString, size_t>> mFolded;
     std::vector<Entry*> mSelected;
     QSet<Entry*> mSelectedSet;
     std::vector<Entry*> mPlaced;
@@ -339,6 +369,29 @@ void Writer::WriteBoth(QStringList* lines)
     *lines << QStringLiteral("#End If");
 }
 
+std::vector<Entry*> Writer::Matching(const QString& wanted) const
+{
+    qsizetype wildcard = 0;
+    while (wildcard < wanted.size() && wanted[wildcard] != u'*' && wanted[wildcard] != u'?')
+        ++wildcard;
+    const QString fixed = FoldedName(QStringView(wanted).left(wildcard));
+    const bool pattern = wildcard < wanted.size();
+    std::vector<size_t> hits;
+    auto it = std::lower_bound(mFolded.begin(), mFolded.end(), fixed,
+                               [](const std::pair<QString, size_t>& a, const QString& b) { return a.first < b; });
+    for (; it != mFolded.end() && it->first.startsWith(fixed); ++it) {
+        if (!pattern && it->first.size() != fixed.size())
+            break; // the name itself sorts before every longer name it begins
+        if (!pattern || MatchesNamePattern(mEntries[it->second]->name, wanted))
+            hits.push_back(it->second);
+    }
+    std::sort(hits.begin(), hits.end());
+    std::vector<Entry*> entries;
+    for (size_t i : hits)
+        entries.push_back(mEntries[i].get());
+    return entries;
+}
+
 Module Writer::Write()
 {
     Module module;
@@ -360,27 +413,29 @@ Module Writer::Write()
             e->renamed32 = Counterpart32(*e);
             mByKey.insert(key, e.get());
             allNames << d.name;
+            if (!mRequest.all)
+                mFolded.emplace_back(FoldedName(d.name), mEntries.size());
             mEntries.push_back(std::move(e));
         }
     }
+    std::sort(mFolded.begin(), mFolded.end());
 
     if (mRequest.all) {
         for (const auto& e : mEntries)
             Select(e.get());
     } else {
+        std::optional<NameHints> hints;
         for (const QString& wanted : mRequest.names) {
-            bool found = false;
-            for (const auto& e : mEntries) {
-                if (MatchesNamePattern(e->name, wanted)) {
-                    Select(e.get());
-                    found = true;
-                }
-            }
-            if (found)
+            const std::vector<Entry*> hits = Matching(wanted);
+            for (Entry* e : hits)
+                Select(e);
+            if (!hits.empty())
                 continue;
+            if (!hints)
+                hints.emplace(allNames);
             QString bare = wanted;
             bare.remove(QLatin1Char('*')).remove(QLatin1Char('?'));
-            const QStringList closest = ClosestNames(bare, allNames);
+            const QStringList closest = hints->Closest(bare);
             QString error = QStringLiteral("no declaration named %1").arg(wanted);
             if (!closest.isEmpty())
                 error += QStringLiteral("; closest: ") + closest.join(QStringLiteral(", "));
@@ -468,6 +523,86 @@ bool ReadSetFile(const QString& path, DeclarationSet* set, QString* error)
 
 QStringList ClosestNames(const QString& wanted, const QStringList& names, int count)
 {
+    return NameHints(names).Closest(wanted, count);
+}
+
+namespace {
+
+quint32 Pair(const QString& s, qsizetype i)
+{
+    return quint32(s[i].unicode()) << 16 | s[i + 1].unicode();
+}
+
+} // namespace
+
+NameHints::NameHints(const QStringList& names)
+{
+    QSet<QString> seen;
+    for (const QString& name : names) {
+        QString upper = name.toUpper();
+        if (seen.contains(upper))
+            continue;
+        seen.insert(upper);
+        mNames.push_back({std::move(upper), name});
+    }
+    std::stable_sort(mNames.begin(), mNames.end(),
+                     [](const Name& a, const Name& b) { return a.upper.size() < b.upper.size(); });
+    for (quint32 i = 0; i < mNames.size(); ++i) {
+        const QString& upper = mNames[i].upper;
+        while (mLengthAt.size() <= size_t(upper.size()))
+            mLengthAt.push_back(i);
+        mAlphabetic.push_back(i);
+        for (qsizetype at = 0; at + 1 < upper.size(); ++at)
+            mPairs[Pair(upper, at)].push_back(i);
+    }
+    mLengthAt.push_back(quint32(mNames.size()));
+    std::sort(mAlphabetic.begin(), mAlphabetic.end(),
+              [this](quint32 a, quint32 b) { return mNames[a].upper < mNames[b].upper; });
+    mShared.assign(mNames.size(), 0);
+}
+
+// The names within `maxEdits` edits of `upper` that do not begin with it.
+void NameHints::AddEdited(const QString& upper, int maxEdits, std::vector<quint32>* found)
+{
+    const auto at = [this](qsizetype length) {
+        return mLengthAt[size_t(std::clamp<qsizetype>(length, 0, qsizetype(mLengthAt.size()) - 1))];
+    };
+    const quint32 first = at(upper.size() - maxEdits);
+    const quint32 end = at(upper.size() + maxEdits + 1);
+    const auto consider = [&](quint32 i) {
+        const QString& n = mNames[i].upper;
+        if (!n.startsWith(upper) && EditDistanceWithin(upper, n, maxEdits) <= maxEdits)
+            found->push_back(i);
+    };
+    // Each edit spoils at most two of the wanted name's pairs of letters, so a name
+    // that close shares at least this many of them with it.
+    const int needed = int(upper.size()) - 1 - 2 * maxEdits;
+    if (needed <= 0) {
+        for (quint32 i = first; i < end; ++i)
+            consider(i);
+        return;
+    }
+    // Counted once for each time a name holds a pair the wanted one holds: never
+    // fewer than they share, so no close name falls short.
+    QSet<quint32> pairs;
+    for (qsizetype at = 0; at + 1 < upper.size(); ++at)
+        pairs.insert(Pair(upper, at));
+    for (const quint32 pair : std::as_const(pairs)) {
+        const auto holders = mPairs.constFind(pair);
+        if (holders == mPairs.cend())
+            continue;
+        for (auto h = std::lower_bound(holders->begin(), holders->end(), first); h != holders->end() && *h < end; ++h)
+            ++mShared[*h];
+    }
+    for (quint32 i = first; i < end; ++i) {
+        if (mShared[i] >= quint32(needed))
+            consider(i);
+        mShared[i] = 0;
+    }
+}
+
+QStringList NameHints::Closest(const QString& wanted, int count)
+{
     const QString w = wanted.toUpper();
     if (w.isEmpty())
         return {};
@@ -478,22 +613,17 @@ QStringList ClosestNames(const QString& wanted, const QStringList& names, int co
         QString name;
     };
     std::vector<Candidate> candidates;
-    const int maxEdits = std::max(2, int(w.size()) / 4);
-    QSet<QString> seen;
-    for (const QString& name : names) {
-        const QString n = name.toUpper();
-        if (seen.contains(n))
-            continue;
-        seen.insert(n);
-        if (n.startsWith(w)) {
-            candidates.push_back({0, int(std::abs(n.size() - w.size())), name});
-            continue;
-        }
-        if (std::abs(n.size() - w.size()) > maxEdits)
-            continue;
-        const int d = EditDistance(w, n);
-        if (d <= maxEdits)
-            candidates.push_back({1, d, name});
+    auto it = std::lower_bound(mAlphabetic.begin(), mAlphabetic.end(), w,
+                               [this](quint32 i, const QString& b) { return mNames[i].upper < b; });
+    for (; it != mAlphabetic.end() && mNames[*it].upper.startsWith(w); ++it)
+        candidates.push_back({0, int(mNames[*it].upper.size() - w.size()), mNames[*it].name});
+    // The beginnings come first: edits count only where they leave room.
+    if (qsizetype(candidates.size()) < count) {
+        const int maxEdits = std::max(2, int(w.size()) / 4);
+        std::vector<quint32> edited;
+        AddEdited(w, maxEdits, &edited);
+        for (quint32 i : edited)
+            candidates.push_back({1, EditDistanceWithin(w, mNames[i].upper, maxEdits), mNames[i].name});
     }
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         if (a.rank != b.rank)

@@ -2,8 +2,11 @@
 
 #include "headers/DeclarationSet.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace headers {
 
@@ -16,6 +19,31 @@ bool ReadSetFile(const QString& path, DeclarationSet* set, QString* error);
 // it (case ignored), shortest first, then those a few letters' edits away (at most
 // a quarter of its length, at least 2), fewest first.
 QStringList ClosestNames(const QString& wanted, const QStringList& names, int count = 5);
+
+// ClosestNames over one list asked many times: the names indexed once, sorted for
+// those that begin with the wanted one and by their pairs of letters for those a
+// few edits away, so that a question looks at a few names, not at all of them.
+class NameHints
+{
+public:
+    explicit NameHints(const QStringList& names);
+    QStringList Closest(const QString& wanted, int count = 5);
+
+private:
+    struct Name
+    {
+        QString upper;
+        QString name; // the first spelling met
+    };
+    void AddEdited(const QString& upper, int maxEdits, std::vector<quint32>* found);
+
+    std::vector<Name> mNames;        // each once, case ignored, shortest first
+    std::vector<quint32> mLengthAt;  // the first of mNames as long as the index
+    std::vector<quint32> mAlphabetic; // mNames by `upper`
+    // For each pair of letters, the names holding it, once for each time they do.
+    QHash<quint32, std::vector<quint32>> mPairs;
+    std::vector<quint32> mShared; // per name, while a question is asked
+};
 
 enum class ModuleForm {
     VB6,  // the 32-bit set as it is

@@ -4,8 +4,12 @@
 #include "headers/ModuleWriter.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <numeric>
+#include <tuple>
 
 using namespace headers;
 
@@ -107,6 +111,22 @@ private slots:
         QTest::newRow("wildcard matching a name already met")
             << QStringLiteral("vb6") << QStringList{QStringLiteral("GetLong"), QStringLiteral("*Long*")}
             << QStringLiteral("Declare Function GetLong Lib \"fix\" Alias \"GetLongA\" (ByVal h As Long, ByVal i As Long) As Long");
+        QTest::newRow("a name that begins longer ones names itself only")
+            << QStringLiteral("vba7") << QStringList{QStringLiteral("getlong")}
+            << QStringLiteral("Declare PtrSafe Function GetLong Lib \"fix\" Alias \"GetLongA\" (ByVal h As LongPtr, ByVal i As Long) As Long");
+        QTest::newRow("a name of a Type and of a function names both")
+            << QStringLiteral("vb6") << QStringList{QStringLiteral("timed")}
+            << QStringList{QStringLiteral("Type TIMED\r\n\tn As Long\r\n\tPadding As Long\r\n\td As Double\r\nEnd Type"),
+                           QStringLiteral("Declare Function Timed Lib \"fix\" (ByRef t As TIMED) As Long")}
+                   .join(QStringLiteral("\r\n"));
+        QTest::newRow("a wildcard first: every name looked at, set order")
+            << QStringLiteral("vb6") << QStringList{QStringLiteral("?et*")}
+            << QStringList{kPoint32, kRect, QStringLiteral("Declare Function GetA Lib \"fix\" (ByRef r As RECT) As Long"),
+                           QStringLiteral("Declare Function GetB Lib \"fix\" (ByVal h As Long, ByRef r As RECT) As Long"),
+                           QStringLiteral("Type HOLDER\r\n\tr As RECT\r\n\th As Long\r\nEnd Type"),
+                           QStringLiteral("Declare Sub SetHolder Lib \"fix\" (ByRef p As HOLDER)"),
+                           QStringLiteral("Declare Function GetLong Lib \"fix\" Alias \"GetLongA\" (ByVal h As Long, ByVal i As Long) As Long")}
+                   .join(QStringLiteral("\r\n"));
         QTest::newRow("vba7: the 64-bit forms with PtrSafe")
             << QStringLiteral("vba7") << QStringList{QStringLiteral("GetLong*")}
             << QStringList{QStringLiteral("Declare PtrSafe Function GetLong Lib \"fix\" Alias \"GetLongA\" (ByVal h As LongPtr, ByVal i As Long) As Long"),
@@ -225,6 +245,79 @@ private slots:
         const QStringList names{QStringLiteral("GetWindowRect"), QStringLiteral("GetWindow"), QStringLiteral("GetWindowRgn"),
                                 QStringLiteral("SetWindowRect"), QStringLiteral("GetClientRect"), QStringLiteral("RECT")};
         QCOMPARE(ClosestNames(wanted, names), closest);
+    }
+
+    // The index behind the hints finds what looking at every name finds, over the
+    // whole 32-bit set: names a letter off, one short or long, two letters swapped,
+    // as many letters off as still count (apart, so that each spoils two pairs of
+    // letters), a beginning, a short piece.
+    void closestNamesOverTheWholeSet()
+    {
+        DeclarationSet set;
+        QString error;
+        QVERIFY2(ReadSetFile(QStringLiteral(ZV_WIN32API_FILE), &set, &error), qPrintable(error));
+        QStringList names;
+        std::vector<std::pair<QString, QString>> unique; // upper case, first spelling
+        QSet<QString> seen;
+        for (const Declaration& d : set.Declarations()) {
+            names << d.name;
+            if (!seen.contains(d.name.toUpper())) {
+                seen.insert(d.name.toUpper());
+                unique.emplace_back(d.name.toUpper(), d.name);
+            }
+        }
+        const auto other = [](QChar c) { return c == u'Q' ? u'X' : u'Q'; };
+        QStringList wanted;
+        for (qsizetype i = 0; i < names.size(); i += names.size() / 20) {
+            const QString& n = names[i];
+            const qsizetype at = n.size() / 2;
+            wanted << QString(n).replace(at, 1, other(n[at])) << QString(n).remove(n.size() / 3, 1)
+                   << QString(n).insert(2 * n.size() / 3, u'E') << QString(n).left(n.size() / 2) << n.mid(at, 3);
+            if (n.size() > 2)
+                wanted << n.left(1) + n[2] + n[1] + n.mid(3);
+            QString spread = n;
+            for (qsizetype k = 0, j = 1; k < std::max<qsizetype>(2, n.size() / 4) && j + 1 < n.size(); ++k, j += 2)
+                spread[j] = other(spread[j]);
+            wanted << spread;
+        }
+        NameHints hints(names);
+        for (const QString& w : std::as_const(wanted))
+            QCOMPARE(hints.Closest(w), ClosestByLookingAtAll(w, unique));
+    }
+
+private:
+    // The rule as ClosestNames states it, over every name.
+    static QStringList ClosestByLookingAtAll(const QString& wanted, const std::vector<std::pair<QString, QString>>& names)
+    {
+        const QString w = wanted.toUpper();
+        const int maxEdits = std::max(2, int(w.size()) / 4);
+        std::vector<std::tuple<int, int, QString>> found;
+        for (const auto& [n, name] : names) {
+            if (n.startsWith(w)) {
+                found.emplace_back(0, int(n.size() - w.size()), name);
+                continue;
+            }
+            if (std::abs(n.size() - w.size()) > maxEdits)
+                continue;
+            std::vector<int> row(size_t(n.size()) + 1);
+            std::iota(row.begin(), row.end(), 0);
+            for (qsizetype i = 1; i <= w.size(); ++i) {
+                int diagonal = row[0];
+                row[0] = int(i);
+                for (qsizetype j = 1; j <= n.size(); ++j) {
+                    const int above = row[size_t(j)];
+                    row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (w[i - 1] == n[j - 1] ? 0 : 1)});
+                    diagonal = above;
+                }
+            }
+            if (row.back() <= maxEdits)
+                found.emplace_back(1, row.back(), name);
+        }
+        std::sort(found.begin(), found.end());
+        QStringList out;
+        for (qsizetype i = 0; i < qsizetype(found.size()) && i < 5; ++i)
+            out << std::get<2>(found[size_t(i)]);
+        return out;
     }
 };
 
