@@ -54,8 +54,9 @@ std::optional<quint64> ReadDigits(QStringView s, int base, QStringView* rest)
     return value;
 }
 
-// A hex or octal literal after its &H or &O: Integer, Long or LongLong by its size
-// unless a suffix fixes the type; the bits are taken as the signed type.
+// A hex or octal literal after its &H or &O: Integer or Long by its size unless a
+// suffix fixes the type; the bits are taken as the signed type. Past 32 bits only
+// the LongLong suffix ^ of 64-bit VBA reads it; without it VB overflows.
 std::optional<qint64> VbRadixLiteral(QStringView digits, int base)
 {
     QStringView rest;
@@ -68,7 +69,7 @@ std::optional<qint64> VbRadixLiteral(QStringView digits, int base)
             return qint64(qint16(quint16(v)));
         if (v <= 0xFFFFFFFF)
             return qint64(qint32(quint32(v)));
-        return qint64(v);
+        return std::nullopt;
     }
     if (rest.size() != 1)
         return std::nullopt;
@@ -216,6 +217,9 @@ std::optional<qint64> ReadVbNumber(QStringView text)
             return std::nullopt;
         if (*v <= 0xFFFFFFFF)
             return qint64(qint32(quint32(*v)));
+        // Past 32 bits C's value, which a LongLong holds up to its largest.
+        if (*v > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
         return qint64(*v);
     }
     return DecimalLiteral(s);

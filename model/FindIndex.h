@@ -21,9 +21,11 @@ enum class FindMode { NameContains, NamePattern, Value, TextContains };
 // an optional & or % suffix; decimals may also end in !, # or @), or 0x hex as C
 // writes it; a sign and enclosing parentheses allowed. &H and &O numbers without
 // a suffix are Integers up to 4 hex digits and Longs up to 8, so &H8000 is
-// -32768 and &HFFFFFFFF is -1; with & they are Longs (&H8000& is 32768). 0x
-// numbers up to 8 hex digits are read as a 32-bit Long. nullopt for anything
-// else, expressions and numbers that do not fit included.
+// -32768 and &HFFFFFFFF is -1; with & they are Longs (&H8000& is 32768). Past
+// 32 bits they need 64-bit VBA's LongLong suffix ^ (&HFFFFFFFFFFFFFFFF^ is -1);
+// without it VB overflows, so &HFFFFFFFFFFFFFFFF is no number. 0x numbers up to
+// 8 hex digits are read as a 32-bit Long, longer ones as C's value. nullopt for
+// anything else, expressions and numbers that do not fit included.
 std::optional<qint64> ReadVbNumber(QStringView text);
 
 // The value of a constant's item text ("NAME = value ' comment"): the number

@@ -5,6 +5,7 @@
 
 #include <QtTest>
 #include <atomic>
+#include <limits>
 
 namespace {
 
@@ -134,6 +135,19 @@ void Tst_find::readVbNumber_data()
     QTest::newRow("&H8000% stays an Integer") << QStringLiteral("&H8000%") << Value(-32768);
     QTest::newRow("&H10000% does not fit") << QStringLiteral("&H10000%") << Value();
     QTest::newRow("&H100000000& does not fit") << QStringLiteral("&H100000000&") << Value();
+    QTest::newRow("16 hex digits overflow without ^") << QStringLiteral("&HFFFFFFFFFFFFFFFF") << Value();
+    QTest::newRow("16 hex digits with & do not fit") << QStringLiteral("&HFFFFFFFFFFFFFFFF&") << Value();
+    QTest::newRow("16 hex digits with ^ are the LongLong -1") << QStringLiteral("&HFFFFFFFFFFFFFFFF^") << Value(-1);
+    QTest::newRow("&H100000000 overflows without ^") << QStringLiteral("&H100000000") << Value();
+    QTest::newRow("&H100000000^ is a LongLong") << QStringLiteral("&H100000000^") << Value(4294967296LL);
+    QTest::newRow("&H8000000000000000^ is the least LongLong")
+        << QStringLiteral("&H8000000000000000^") << Value(std::numeric_limits<qint64>::min());
+    QTest::newRow("17 hex digits do not fit a LongLong") << QStringLiteral("&H10000000000000000^") << Value();
+    QTest::newRow("negated LongLong") << QStringLiteral("-&HFFFFFFFFFFFFFFFF^") << Value(1);
+    QTest::newRow("&O past 32 bits overflows without ^") << QStringLiteral("&O40000000000") << Value();
+    QTest::newRow("&O past 32 bits with ^") << QStringLiteral("&O40000000000^") << Value(4294967296LL);
+    QTest::newRow("0x past 32 bits is C's value") << QStringLiteral("0x100000000") << Value(4294967296LL);
+    QTest::newRow("0x past the LongLong range") << QStringLiteral("0xFFFFFFFFFFFFFFFF") << Value();
     QTest::newRow("negated hex") << QStringLiteral("-&H1") << Value(-1);
     QTest::newRow("&O octal") << QStringLiteral("&O17") << Value(15);
     QTest::newRow("0x small") << QStringLiteral("0x111") << Value(0x111);
@@ -174,6 +188,7 @@ void Tst_find::constantValue_data()
     QTest::newRow("expression") << QStringLiteral("WM_APP1 = WM_APP + 1") << Value();
     QTest::newRow("no equals sign") << QStringLiteral("NOTHING 1") << Value();
     QTest::newRow("nothing after the equals sign") << QStringLiteral("EMPTY =") << Value();
+    QTest::newRow("hex that overflows") << QStringLiteral("ALL_BITS = &HFFFFFFFFFFFFFFFF") << Value();
 }
 
 void Tst_find::constantValue()
