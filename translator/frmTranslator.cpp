@@ -25,6 +25,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <algorithm>
 
 QString frmTranslator::mSelectedFont;
@@ -36,6 +38,24 @@ QFont CourierFont()
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(9.75);
     return font;
+}
+
+// The width at which a line edit shows a number of `digits` digits whole: the
+// widest digit's advance in the box's font, the box's own 2-pixel margin each
+// side, one pixel for the cursor, its text margins and the style's frame.
+int BoxWidthForDigits(const QLineEdit& box, int digits)
+{
+    const QFontMetrics metrics = box.fontMetrics();
+    int digit = 0;
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        digit = std::max(digit, metrics.horizontalAdvance(QChar(c)));
+    const QMargins text = box.textMargins();
+    QStyleOptionFrame option;
+    option.initFrom(&box);
+    option.lineWidth = box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box) : 0;
+    option.state |= QStyle::State_Sunken;
+    const QSize contents(digits * digit + 2 * 2 + 1 + text.left() + text.right(), metrics.height());
+    return box.style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, &box).width();
 }
 
 } // namespace
@@ -102,6 +122,13 @@ void frmTranslator::BuildControls()
     mLnum = new QLineEdit(mClient);
     mLnum->setReadOnly(true);
     PlaceTwips(mLnum, 4380, 120, 555, 300);
+
+    // Any count up to 99,999,999 shows whole in the window's font: the Total box
+    // grows to it and the Line # pair moves along.
+    const int grow = std::max(0, BoxWidthForDigits(*mLCount, 8) - mLCount->width());
+    mLCount->resize(mLCount->width() + grow, mLCount->height());
+    for (QWidget* w : {static_cast<QWidget*>(mLbl[1]), static_cast<QWidget*>(mLnum)})
+        w->move(w->x() + grow, w->y());
 
     const QFont courier = CourierFont();
     mText1 = new QPlainTextEdit(mClient);

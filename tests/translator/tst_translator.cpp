@@ -15,6 +15,7 @@
 #include "translator/frmTranslator.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 #include <cstdio>
@@ -175,6 +177,8 @@ private slots:
 
     void formResize_data();
     void formResize();
+    void totalShowsLargeCounts_data();
+    void totalShowsLargeCounts();
     void fontRemembered();
     void exitAndReopen();
 };
@@ -1005,6 +1009,56 @@ void Tst_translator::processMenu()
     QCOMPARE(w->ListsDirty(), -1);
     QVERIFY(w->isEnabled());
     QVERIFY(ui.messages().isEmpty());
+}
+
+void Tst_translator::totalShowsLargeCounts_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<qreal>("pointSize"); // of the program's font; 0 keeps it
+
+    QTest::newRow("seven digits") << QStringLiteral("1234567") << 0.0;
+    QTest::newRow("eight nines") << QStringLiteral("99999999") << 0.0;
+    QTest::newRow("eight nines, small font") << QStringLiteral("99999999") << 8.0;
+    QTest::newRow("eight nines, large font") << QStringLiteral("99999999") << 14.0;
+}
+
+void Tst_translator::totalShowsLargeCounts()
+{
+    QFETCH(QString, count);
+    QFETCH(qreal, pointSize);
+
+    const QFont programFont = QApplication::font();
+    auto restore = qScopeGuard([&] { QApplication::setFont(programFont); });
+    if (pointSize > 0) {
+        QFont font = programFont;
+        font.setPointSizeF(pointSize);
+        QApplication::setFont(font);
+    }
+    Window w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.w));
+    QLineEdit* total = w->LCount();
+    total->setText(count);
+
+    // A text that fits shows from its first character with the cursor after its
+    // last; one that does not is scrolled, so its end comes closer to its start.
+    const auto cursorX = [total](int position) {
+        total->setCursorPosition(position);
+        total->repaint();
+        return total->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    const int start = cursorX(0);
+    const int end = cursorX(int(count.size()));
+    const int width = total->fontMetrics().horizontalAdvance(count);
+    QVERIFY2(end - start >= width - 1, qPrintable(QStringLiteral("%1 of %2 pixels of \"%3\" show")
+                                                      .arg(end - start).arg(width).arg(count)));
+    QVERIFY(total->rect().contains(total->inputMethodQuery(Qt::ImCursorRectangle).toRect().center()));
+
+    // The Line # pair moves along rather than being covered.
+    const QRect box = total->geometry();
+    QVERIFY(box.right() < w->lbl(1)->geometry().left());
+    QVERIFY(w->lbl(1)->geometry().right() < w->lnum()->geometry().left());
+    QVERIFY(w->lnum()->geometry().right() < w->centralWidget()->width());
 }
 
 void Tst_translator::formResize_data()
