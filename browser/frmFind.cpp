@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTreeView>
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +27,31 @@ QString Count(qsizetype n)
 }
 
 } // namespace
+
+QRect PlaceBeside(const QRect& owner, const QSize& size, int minimum, const QRect& room)
+{
+    const int height = std::min(size.height(), room.height());
+    int width = std::min(size.width(), room.width());
+    const int right = room.right() - owner.right();
+    const int left = owner.left() - room.left();
+    int x = 0;
+    if (right >= width) {
+        x = owner.right() + 1;
+    } else if (left >= width) {
+        x = owner.left() - width;
+    } else if (right >= minimum) {
+        width = right;
+        x = owner.right() + 1;
+    } else if (left >= minimum) {
+        width = left;
+        x = owner.left() - width;
+    } else {
+        x = owner.left() + (owner.width() - width) / 2;
+    }
+    x = std::clamp(x, room.left(), room.right() + 1 - width);
+    const int y = std::clamp(owner.top(), room.top(), room.bottom() + 1 - height);
+    return QRect(x, y, width, height);
+}
 
 frmFind::frmFind(Browser* browser)
     : QDialog(browser), mBrowser(browser)
@@ -150,17 +176,19 @@ void frmFind::Open()
 void frmFind::PlaceBesideOwner()
 {
     // Beside the main window where the screen has room, so that what Show does
-    // there stays in sight; otherwise where the window system puts a dialog.
+    // there stays in sight. The dialog's frame is not known before it shows; it
+    // gets the main window's.
     const QScreen* screen = mBrowser->screen();
     if (!screen)
         return;
-    const QRect room = screen->availableGeometry();
     const QRect owner = mBrowser->frameGeometry();
-    const int width = frameGeometry().width();
-    if (owner.right() + 1 + width <= room.right() + 1)
-        move(owner.right() + 1, owner.top());
-    else if (owner.left() - width >= room.left())
-        move(owner.left() - width, owner.top());
+    const QRect client = mBrowser->geometry();
+    const QMargins frame(client.left() - owner.left(), client.top() - owner.top(),
+                         owner.right() - client.right(), owner.bottom() - client.bottom());
+    const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QRect place = PlaceBeside(owner, size() + extra, minimumSizeHint().width() + extra.width(),
+                                    screen->availableGeometry());
+    setGeometry(place.marginsRemoved(frame));
 }
 
 FindMode frmFind::Mode() const

@@ -17,6 +17,13 @@ class QPushButton;
 class QRadioButton;
 class QTreeView;
 
+// Where a dialog's frame goes beside its owner's frame, inside `room` (the
+// screen's available geometry): on the right where its whole width fits, else
+// on the left; else narrowed to the room on the right, or else on the left,
+// where that is at least `minimum` wide; over the owner only when neither side
+// is. Higher than `room`, it is cut to it.
+QRect PlaceBeside(const QRect& owner, const QSize& size, int minimum, const QRect& room);
+
 // "Find Declarations": a modeless dialog of the main window that finds
 // declarations in all four categories as the user types. The declarations are
 // read into memory when it first searches and again whenever the file has

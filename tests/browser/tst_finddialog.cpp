@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTreeView>
 #include <QtTest>
 
@@ -117,6 +118,9 @@ private slots:
     void shareOut();
     void changedDatabaseIsSearchedAnew();
     void laterKeystrokeWins();
+    void placeBeside_data();
+    void placeBeside();
+    void opensBesideTheMainWindow();
 
 private:
     // A shown window whose database holds the fixture's four categories.
@@ -570,4 +574,66 @@ void Tst_findDialog::laterKeystrokeWins()
 }
 
 ZV_TEST_MAIN(Tst_findDialog)
+void Tst_findDialog::placeBeside_data()
+{
+    QTest::addColumn<QRect>("owner");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("room");
+    QTest::addColumn<QRect>("place");
+
+    const QSize dialog(640, 420); // at least 400 wide
+    const QRect wide(0, 0, 1600, 1160);
+    QTest::newRow("right where it fits") << QRect(100, 100, 530, 470) << dialog << wide << QRect(630, 100, 640, 420);
+    QTest::newRow("left where only the left has room")
+        << QRect(930, 100, 530, 470) << dialog << wide << QRect(290, 100, 640, 420);
+    QTest::newRow("centred owner on 1600: right, narrowed")
+        << QRect(535, 345, 530, 470) << dialog << wide << QRect(1065, 345, 535, 420);
+    QTest::newRow("narrowed on the right though the left has more room")
+        << QRect(600, 100, 530, 470) << dialog << wide << QRect(1130, 100, 470, 420);
+    QTest::newRow("narrowed on the left when the right has less than the least width")
+        << QRect(500, 100, 800, 470) << dialog << wide << QRect(0, 100, 500, 420);
+    QTest::newRow("over when no side has the least width")
+        << QRect(135, 65, 530, 470) << dialog << QRect(0, 0, 800, 600) << QRect(80, 65, 640, 420);
+    QTest::newRow("over and inside a screen narrower than the dialog")
+        << QRect(50, 0, 530, 470) << dialog << QRect(0, 0, 600, 500) << QRect(0, 0, 600, 420);
+    QTest::newRow("moved up to stay on the screen")
+        << QRect(100, 900, 530, 470) << dialog << wide << QRect(630, 740, 640, 420);
+    QTest::newRow("cut to the screen's height")
+        << QRect(100, 100, 530, 470) << QSize(640, 1300) << wide << QRect(630, 0, 640, 1160);
+    QTest::newRow("a screen right of another")
+        << QRect(1700, 100, 530, 470) << dialog << QRect(1600, 0, 1280, 1024) << QRect(2230, 100, 640, 420);
+    QTest::newRow("room below the panel")
+        << QRect(100, 10, 530, 470) << dialog << QRect(0, 30, 1600, 1130) << QRect(630, 30, 640, 420);
+}
+
+void Tst_findDialog::placeBeside()
+{
+    QFETCH(QRect, owner);
+    QFETCH(QSize, size);
+    QFETCH(QRect, room);
+    QFETCH(QRect, place);
+    QCOMPARE(PlaceBeside(owner, size, 400, room), place);
+}
+
+// On a screen of 1600 pixels or more (the test runs there too, through the
+// offscreen platform's screen configuration) the main window leaves room beside it.
+void Tst_findDialog::opensBesideTheMainWindow()
+{
+    BrowserSession s;
+    startFilled(s);
+    Browser& b = s.browser();
+    frmFind* f = openFind(b);
+    QVERIFY(f);
+    const QRect room = b.screen()->availableGeometry();
+    const QRect owner = b.frameGeometry();
+    const QRect dialog = f->frameGeometry();
+    QVERIFY2(room.contains(dialog), qPrintable(QStringLiteral("%1,%2 %3x%4 off the screen")
+                                                   .arg(dialog.x()).arg(dialog.y()).arg(dialog.width()).arg(dialog.height())));
+    const int side = std::max(room.right() - owner.right(), owner.left() - room.left());
+    const bool besideFits = side >= f->minimumSizeHint().width() + (owner.width() - b.width());
+    if (room.width() >= 1600)
+        QVERIFY(besideFits);
+    QCOMPARE(dialog.intersects(owner), !besideFits);
+}
+
 #include "tst_finddialog.moc"
