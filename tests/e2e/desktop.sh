@@ -82,6 +82,17 @@ start_display() {
     wait_until 20 xdpyinfo_ok || skip "display :$DISPLAY_NUM does not answer"
 }
 
+# start_window_manager: openbox on the display, which turns Alt+F4 into a close
+# request as a window's close box does; skips the test when it cannot start.
+start_window_manager() {
+    need_tools openbox
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    local wm_pid=$!
+    PIDS_TO_STOP+=("$wm_pid")
+    sleep 1
+    kill -0 "$wm_pid" 2>/dev/null || skip "openbox did not start: $(tail -n 3 "$WORK/openbox.log")"
+}
+
 # The program's environment: no desktop session to borrow dialogs or settings from,
 # a private home, the real X window system, fixed language.
 program_env() {

@@ -27,11 +27,7 @@ FAIL_SHOT="$PWD/e2e_closing-failure.png"
 start_display 1280x1024x24 96
 program_env
 
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-PIDS_TO_STOP+=("$!")
-wm_pid=$!
-sleep 1
-kill -0 "$wm_pid" 2>/dev/null || skip "openbox did not start: $(tail -n 3 "$WORK/openbox.log")"
+start_window_manager
 
 home="$WORK/home"
 vb="$WORK/vb"
