@@ -1,10 +1,12 @@
 #include "app/Main.h"
 
 #include "app/FirstStart.h"
-#include "app/Globals.h"
-#include "app/ProgramDir.h"
+#include "base/ProgramDir.h"
+#include "base/UiService.h"
 #include "browser/Browser.h"
 #include "database/CDatabase.h"
+#include "dialogs/CProgressDlg.h"
+#include "dialogs/QtUiService.h"
 #include "model/FileLookup.h"
 #include "translator/frmTranslator.h"
 
@@ -17,8 +19,6 @@ StartedApp::~StartedApp()
 {
     // Ending the program takes the other windows with it, asking nothing.
     delete translator.data();
-    if (db && gDatabase == db.get())
-        gDatabase = nullptr;
     db.reset();
     browser.reset();
 }
@@ -32,13 +32,18 @@ QString FindFileNoCase(const QString& folder, const QString& name)
 void StartedApp::OpenTranslator()
 {
     if (!translator) {
-        translator = new frmTranslator();
+        translator = new frmTranslator(db.get());
         translator->show();
         return;
     }
     translator->showNormal();
     translator->raise();
     translator->activateWindow();
+}
+
+std::unique_ptr<CDatabase> NewDatabase(IBrowserView* browser)
+{
+    return std::make_unique<CDatabase>(browser, &MakeProgressDlg, &ProgressDlgGuard());
 }
 
 std::unique_ptr<StartedApp> StartUp()
@@ -51,11 +56,9 @@ std::unique_ptr<StartedApp> StartUp(const QString& shippedDir)
     auto app = std::make_unique<StartedApp>();
     // Resolved before any dialog can change the current directory.
     ProgramDir();
-    gCRLF = QStringLiteral("\r\n");
-    app->db = std::make_unique<CDatabase>();
-    gDatabase = app->db.get();
+    app->db = NewDatabase();
     // The window is loaded before anything in it is used; it shows only at the end.
-    app->browser = std::make_unique<Browser>();
+    app->browser = std::make_unique<Browser>(*app->db);
     app->db->SetBrowser(app->browser.get());
     app->browser->OnOpenTranslator = [started = app.get()] { started->OpenTranslator(); };
 
@@ -81,6 +84,8 @@ std::unique_ptr<StartedApp> StartUp(const QString& shippedDir)
 int Main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    QtUiService boxes;
+    SetUi(&boxes);
     const std::unique_ptr<StartedApp> app = StartUp();
     app->browser->show();
     return application.exec();

@@ -6,10 +6,11 @@
 
 class Browser;
 class CDatabase;
+class IBrowserView;
 class frmTranslator;
 
 // The program's state after start-up: the main window (loaded, still hidden) and
-// the one database object it shows, which gDatabase points at.
+// the one database object it shows, which every window is handed when made.
 struct StartedApp
 {
     StartedApp();
@@ -31,6 +32,10 @@ struct StartedApp
 // The database file in `folder` whose name is `name` without regard to case; the
 // exact spelling wins. Empty when there is none.
 QString FindFileNoCase(const QString& folder, const QString& name);
+
+// The program's database object: its imports show the progress window, and it
+// starts no command while a long operation runs.
+std::unique_ptr<CDatabase> NewDatabase(IBrowserView* browser = nullptr);
 
 // Start-up without showing anything: the window loaded hidden, the database
 // opened (or a new one asked for), the first category selected. The result lives

@@ -1,7 +1,8 @@
 #include "bench/BenchSession.h"
 
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "bench/BenchHarness.h"
+#include "dialogs/CProgressDlg.h"
 #include "dialogs/DoEvents.h"
 
 #include <QDir>
@@ -36,18 +37,18 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 } // namespace
 
 BenchSession::BenchSession(const QString& folder, Home kind)
-    : app(ChildArgc(), ChildArgv()), home{MakeHome(folder, kind, mTemporary)}, db(&browser)
+    : app(ChildArgc(), ChildArgv())
+    , home{MakeHome(folder, kind, mTemporary)}
+    , db(nullptr, &MakeProgressDlg, &ProgressDlgGuard())
+    , browser(db)
 {
     qInstallMessageHandler(QuietHandler);
-    gDatabase = &db;
+    db.SetBrowser(&browser);
     browser.show();
     Settle();
 }
 
-BenchSession::~BenchSession()
-{
-    gDatabase = nullptr;
-}
+BenchSession::~BenchSession() = default;
 
 void BenchSession::Settle()
 {

@@ -44,8 +44,9 @@ public:
     QApplication app;
     Folder home;
     ScriptedUi ui;
-    Browser browser;
+    // As the program makes them: the database first, handed to the window.
     CDatabase db;
+    Browser browser;
 };
 
 // Removes the folder a database file lies in, with everything in it.

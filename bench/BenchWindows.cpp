@@ -1,6 +1,6 @@
 #include "bench/BenchWindows.h"
 
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "support/ReadIntoLists.h"
 #include "support/ScriptedUi.h"
 #include "bench/BenchFloors.h"

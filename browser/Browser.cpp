@@ -1,8 +1,8 @@
 #include "browser/Browser.h"
 
-#include "app/Globals.h"
-#include "app/Helpers.h"
-#include "app/UiService.h"
+#include "base/Globals.h"
+#include "dialogs/WindowHelpers.h"
+#include "base/UiService.h"
 #include "widgets/AddItem.h"
 #include "widgets/CSplit.h"
 #include "browser/NameListModel.h"
@@ -74,8 +74,9 @@ public:
 
 } // namespace
 
-Browser::Browser(QWidget* parent)
+Browser::Browser(CDatabase& database, QWidget* parent)
     : QMainWindow(parent)
+    , mDatabase(database)
 {
     setObjectName(QStringLiteral("Browser"));
     setWindowTitle(AppTitle());
@@ -311,8 +312,7 @@ void Browser::combo1_Click()
     mMovingNameList = true;
     mDBList1->selectionModel()->clear();
     mMovingNameList = false;
-    if (gDatabase)
-        gDatabase->OpenTable(ComboText());
+    mDatabase.OpenTable(ComboText());
     SetItemText(QString());
 }
 

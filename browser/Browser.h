@@ -8,6 +8,7 @@
 #include <memory>
 
 class AddItem;
+class CDatabase;
 class frmFind;
 class NameListModel;
 class QAction;
@@ -27,8 +28,11 @@ class Browser : public QMainWindow, public IBrowserView
     Q_OBJECT
 
 public:
-    explicit Browser(QWidget* parent = nullptr);
+    // Every command goes to `database`, which outlives the window.
+    explicit Browser(CDatabase& database, QWidget* parent = nullptr);
     ~Browser() override;
+
+    CDatabase& Database() const { return mDatabase; }
 
     // Opens the Import Declarations window; set by whoever owns that window.
     std::function<void()> OnOpenTranslator;
@@ -186,6 +190,7 @@ private:
     QAction* mActAddTypes = nullptr;
     QAction* mActPopAddTypes = nullptr;
 
+    CDatabase& mDatabase;
     std::unique_ptr<AddItem> mAddItem;
     frmFind* mFind = nullptr; // a child of the window
 

@@ -1,11 +1,11 @@
 // The Browser's commands, menu states, popups and keyboard routing.
 #include "browser/Browser.h"
 
-#include "app/Globals.h"
-#include "app/Helpers.h"
-#include "app/MousePointer.h"
-#include "app/ProgramDir.h"
-#include "app/UiService.h"
+#include "base/Globals.h"
+#include "dialogs/WindowHelpers.h"
+#include "base/MousePointer.h"
+#include "base/ProgramDir.h"
+#include "base/UiService.h"
 #include "browser/NameListModel.h"
 #include "database/CDatabase.h"
 #include "dialogs/CProgressDlg.h"
@@ -79,15 +79,9 @@ void Browser::ConnectControls()
                 command();
         });
     };
-    guarded(mActNew, [] {
-        if (gDatabase)
-            gDatabase->AddNewItem();
-    });
+    guarded(mActNew, [this] { mDatabase.AddNewItem(); });
     guarded(mActReplace, [this] { miReplace_Click(); });
-    guarded(mActDelete, [] {
-        if (gDatabase)
-            gDatabase->DeleteItem();
-    });
+    guarded(mActDelete, [this] { mDatabase.DeleteItem(); });
     guarded(mActAdd, [this] { AddToSelection(); });
     guarded(mActRemove, [this] { RemoveFromSelection(); });
     guarded(mActCopy, [this] { CopySelection(); });
@@ -123,8 +117,7 @@ void Browser::mfOpenDB_Click()
     if (chosen.isEmpty())
         return;
     mLastFile = chosen;
-    if (gDatabase)
-        gDatabase->OpenDB(chosen);
+    mDatabase.OpenDB(chosen);
     if (ComboCount() > 0) {
         SetComboIndex(0);
         combo1_Click();
@@ -149,8 +142,7 @@ void Browser::mfImport_Click()
     if (chosen.isEmpty())
         return;
     mLastFile = chosen;
-    if (gDatabase)
-        gDatabase->ImportTextToDB(chosen);
+    mDatabase.ImportTextToDB(chosen);
     if (ComboCount() > 0)
         SetComboIndex(0);
     combo1_Click();
@@ -176,8 +168,8 @@ void Browser::closeEvent(QCloseEvent* event)
 
 void Browser::miReplace_Click()
 {
-    if (mItemDirty && gDatabase)
-        gDatabase->SaveItem();
+    if (mItemDirty)
+        mDatabase.SaveItem();
 }
 
 void Browser::mi_Item_Open()
@@ -200,9 +192,7 @@ void Browser::me_Edit_Open()
 
 void Browser::Search()
 {
-    if (!gDatabase)
-        return;
-    gDatabase->MoveListTo(mSrch->currentText());
+    mDatabase.MoveListTo(mSrch->currentText());
     // With no name selected (an empty category, or no name after the text yet) a
     // lookup can only fail: an error box on every keystroke would stop the typing.
     if (NameListSelectedName().isEmpty()) {
@@ -216,8 +206,7 @@ void Browser::Search()
 void Browser::DisplaySelectedItem()
 {
     SetItemText(NameListSelectedName());
-    if (gDatabase)
-        gDatabase->DisplayItem();
+    mDatabase.DisplayItem();
     mItemDirty = false;
 }
 

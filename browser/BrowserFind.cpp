@@ -2,7 +2,7 @@
 // the status line's messages.
 #include "browser/Browser.h"
 
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "browser/frmFind.h"
 #include "database/CDatabase.h"
 #include "storage/Dao.h"
@@ -73,7 +73,7 @@ void Browser::ConnectFindMenus()
 void Browser::FindMenusOpen()
 {
     mActCopy64->setEnabled(mLstAdd->count() > 0);
-    mActFind->setEnabled(gDatabase && gDatabase->IsOpen());
+    mActFind->setEnabled(mDatabase.IsOpen());
     mActAddTypes->setEnabled(NameListCount() > 0);
 }
 
@@ -86,13 +86,13 @@ void Browser::meFind_Click()
 
 void Browser::ShowFoundItem(int category, const QString& name)
 {
-    if (!gDatabase || category < 0 || category >= ComboCount())
+    if (category < 0 || category >= ComboCount())
         return;
     if (ComboIndex() != category) {
         SetComboIndex(category);
         combo1_Click();
     }
-    if (gDatabase->MoveTo(name) == 0)
+    if (mDatabase.MoveTo(name) == 0)
         return;
     NameListSetText(name);
     DisplaySelectedItem();
@@ -101,7 +101,7 @@ void Browser::ShowFoundItem(int category, const QString& name)
 void Browser::AddWithTypes()
 {
     const QString text = ItemText();
-    DaoDatabase* db = gDatabase ? gDatabase->Database() : nullptr;
+    DaoDatabase* db = mDatabase.Database();
     if (db && !TrimSpaces(text).isEmpty()) {
         const auto lookup = [db](const QString& name) -> std::optional<StoredType> {
             const std::optional<StoredItem> item = FindStoredItem(*db, CatTypes, name);
@@ -130,13 +130,11 @@ void Browser::AddWithTypes()
 
 void Browser::mfCreateDB_Click()
 {
-    if (!gDatabase)
-        return;
-    const QString before = gDatabase->IsOpen() ? gDatabase->Database()->FilePath() : QString();
-    gDatabase->CreateDB();
+    const QString before = mDatabase.IsOpen() ? mDatabase.Database()->FilePath() : QString();
+    mDatabase.CreateDB();
     // Only a creation opens another file: a cancelled one keeps the file open
     // before, a failed one leaves none open.
-    if (gDatabase->IsOpen() && gDatabase->Database()->FilePath() != before)
+    if (mDatabase.IsOpen() && mDatabase.Database()->FilePath() != before)
         statusBar()->showMessage(QStringLiteral("Empty database: File > Import Text Declarations reads win32api.txt"),
                                  kStatusMs);
 }

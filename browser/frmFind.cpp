@@ -1,7 +1,7 @@
 #include "browser/frmFind.h"
 
-#include "app/Globals.h"
-#include "app/MousePointer.h"
+#include "base/Globals.h"
+#include "base/MousePointer.h"
 #include "browser/Browser.h"
 #include "browser/FindResultsModel.h"
 #include "database/CDatabase.h"
@@ -211,7 +211,7 @@ QRadioButton* frmFind::optMode(FindMode mode) const
 
 std::shared_ptr<const FindIndex> frmFind::CurrentIndex()
 {
-    DaoDatabase* db = gDatabase ? gDatabase->Database() : nullptr;
+    DaoDatabase* db = mBrowser->Database().Database();
     if (!db) {
         mIndex.reset();
         mIndexDb = nullptr;

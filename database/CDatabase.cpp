@@ -1,13 +1,12 @@
 #include "database/CDatabase.h"
 
-#include "app/Globals.h"
-#include "app/Helpers.h"
-#include "app/MousePointer.h"
-#include "app/ProgramDir.h"
-#include "app/UiService.h"
+#include "base/Globals.h"
+#include "base/Helpers.h"
+#include "base/MousePointer.h"
+#include "base/ProgramDir.h"
+#include "base/UiService.h"
 #include "database/IBrowserView.h"
 #include "database/TypedStatement.h"
-#include "dialogs/CProgressDlg.h"
 #include "model/Categories.h"
 #include "model/FileLookup.h"
 #include "model/TextRules.h"
@@ -46,9 +45,34 @@ bool EntryExistsIgnoringCase(const QString& dir, const QString& fileName)
     return !EntryNameNoCase(dir, fileName, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty();
 }
 
+// No long operation runs but the ones of this object, and the program never ends
+// under them.
+class NoOperations final : public IOperationGuard
+{
+public:
+    bool RefuseWhileOperationRuns() override { return false; }
+    bool EndRequested() const override { return false; }
+};
+
 } // namespace
 
-CDatabase::CDatabase(IBrowserView* browser) : mBrowser(browser) {}
+CDatabase::CDatabase(IBrowserView* browser, ProgressFactory progress, IOperationGuard* guard)
+    : mBrowser(browser)
+    , mProgress(std::move(progress))
+    , mGuard(guard)
+{
+    static NoOperations none;
+    if (!mGuard)
+        mGuard = &none;
+}
+
+std::unique_ptr<IProgress> CDatabase::NewProgress() const
+{
+    if (mProgress)
+        if (std::unique_ptr<IProgress> progress = mProgress())
+            return progress;
+    return std::make_unique<NoProgress>();
+}
 
 CDatabase::~CDatabase() = default;
 
@@ -80,7 +104,7 @@ void CDatabase::ReportChangedElsewhere(const QString& name)
 
 bool CDatabase::OpenDB(const QString& f)
 {
-    if (RefuseWhileOperationRuns())
+    if (mGuard->RefuseWhileOperationRuns())
         return false;
     SetMousePointer(MousePointer::Hourglass);
     CloseDB();
@@ -119,7 +143,7 @@ void CDatabase::CloseDB()
 
 void CDatabase::CreateDB()
 {
-    if (RefuseWhileOperationRuns())
+    if (mGuard->RefuseWhileOperationRuns())
         return;
     const QString dir = ProgramDir();
     QString answer;
@@ -278,7 +302,7 @@ CDatabase::StoreOutcome CDatabase::StoreNewItem(const QString& typed)
 
 void CDatabase::AddNewItem()
 {
-    if (RefuseWhileOperationRuns())
+    if (mGuard->RefuseWhileOperationRuns())
         return;
     if (!mBrowser)
         return;
@@ -321,7 +345,7 @@ void CDatabase::AddNewItem()
 
 void CDatabase::SaveItem()
 {
-    if (RefuseWhileOperationRuns())
+    if (mGuard->RefuseWhileOperationRuns())
         return;
     if (!mBrowser)
         return;
@@ -403,7 +427,7 @@ void CDatabase::SaveItem()
 
 void CDatabase::DeleteItem()
 {
-    if (RefuseWhileOperationRuns())
+    if (mGuard->RefuseWhileOperationRuns())
         return;
     if (!mBrowser || mBrowser->NameListCount() == 0)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Progress.h"
 #include "storage/Dao.h"
 
 #include <QString>
@@ -9,11 +10,14 @@ class IBrowserView;
 class ITranslatorView;
 
 // The program's one access path to the declaration database. Drives the main
-// window through IBrowserView.
+// window through IBrowserView; the imports show their progress through what
+// `progress` makes, and `guard` keeps a command from starting while a long
+// operation runs. Without them nothing is shown and nothing is refused.
 class CDatabase
 {
 public:
-    explicit CDatabase(IBrowserView* browser = nullptr);
+    explicit CDatabase(IBrowserView* browser = nullptr, ProgressFactory progress = {},
+                       IOperationGuard* guard = nullptr);
     ~CDatabase();
     CDatabase(const CDatabase&) = delete;
     CDatabase& operator=(const CDatabase&) = delete;
@@ -55,7 +59,11 @@ private:
     // After kErrRecordChanged: says so and reads the names of the category again.
     void ReportChangedElsewhere(const QString& name);
 
+    std::unique_ptr<IProgress> NewProgress() const;
+
     IBrowserView* mBrowser = nullptr;
+    ProgressFactory mProgress;
+    IOperationGuard* mGuard;
     DaoWorkspace mWorkspace;
     std::unique_ptr<DaoDatabase> mDatabase;
     std::unique_ptr<DaoRecordset> mRecordset;

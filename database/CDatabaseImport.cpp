@@ -1,32 +1,31 @@
 #include "database/CDatabase.h"
 
-#include "app/Helpers.h"
-#include "app/ProgramDir.h"
+#include "base/Helpers.h"
+#include "base/ProgramDir.h"
 #include "database/IBrowserView.h"
-#include "dialogs/CProgressDlg.h"
 #include "storage/TextImport.h"
 
 #include <QDir>
 
 void CDatabase::ImportTextToDB(const QString& f)
 {
-    if (RefuseWhileOperationRuns())
+    if (mGuard->RefuseWhileOperationRuns())
         return;
     if (mBrowser)
         mBrowser->SetBusy(true);
-    CProgressDlg progress;
-    progress.Start(QStringLiteral("Importing Declarations to database"));
-    progress.Text(f);
+    const std::unique_ptr<IProgress> progress = NewProgress();
+    progress->Start(QStringLiteral("Importing Declarations to database"));
+    progress->Text(f);
 
     ErrorInfo error;
     if (!mDatabase)
         error = NoDatabaseError();
     else
-        error = TextImport(*mDatabase, progress, QDir(ProgramDir()).filePath(QStringLiteral("import.log"))).Run(f);
+        error = TextImport(*mDatabase, *progress, QDir(ProgramDir()).filePath(QStringLiteral("import.log"))).Run(f);
     if (error)
         ShowError(QStringLiteral("Error reading file."), error);
 
-    progress.End();
+    progress->End();
     if (mBrowser)
         mBrowser->SetBusy(false);
 }

@@ -1,8 +1,7 @@
 #include "database/CDatabase.h"
 
-#include "app/Helpers.h"
+#include "base/Helpers.h"
 #include "model/ITranslatorView.h"
-#include "dialogs/CProgressDlg.h"
 #include "model/Categories.h"
 #include "model/TextRules.h"
 #include "storage/DaoBatch.h"
@@ -51,17 +50,17 @@ std::optional<std::pair<QString, QString>> RecordOf(const ITranslatorView& view,
 
 void CDatabase::ImportTranslationsToDB(ITranslatorView& translator)
 {
-    if (RefuseWhileOperationRuns())
+    if (mGuard->RefuseWhileOperationRuns())
         return;
     // The main window is disabled with every other one.
     translator.SetBusy(true);
-    CProgressDlg progress;
-    progress.Start(QStringLiteral("Importing Declarations to Database"));
+    const std::unique_ptr<IProgress> progress = NewProgress();
+    progress->Start(QStringLiteral("Importing Declarations to Database"));
 
     // Only the program's end stops the import; what was stored stays stored.
     bool goOn = true;
     // A box shown between two tables lets events run too.
-    for (int c = CatConstants; c <= CatSubs && goOn && !EndRequested(); ++c) {
+    for (int c = CatConstants; c <= CatSubs && goOn && !mGuard->EndRequested(); ++c) {
         const QString table = TableName(c);
         ErrorInfo error;
         DaoAppendSet set;
@@ -72,7 +71,7 @@ void CDatabase::ImportTranslationsToDB(ITranslatorView& translator)
             error = set.Open(*mDatabase, table);
 
         if (!error) {
-            progress.Text(table);
+            progress->Text(table);
             DaoBatch batch(*mDatabase);
             const int last = translator.ListCount(c) - 1;
             for (int j = 0; j <= last && goOn; ++j) {
@@ -90,7 +89,7 @@ void CDatabase::ImportTranslationsToDB(ITranslatorView& translator)
                     }
                 }
                 if (j % kProgressStep == 0)
-                    goOn = progress.Update(j, last);
+                    goOn = progress->Update(j, last);
             }
             set.Close();
             // What was stored before a failure stays stored.
@@ -103,6 +102,6 @@ void CDatabase::ImportTranslationsToDB(ITranslatorView& translator)
             ShowError(QStringLiteral("Unable to complete operation."), error);
     }
 
-    progress.End();
+    progress->End();
     translator.SetBusy(false);
 }

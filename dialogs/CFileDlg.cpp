@@ -1,8 +1,8 @@
 #include "dialogs/CFileDlg.h"
 
-#include "app/Globals.h"
-#include "app/Helpers.h"
-#include "app/UiService.h"
+#include "base/Globals.h"
+#include "dialogs/WindowHelpers.h"
+#include "base/UiService.h"
 #include "dialogs/IniReader.h"
 #include "dialogs/frmSelectFile.h"
 #include "model/FileLookup.h"

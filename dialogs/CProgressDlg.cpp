@@ -1,8 +1,8 @@
 #include "dialogs/CProgressDlg.h"
 
-#include "app/Globals.h"
-#include "app/MousePointer.h"
-#include "app/UiService.h"
+#include "base/Globals.h"
+#include "base/MousePointer.h"
+#include "base/UiService.h"
 #include "dialogs/DoEvents.h"
 #include "dialogs/PercentPicture.h"
 #include "dialogs/frmProgressDlg.h"
@@ -132,6 +132,23 @@ void RequestEnd()
 bool EndRequested()
 {
     return Running().endRequested;
+}
+
+std::unique_ptr<IProgress> MakeProgressDlg()
+{
+    return std::make_unique<CProgressDlg>(CProgressDlg::Cancel::Ignored);
+}
+
+IOperationGuard& ProgressDlgGuard()
+{
+    class Guard final : public IOperationGuard
+    {
+    public:
+        bool RefuseWhileOperationRuns() override { return ::RefuseWhileOperationRuns(); }
+        bool EndRequested() const override { return ::EndRequested(); }
+    };
+    static Guard guard;
+    return guard;
 }
 
 qint64 ProgressPercent(qint64 pos, qint64 total)

@@ -3,6 +3,7 @@
 #include "model/Progress.h"
 
 #include <QString>
+#include <memory>
 
 class QWidget;
 
@@ -62,6 +63,12 @@ bool RefuseWhileOperationRuns();
 // what it has stored. Cleared when the operation ends.
 void RequestEnd();
 bool EndRequested();
+
+// The progress window for the layers that know no window: a controller whose
+// Cancel is ignored (only the program's end stops the operation), and the
+// guard that answers with the two checks above.
+std::unique_ptr<IProgress> MakeProgressDlg();
+IOperationGuard& ProgressDlgGuard();
 
 // The whole-number percentage Update shows: pos/total*100 rounded half to even; 0 when total is 0.
 qint64 ProgressPercent(qint64 pos, qint64 total);

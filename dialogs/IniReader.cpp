@@ -1,6 +1,6 @@
 #include "dialogs/IniReader.h"
 
-#include "app/ProgramDir.h"
+#include "base/ProgramDir.h"
 #include "model/CodePage.h"
 #include "model/FileLookup.h"
 

@@ -1,8 +1,8 @@
 #include "dialogs/frmProgressDlg.h"
 
-#include "app/Globals.h"
-#include "app/Helpers.h"
-#include "app/MousePointer.h"
+#include "base/Globals.h"
+#include "dialogs/WindowHelpers.h"
+#include "base/MousePointer.h"
 #include "dialogs/PercentPicture.h"
 
 #include <QCloseEvent>

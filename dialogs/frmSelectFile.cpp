@@ -1,7 +1,7 @@
 #include "dialogs/frmSelectFile.h"
 
-#include "app/Helpers.h"
-#include "app/UiService.h"
+#include "dialogs/WindowHelpers.h"
+#include "base/UiService.h"
 #include "dialogs/DirList.h"
 #include "model/FileLookup.h"
 #include "model/TextRules.h"

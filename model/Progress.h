@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
+#include <memory>
 
 // What a long operation tells whoever shows its progress, and learns back
 // whether to go on. The operation owns its controller: a local that lives
@@ -20,6 +22,23 @@ public:
     // program is ending.
     virtual bool Update(qint64 pos, qint64 total) = 0;
     virtual void End() = 0;
+};
+
+// Makes the controller of one long operation's progress.
+using ProgressFactory = std::function<std::unique_ptr<IProgress>()>;
+
+// What a layer that knows no window asks of the program about long operations.
+class IOperationGuard
+{
+public:
+    virtual ~IOperationGuard() = default;
+
+    // For a command that must not start while a long operation runs: when one
+    // runs, says so and returns true.
+    virtual bool RefuseWhileOperationRuns() = 0;
+    // The program is ending: the running operation stops at its next step,
+    // keeping what it has stored.
+    virtual bool EndRequested() const = 0;
 };
 
 // Progress nobody watches: the operation always goes on.

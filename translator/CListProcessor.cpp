@@ -1,6 +1,6 @@
 #include "translator/CListProcessor.h"
 
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "dialogs/CProgressDlg.h"
 #include "model/Categories.h"
 #include "translator/ListTransforms.h"
@@ -127,7 +127,7 @@ void CListProcessor::StripTypeComments()
     const int count = mTranslator.ListCount(CatTypes);
     for (int j = 0; j < count; ++j) {
         // An item pointing past the table has no record to tidy.
-        if (TypeRecord* record = TypeRecordAt(mTranslator.ListItemTag(CatTypes, j)))
+        if (TypeRecord* record = mTranslator.Types().At(mTranslator.ListItemTag(CatTypes, j)))
             record->Text = ::StripTypeComments(record->Text);
     }
 }

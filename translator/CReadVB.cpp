@@ -1,7 +1,7 @@
 #include "translator/CReadVB.h"
 
-#include "app/Globals.h"
-#include "app/Helpers.h"
+#include "base/Globals.h"
+#include "base/Helpers.h"
 #include "dialogs/CProgressDlg.h"
 #include "dialogs/DoEvents.h"
 #include "model/Categories.h"
@@ -27,8 +27,6 @@ constexpr qint64 kMostRoom = 1 << 20;
 // Each list's texts get room for the whole file up to this size; past it they
 // grow as they fill, so a huge file does not ask for three times its size at once.
 constexpr qint64 kMostTextRoom = qint64(64) << 20;
-constexpr qint32 kFirstTypeTableSize = 50;
-constexpr qint32 kTypeTableGrowth = 30;
 } // namespace
 
 CReadVB::CReadVB(frmTranslator& translator)
@@ -63,14 +61,12 @@ void CReadVB::PrepareLists()
 {
     for (int i = 0; i < kCategoryCount; ++i)
         mTranslator.lst(i)->setVisible(false);
-    ClearTypeTable();
+    mTranslator.Types().Clear();
 }
 
 void CReadVB::ReadDeclarations(const QString& path)
 {
-    gTypeCount = 0;
-    ClearTypeTable();
-    ResizeTypeTable(kFirstTypeTableSize);
+    mTranslator.Types().Clear();
 
     LineReader file;
     ErrorInfo error;
@@ -138,19 +134,17 @@ void CReadVB::ReadDeclarations(const QString& path)
 
 void CReadVB::AddType(const DeclarationReader& declarations)
 {
-    ++gTypeCount;
-    const qint32 n = gTypeCount;
-    if (n > TypeTableSize())
-        ResizeTypeTable(gTypeCount + kTypeTableGrowth);
-    gTypes[std::size_t(n)].Name = declarations.TypeName().toString();
+    TypeTable& types = mTranslator.Types();
+    const qint32 n = types.Add({declarations.TypeName().toString(), {}, 0});
     if (declarations.TypeCutShort()) {
         // The block never ended. Its type is dropped, but the line that showed
         // it is read next as a declaration of its own.
         ShowError(QStringLiteral("ReadType"));
         return;
     }
-    gTypes[std::size_t(n)].Text = declarations.TypeText().toString();
-    AddItem(CatTypes, gTypes[std::size_t(n)].Name, n);
+    TypeRecord* record = types.At(n);
+    record->Text = declarations.TypeText().toString();
+    AddItem(CatTypes, record->Name, n);
 }
 
 void CReadVB::AddItem(int list, QStringView text, qint32 tag)

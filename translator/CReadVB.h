@@ -14,7 +14,7 @@ class DeclarationReader;
 class IProgress;
 
 // Reads a declaration text file into the translator's Constants, Types,
-// Functions and Subs lists and the type table gTypes. Lives for one read.
+// Functions and Subs lists and the window's type table. Lives for one read.
 class CReadVB
 {
 public:
@@ -33,7 +33,7 @@ public:
 private:
     void PrepareLists();
     void ReadDeclarations(const QString& path);
-    // Enters the Type block just read into gTypes and the Types list.
+    // Enters the Type block just read into the window's type table and the Types list.
     void AddType(const DeclarationReader& declarations);
     void ShowLists();
     // Closes the progress window, if shown, and gives the windows back.

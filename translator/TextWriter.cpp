@@ -1,6 +1,6 @@
 #include "translator/TextWriter.h"
 
-#include "app/Helpers.h"
+#include "base/Helpers.h"
 #include "dialogs/DoEvents.h"
 #include "model/CodePage.h"
 #include "model/FileError.h"

@@ -1,9 +1,9 @@
 #include "translator/TranslatorCommands.h"
 
-#include "app/Globals.h"
-#include "app/Helpers.h"
-#include "app/ProgramDir.h"
-#include "app/UiService.h"
+#include "base/Globals.h"
+#include "base/Helpers.h"
+#include "base/ProgramDir.h"
+#include "base/UiService.h"
 #include "database/CDatabase.h"
 #include "dialogs/CFileDlg.h"
 #include "dialogs/CProgressDlg.h"
@@ -51,8 +51,8 @@ void ImportListsToDatabase(frmTranslator& translator)
 {
     if (RefuseWhileOperationRuns())
         return;
-    if (gDatabase)
-        gDatabase->ImportTranslationsToDB(translator);
+    if (CDatabase* database = translator.Database())
+        database->ImportTranslationsToDB(translator);
 }
 
 void SaveFile(frmTranslator& translator)
@@ -144,6 +144,6 @@ void ClearLists(frmTranslator& translator)
     for (int i = 0; i < kCategoryCount; ++i)
         translator.ClearList(i);
     translator.SetEditorText(QString());
-    ClearTypeTable();
+    translator.Types().Clear();
     translator.SetListsDirty(0);
 }

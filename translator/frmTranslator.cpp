@@ -1,7 +1,7 @@
 #include "translator/frmTranslator.h"
 
-#include "app/Globals.h"
-#include "app/Helpers.h"
+#include "base/Globals.h"
+#include "dialogs/WindowHelpers.h"
 #include "widgets/AddItem.h"
 #include "widgets/CSplit.h"
 #include "widgets/WindowKeys.h"
@@ -60,8 +60,9 @@ int BoxWidthForDigits(const QLineEdit& box, int digits)
 
 } // namespace
 
-frmTranslator::frmTranslator(QWidget* parent)
+frmTranslator::frmTranslator(CDatabase* database, QWidget* parent)
     : QMainWindow(parent)
+    , mDatabase(database)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Import Declarations"));
@@ -390,7 +391,7 @@ qint32 frmTranslator::ListItemTag(int list, int index) const
 
 std::optional<QString> frmTranslator::TypeText(qint32 tag) const
 {
-    if (const TypeRecord* record = TypeRecordAt(tag))
+    if (const TypeRecord* record = gTypes.At(tag))
         return record->Text;
     return std::nullopt;
 }
@@ -429,7 +430,7 @@ void frmTranslator::lst_Click(int i)
     const int index = SelectedIndex(i);
     if (index >= 0) {
         if (i == CatTypes) {
-            if (const TypeRecord* record = TypeRecordAt(ListItemTag(i, index))) {
+            if (const TypeRecord* record = gTypes.At(ListItemTag(i, index))) {
                 SetEditorText(record->Text);
                 mLnum->setText(QString::number(record->LineNumber));
             }

@@ -4,6 +4,7 @@
 #include "translator/ListSort.h"
 #include "translator/TranslatorList.h"
 #include "translator/TranslatorListModel.h"
+#include "translator/TypeTable.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -19,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class CDatabase;
 class CListProcessor;
 
 // The "Import Declarations" window: seven sorted lists, an editor, and the
@@ -28,7 +30,9 @@ class frmTranslator : public QMainWindow, public ITranslatorView
     Q_OBJECT
 
 public:
-    explicit frmTranslator(QWidget* parent = nullptr);
+    // "&Import to Database..." stores the lists in `database`; without one it
+    // does nothing.
+    explicit frmTranslator(CDatabase* database = nullptr, QWidget* parent = nullptr);
     ~frmTranslator() override;
 
     // Lists. Every list is sorted with CompareNoCase; an item's tag is its Qt::UserRole.
@@ -61,6 +65,10 @@ public:
     qint32 ListsDirty() const { return mListsDirty; }
     void SetListsDirty(qint32 dirty) { mListsDirty = dirty; }
     qint32 ItemDirty() const { return mItemDirty; }
+    CDatabase* Database() const { return mDatabase; }
+    // The Type blocks behind the Types list, read and edited with the lists.
+    TypeTable& Types() { return gTypes; }
+    const TypeTable& Types() const { return gTypes; }
 
     // Controls other parts drive.
     QComboBox* cmb() const;
@@ -126,6 +134,8 @@ private:
     // The enabled Edit command a key runs, or null.
     QAction* EditActionFor(const QKeyEvent& key) const;
 
+    CDatabase* mDatabase = nullptr;
+    TypeTable gTypes;
     qint32 mItemDirty = 0;
     qint32 mListsDirty = 0;
     static QString mSelectedFont;

@@ -2,9 +2,9 @@
 
 #include "translator/frmTranslator.h"
 
-#include "app/Globals.h"
-#include "app/Helpers.h"
-#include "app/UiService.h"
+#include "base/Globals.h"
+#include "dialogs/WindowHelpers.h"
+#include "base/UiService.h"
 #include "widgets/AddItem.h"
 #include "model/Categories.h"
 #include "model/TextRules.h"
@@ -70,7 +70,7 @@ void frmTranslator::meSave_Click()
             return;
         const QString name = first.mid(blank + 1);
         if (a >= 0) {
-            TypeRecord* record = TypeRecordAt(ListItemTag(L, a));
+            TypeRecord* record = gTypes.At(ListItemTag(L, a));
             SetListItemText(L, a, name);
             if (record) {
                 record->Name = name;
@@ -105,15 +105,8 @@ void frmTranslator::miNew_Click()
             Ui().messageBox(QStringLiteral("Bad type"), MsgButtons::Ok, MsgIcon::None);
             return;
         }
-        ++gTypeCount;
-        const qint32 n = gTypeCount;
-        if (n > TypeTableSize())
-            ResizeTypeTable(gTypeCount + 50);
-        TypeRecord& record = gTypes[std::size_t(n)];
-        record.Name = first.mid(5);
-        record.Text = text;
-        record.LineNumber = 0;
-        position = AddListItem(CatTypes, record.Name, n);
+        const QString name = first.mid(5);
+        position = AddListItem(CatTypes, name, gTypes.Add({name, text, 0}));
     } else {
         position = AddListItem(L, text, 0);
     }

@@ -1,6 +1,6 @@
 #include "widgets/AddItem.h"
 
-#include "app/Helpers.h"
+#include "dialogs/WindowHelpers.h"
 #include "model/TextRules.h"
 
 #include <QClipboard>

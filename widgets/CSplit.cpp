@@ -1,6 +1,6 @@
 #include "widgets/CSplit.h"
 
-#include "app/UiService.h"
+#include "base/UiService.h"
 #include "model/ErrorInfo.h"
 
 #include <QCursor>

@@ -1,9 +1,9 @@
 #include "support/EnvGuard.h"
 #include "support/TestMain.h"
 
-#include "app/Helpers.h"
-#include "app/MousePointer.h"
-#include "app/ProgramDir.h"
+#include "dialogs/WindowHelpers.h"
+#include "base/MousePointer.h"
+#include "base/ProgramDir.h"
 #include "support/ScriptedUi.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "support/TestMain.h"
 
 #include "app/Main.h"
-#include "app/ProgramDir.h"
+#include "base/ProgramDir.h"
 #include "browser/Browser.h"
 #include "browser/NameListModel.h"
 #include "model/Categories.h"

@@ -1,8 +1,8 @@
 #include "support/BrowserSession.h"
 #include "support/TestMain.h"
 
-#include "app/Helpers.h"
-#include "app/MousePointer.h"
+#include "dialogs/WindowHelpers.h"
+#include "base/MousePointer.h"
 #include "widgets/AddItem.h"
 #include "browser/Browser.h"
 #include "browser/NameListModel.h"

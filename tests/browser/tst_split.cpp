@@ -1,6 +1,6 @@
 #include "support/TestMain.h"
 
-#include "app/Helpers.h"
+#include "dialogs/WindowHelpers.h"
 #include "support/ScriptedUi.h"
 #include "browser/Browser.h"
 #include "support/BrowserSession.h"

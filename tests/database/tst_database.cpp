@@ -2,9 +2,9 @@
 #include "support/TestMain.h"
 #include "support/RecordingView.h"
 
-#include "app/Helpers.h"
-#include "app/ProgramDir.h"
-#include "support/ScriptedUi.h"
+#include "base/Helpers.h"
+#include "base/ProgramDir.h"
+#include "support/ScriptedBoxes.h"
 #include "database/CDatabase.h"
 #include "storage/Dao.h"
 #include "model/Categories.h"
@@ -24,7 +24,7 @@ namespace {
 // program wires them.
 struct Session
 {
-    ScriptedUi ui;
+    ScriptedBoxes ui;
     RecordingView view;
     CDatabase db{&view};
 
@@ -350,7 +350,7 @@ void Tst_database::openDB()
         QCOMPARE(s.view.comboIndex, 2);
         QVERIFY(!s.db.IsOpen());
         QCOMPARE(s.ui.shown.size(), 1);
-        const ScriptedUi::Shown box = s.ui.shown.first();
+        const ScriptedBoxes::Shown box = s.ui.shown.first();
         QCOMPARE(box.icon, MsgIcon::Exclamation);
         QCOMPARE(box.title, QStringLiteral("Zuveru"));
         QVERIFY2(box.text.startsWith(QStringLiteral("Error#: ")) && !box.text.startsWith(QStringLiteral("Error#: 0")),
@@ -420,7 +420,7 @@ void Tst_database::createDB()
 
     // Every prompt is the same, offering WIN32API.
     int prompts = 0;
-    for (const ScriptedUi::Shown& box : s.ui.shown) {
+    for (const ScriptedBoxes::Shown& box : s.ui.shown) {
         if (box.kind != QLatin1String("input"))
             continue;
         ++prompts;
@@ -431,7 +431,7 @@ void Tst_database::createDB()
     QCOMPARE(prompts, answers.size());
     QCOMPARE(s.ui.messages(), messages);
     QStringList shownTitles;
-    for (const ScriptedUi::Shown& box : s.ui.shown)
+    for (const ScriptedBoxes::Shown& box : s.ui.shown)
         if (box.kind == QLatin1String("message"))
             shownTitles << box.title;
     QCOMPARE(shownTitles, titles);
@@ -1007,7 +1007,7 @@ void Tst_database::deleteItem()
     QCOMPARE(s.view.itemText, text);
     if (asked) {
         QCOMPARE(s.ui.shown.size(), 1);
-        const ScriptedUi::Shown box = s.ui.shown.first();
+        const ScriptedBoxes::Shown box = s.ui.shown.first();
         QCOMPARE(box.text, QStringLiteral("Delete the following item from the database?\r\n\r\n") + clicked);
         QCOMPARE(box.title, QStringLiteral("Confirm Delete"));
         QCOMPARE(box.buttons, MsgButtons::YesNo);

@@ -1,70 +1,22 @@
 #include "support/TestHome.h"
 #include "support/TestMain.h"
+#include "support/Files.h"
 #include "support/RecordingView.h"
 
-#include "app/Globals.h"
-#include "app/MousePointer.h"
-#include "app/ProgramDir.h"
-#include "support/ScriptedUi.h"
+#include "support/RecordingProgress.h"
+#include "base/MousePointer.h"
+#include "base/ProgramDir.h"
+#include "support/ScriptedBoxes.h"
 #include "database/CDatabase.h"
-#include "database/IBrowserView.h"
-#include "dialogs/CProgressDlg.h"
-#include "dialogs/frmProgressDlg.h"
 #include "model/Categories.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QWidget>
 #include <QtTest>
 #include <SQLiteCpp/SQLiteCpp.h>
 
 namespace {
-
-// The recording main window, with a real widget as its window that records
-// being disabled and enabled again.
-class ImportView : public RecordingView, public QObject
-{
-public:
-    ImportView() { mWindow.installEventFilter(this); }
-
-    void SetBusy(bool busy) override { busy ? BeginBusy(&mWindow) : EndBusy(); }
-    QWidget* Window() { return &mWindow; }
-
-    QList<bool> enabledStates; // the window's state after each change
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == &mWindow && event->type() == QEvent::EnabledChange)
-            enabledStates << mWindow.isEnabled();
-        return false;
-    }
-
-private:
-    QWidget mWindow;
-};
-
-// Clicks the progress window's Cancel button the first time the import lets
-// events through.
-class CancelClicker : public QObject
-{
-public:
-    bool clicked = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent*) override
-    {
-        if (!clicked) {
-            if (frmProgressDlg* form = frmProgressDlg::Loaded(); form && form->isVisible()) {
-                clicked = true;
-                form->btnCancel->click();
-            }
-        }
-        return false;
-    }
-};
 
 QString LogPath()
 {
@@ -89,8 +41,10 @@ class Tst_import : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScriptedUi> mUi;
-    std::unique_ptr<ImportView> mView;
+    std::unique_ptr<ScriptedBoxes> mUi;
+    RecordingProgress mProgress;
+    RecordingGuard mGuard;
+    std::unique_ptr<RecordingView> mView;
     std::unique_ptr<CDatabase> mDb;
     QString mFile;
     int mCount = 0;
@@ -118,9 +72,11 @@ private:
 private slots:
     void init()
     {
-        mUi = std::make_unique<ScriptedUi>();
-        mView = std::make_unique<ImportView>();
-        mDb = std::make_unique<CDatabase>(mView.get());
+        mUi = std::make_unique<ScriptedBoxes>();
+        mProgress = {};
+        mGuard = {};
+        mView = std::make_unique<RecordingView>();
+        mDb = std::make_unique<CDatabase>(mView.get(), mProgress.Factory(), &mGuard);
         const QString name = QStringLiteral("import%1").arg(++mCount);
         mUi->inputAnswers << name;
         mDb->CreateDB();
@@ -136,7 +92,6 @@ private slots:
         mDb.reset();
         mView.reset();
         mUi.reset();
-        gCancel = false;
     }
 
     void records_data()
@@ -239,8 +194,8 @@ private slots:
         const QStringList stored = Records();
         QVERIFY(stored.contains(QStringLiteral("Constants|A|A = 1")));
         QVERIFY(!stored.contains(QStringLiteral("Constants|B|B = 3")));
-        QVERIFY(!frmProgressDlg::Loaded());
-        QVERIFY(mView->Window()->isEnabled());
+        QCOMPARE(mProgress.calls.last(), QStringLiteral("End"));
+        QCOMPARE(mView->busyStates, (QList<bool>{true, false}));
         QCOMPARE(CurrentMousePointer(), MousePointer::Default);
     }
 
@@ -251,45 +206,67 @@ private slots:
         QCOMPARE(mUi->messages().size(), 1);
         QVERIFY(mUi->messages().first().endsWith(QStringLiteral("Error reading file.")));
         QCOMPARE(Records(), QStringList());
-        QVERIFY(mView->Window()->isEnabled());
-        QVERIFY(!frmProgressDlg::Loaded());
+        QCOMPARE(mView->busyStates, (QList<bool>{true, false}));
+        QCOMPARE(mProgress.calls.last(), QStringLiteral("End"));
     }
 
     void noDatabaseOpen()
     {
-        ImportView view;
-        CDatabase closed(&view);
-        closed.ImportTextToDB(testData(QStringLiteral("import-lineends/crlf.txt")));
+        RecordingView view;
+        RecordingProgress progress;
+        CDatabase closed(&view, progress.Factory());
+        const QString file = testData(QStringLiteral("import-lineends/crlf.txt"));
+        closed.ImportTextToDB(file);
         QCOMPARE(mUi->messages().size(), 1);
         QVERIFY(mUi->messages().first().endsWith(QStringLiteral("Error reading file.")));
-        QVERIFY(view.Window()->isEnabled());
-        QCOMPARE(view.enabledStates, (QList<bool>{false, true}));
-        QVERIFY(!frmProgressDlg::Loaded());
+        QCOMPARE(view.busyStates, (QList<bool>{true, false}));
+        QCOMPARE(progress.calls, (QStringList{QStringLiteral("Start: Importing Declarations to database"),
+                                              QStringLiteral("Text: ") + file, QStringLiteral("End")}));
     }
 
-    void mainWindowDisabledWhileCancelDoesNothing()
+    // The main window is busy for the whole import, which reports every 20
+    // declarations and goes on as long as its progress says so.
+    void mainWindowBusyWhileImporting_data()
     {
-        // Enough lines for the import to let events through several times.
+        QTest::addColumn<bool>("ending");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("runs to the end") << false << 200;
+        QTest::newRow("the program ends at the first report") << true << 20;
+    }
+
+    void mainWindowBusyWhileImporting()
+    {
+        QFETCH(bool, ending);
+        QFETCH(int, stored);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("many.txt"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        for (int i = 0; i < 200; ++i)
-            file.write(QStringLiteral("Public Const C%1 = %1\r\n").arg(i).toLatin1());
-        file.close();
+        QVERIFY(WriteBytes(path, NumberedConstants(200)));
 
-        CancelClicker clicker;
-        qApp->installEventFilter(&clicker);
+        QList<bool> busyAtReports;
+        mProgress.goOn = !ending;
+        mProgress.onUpdate = [&] { busyAtReports << mView->Busy(); };
         Import(path);
-        qApp->removeEventFilter(&clicker);
 
-        QVERIFY(clicker.clicked);
-        QCOMPARE(Records().size(), 200);
-        QVERIFY(!gCancel);
-        QCOMPARE(mView->enabledStates, (QList<bool>{false, true}));
+        QCOMPARE(Records().size(), stored);
+        QCOMPARE(mProgress.calls.first(), QStringLiteral("Start: Importing Declarations to database"));
+        QCOMPARE(mProgress.calls.at(1), QStringLiteral("Text: ") + path);
+        QCOMPARE(mProgress.calls.last(), QStringLiteral("End"));
+        QCOMPARE(mProgress.Updates(), stored / 20);
+        QCOMPARE(busyAtReports, QList<bool>(stored / 20, true));
+        QCOMPARE(mView->busyStates, (QList<bool>{true, false}));
         QCOMPARE(CurrentMousePointer(), MousePointer::Default);
-        QVERIFY(!frmProgressDlg::Loaded());
         QCOMPARE(mUi->messages(), QStringList());
+    }
+
+    // While another long operation runs the import does not start.
+    void refusedWhileAnOperationRuns()
+    {
+        mGuard.running = true;
+        Import(testData(QStringLiteral("import-lineends/crlf.txt")));
+        QCOMPARE(mGuard.refusals, 1);
+        QCOMPARE(Records(), QStringList());
+        QCOMPARE(mProgress.calls, QStringList());
+        QCOMPARE(mView->busyStates, QList<bool>());
     }
 };
 

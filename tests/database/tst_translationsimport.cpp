@@ -2,19 +2,15 @@
 #include "support/TestMain.h"
 #include "support/RecordingView.h"
 
-#include "app/Globals.h"
-#include "app/ProgramDir.h"
-#include "support/ScriptedUi.h"
+#include "support/RecordingProgress.h"
+#include "base/ProgramDir.h"
+#include "support/ScriptedBoxes.h"
 #include "database/CDatabase.h"
 #include "model/ITranslatorView.h"
-#include "dialogs/CProgressDlg.h"
-#include "dialogs/frmProgressDlg.h"
 #include "model/Categories.h"
 
 #include <QDir>
-#include <QLabel>
-#include <QTimer>
-#include <QWidget>
+#include <QMap>
 #include <QtTest>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <array>
@@ -33,28 +29,24 @@ public:
         qint32 tag = 0;
     };
     std::array<QList<Item>, kCategoryCount> lists;
-    QWidget window;
+    // The Type records by tag.
+    QMap<qint32, QString> types;
+    // Every SetBusy, in order.
+    QList<bool> busyStates;
 
     void Add(int list, const QString& text, qint32 tag = 0) { lists[std::size_t(list)].append({text, tag}); }
+    bool Busy() const { return !busyStates.isEmpty() && busyStates.last(); }
 
-    void SetBusy(bool busy) override { busy ? BeginBusy(&window) : EndBusy(); }
+    void SetBusy(bool busy) override { busyStates << busy; }
     int ListCount(int list) const override { return int(lists[std::size_t(list)].size()); }
     QString ListItemText(int list, int index) const override { return lists[std::size_t(list)].at(index).text; }
     qint32 ListItemTag(int list, int index) const override { return lists[std::size_t(list)].at(index).tag; }
     std::optional<QString> TypeText(qint32 tag) const override
     {
-        if (const TypeRecord* record = TypeRecordAt(tag))
-            return record->Text;
+        if (types.contains(tag))
+            return types.value(tag);
         return std::nullopt;
     }
-};
-
-// The recording main window with a real widget as its window.
-class BrowserView : public RecordingView
-{
-public:
-    QWidget window;
-    void SetBusy(bool busy) override { busy ? BeginBusy(&window) : EndBusy(); }
 };
 
 using Rows = QList<QPair<QString, QString>>;
@@ -79,13 +71,17 @@ private slots:
     void failureSkipsRestOfList_data();
     void failureSkipsRestOfList();
     void progressWhileImporting();
+    void endOfProgramStops();
+    void refusedWhileAnOperationRuns();
     void noDatabaseOpen();
 
 private:
     Rows Table(int c) const;
 
-    std::unique_ptr<ScriptedUi> mUi;
-    std::unique_ptr<BrowserView> mBrowser;
+    std::unique_ptr<ScriptedBoxes> mUi;
+    RecordingProgress mProgress;
+    RecordingGuard mGuard;
+    std::unique_ptr<RecordingView> mBrowser;
     std::unique_ptr<CDatabase> mDb;
     std::unique_ptr<ListsView> mLists;
     QString mFile;
@@ -94,10 +90,11 @@ private:
 
 void Tst_TranslationsImport::init()
 {
-    ClearTypeTable();
-    mUi = std::make_unique<ScriptedUi>();
-    mBrowser = std::make_unique<BrowserView>();
-    mDb = std::make_unique<CDatabase>(mBrowser.get());
+    mUi = std::make_unique<ScriptedBoxes>();
+    mProgress = {};
+    mGuard = {};
+    mBrowser = std::make_unique<RecordingView>();
+    mDb = std::make_unique<CDatabase>(mBrowser.get(), mProgress.Factory(), &mGuard);
     mBrowser->database = mDb.get();
     mLists = std::make_unique<ListsView>();
 
@@ -116,7 +113,6 @@ void Tst_TranslationsImport::cleanup()
     mBrowser.reset();
     mLists.reset();
     mUi.reset();
-    ClearTypeTable();
 }
 
 Rows Tst_TranslationsImport::Table(int c) const
@@ -132,9 +128,7 @@ Rows Tst_TranslationsImport::Table(int c) const
 
 void Tst_TranslationsImport::storesTheFourLists()
 {
-    ResizeTypeTable(50);
-    gTypes[1] = {QStringLiteral("RECT"), kRectBlock, 0};
-    gTypeCount = 1;
+    mLists->types[1] = kRectBlock;
     mLists->Add(CatConstants, QStringLiteral("WM_USER = &H400"));
     mLists->Add(CatTypes, QStringLiteral("RECT"), 1);
     mLists->Add(CatFunctions, QStringLiteral("GetTickCount Lib \"kernel32\" () As Long"));
@@ -159,9 +153,10 @@ void Tst_TranslationsImport::storesTheFourLists()
 
     // The main window shows the new records only once a category is opened again.
     QCOMPARE(mBrowser->rowRereads, rereads);
-    QVERIFY(mLists->window.isEnabled());
-    QVERIFY(mBrowser->window.isEnabled());
-    QCOMPARE(frmProgressDlg::Loaded(), nullptr);
+    // The translator window is busy meanwhile; it disables every window itself.
+    QCOMPARE(mLists->busyStates, (QList<bool>{true, false}));
+    QCOMPARE(mBrowser->busyStates, QList<bool>());
+    QCOMPARE(mProgress.calls.last(), QStringLiteral("End"));
 }
 
 void Tst_TranslationsImport::secondImportAddsNothing()
@@ -195,9 +190,7 @@ void Tst_TranslationsImport::typeNames()
 {
     QFETCH(QString, item);
     QFETCH(QString, name);
-    ResizeTypeTable(50);
-    gTypes[1] = {item, kRectBlock, 0};
-    gTypeCount = 1;
+    mLists->types[1] = kRectBlock;
     mLists->Add(CatTypes, item, 1);
 
     mDb->ImportTranslationsToDB(*mLists);
@@ -255,15 +248,13 @@ void Tst_TranslationsImport::failureSkipsRestOfList()
     QFETCH(int, stored);
     QFETCH(QString, lastStored);
 
-    ResizeTypeTable(50);
     for (int i = 0; i < items.size(); ++i) {
         // Types items point at records 1, 2, ...; the record of "GONE" lies past the table.
         const qint32 tag = items.at(i) == QLatin1String("GONE") ? 9999 : i + 1;
-        if (list == CatTypes && tag <= TypeTableSize())
-            gTypes[std::size_t(tag)] = {items.at(i), kRectBlock, 0};
+        if (list == CatTypes && tag != 9999)
+            mLists->types[tag] = kRectBlock;
         mLists->Add(list, items.at(i), list == CatTypes ? tag : 0);
     }
-    gTypeCount = qint32(items.size());
     mLists->Add(CatSubs, QStringLiteral("S Lib \"k\" ()"));
 
     mDb->ImportTranslationsToDB(*mLists);
@@ -276,8 +267,7 @@ void Tst_TranslationsImport::failureSkipsRestOfList()
     if (stored > 0)
         QCOMPARE(rows.last().first, lastStored);
     QCOMPARE(Table(CatSubs).size(), 1);
-    QVERIFY(mLists->window.isEnabled());
-    QVERIFY(mBrowser->window.isEnabled());
+    QCOMPARE(mLists->busyStates, (QList<bool>{true, false}));
 }
 
 void Tst_TranslationsImport::progressWhileImporting()
@@ -285,29 +275,61 @@ void Tst_TranslationsImport::progressWhileImporting()
     for (int i = 0; i < 45; ++i)
         mLists->Add(CatFunctions, QStringLiteral("F%1 Lib \"k\" ()").arg(i));
 
-    // Runs at the first report, which lets events through.
-    bool seen = false;
-    QTimer::singleShot(0, this, [&] {
-        seen = true;
-        frmProgressDlg* form = frmProgressDlg::Loaded();
-        QVERIFY(form && form->isVisible());
-        QCOMPARE(form->windowTitle(), QStringLiteral("Importing Declarations to Database"));
-        QCOMPARE(form->lblCurrentFile->text(), QStringLiteral("Reading:"));
-        QCOMPARE(form->txtCurrentFile->text(), QStringLiteral("Functions"));
-        QVERIFY(!mLists->window.isEnabled());
-        QVERIFY(!mBrowser->window.isEnabled());
-    });
+    QList<bool> busyAtReports;
+    mProgress.onUpdate = [&] { busyAtReports << mLists->Busy(); };
     mDb->ImportTranslationsToDB(*mLists);
 
-    QVERIFY(seen);
+    // Each table is named as it is worked on, every 20th item reported.
+    QCOMPARE(mProgress.calls,
+             (QStringList{QStringLiteral("Start: Importing Declarations to Database"), QStringLiteral("Text: Constants"),
+                          QStringLiteral("Text: Types"), QStringLiteral("Text: Functions"),
+                          QStringLiteral("Update: 0/44"), QStringLiteral("Update: 20/44"),
+                          QStringLiteral("Update: 40/44"), QStringLiteral("Text: Subs"), QStringLiteral("End")}));
+    QCOMPARE(busyAtReports, (QList<bool>{true, true, true}));
     QCOMPARE(Table(CatFunctions).size(), 45);
-    QVERIFY(mLists->window.isEnabled());
-    QVERIFY(mBrowser->window.isEnabled());
+    QCOMPARE(mLists->busyStates, (QList<bool>{true, false}));
+}
+
+// The program's end stops the import between two tables and within one; what
+// was stored stays.
+void Tst_TranslationsImport::endOfProgramStops()
+{
+    for (int i = 0; i < 45; ++i)
+        mLists->Add(CatConstants, QStringLiteral("C%1 = %1").arg(i));
+    mLists->Add(CatSubs, QStringLiteral("S Lib \"k\" ()"));
+    mProgress.onUpdate = [&] {
+        if (mProgress.Updates() == 2) {
+            mGuard.ending = true;
+            mProgress.goOn = false;
+        }
+    };
+
+    mDb->ImportTranslationsToDB(*mLists);
+
+    QCOMPARE(Table(CatConstants).size(), 21);
+    QVERIFY(Table(CatSubs).isEmpty());
+    QCOMPARE(mProgress.calls.last(), QStringLiteral("End"));
+    QCOMPARE(mLists->busyStates, (QList<bool>{true, false}));
+    QCOMPARE(mUi->messages(), QStringList());
+}
+
+// While another long operation runs the import does not start.
+void Tst_TranslationsImport::refusedWhileAnOperationRuns()
+{
+    mLists->Add(CatConstants, QStringLiteral("A = 1"));
+    mGuard.running = true;
+
+    mDb->ImportTranslationsToDB(*mLists);
+
+    QCOMPARE(mGuard.refusals, 1);
+    QVERIFY(Table(CatConstants).isEmpty());
+    QCOMPARE(mProgress.calls, QStringList());
+    QCOMPARE(mLists->busyStates, QList<bool>());
 }
 
 void Tst_TranslationsImport::noDatabaseOpen()
 {
-    BrowserView browser;
+    RecordingView browser;
     CDatabase closed(&browser);
     mLists->Add(CatConstants, QStringLiteral("A = 1"));
 
@@ -317,8 +339,7 @@ void Tst_TranslationsImport::noDatabaseOpen()
     QCOMPARE(messages.size(), 4);
     for (const QString& message : messages)
         QVERIFY2(message.endsWith(kFailed), qPrintable(message));
-    QVERIFY(mLists->window.isEnabled());
-    QVERIFY(browser.window.isEnabled());
+    QCOMPARE(mLists->busyStates, (QList<bool>{true, false}));
     QVERIFY(Table(CatConstants).isEmpty());
 }
 

@@ -1,8 +1,8 @@
 #include "support/TestMain.h"
 
-#include "app/Globals.h"
-#include "app/Helpers.h"
-#include "app/ProgramDir.h"
+#include "base/Globals.h"
+#include "dialogs/WindowHelpers.h"
+#include "base/ProgramDir.h"
 #include "support/ScriptedUi.h"
 #include "dialogs/CFileDlg.h"
 #include "dialogs/DirList.h"

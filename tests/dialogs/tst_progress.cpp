@@ -1,7 +1,7 @@
 #include "support/TestMain.h"
 
-#include "app/Globals.h"
-#include "app/MousePointer.h"
+#include "base/Globals.h"
+#include "base/MousePointer.h"
 #include "dialogs/CProgressDlg.h"
 #include "dialogs/PercentPicture.h"
 #include "dialogs/frmProgressDlg.h"

@@ -2,7 +2,7 @@
 
 #include "FuzzFile.h"
 
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "support/ScriptedUi.h"
 #include "model/TextRules.h"
 #include "translator/CReadVB.h"
@@ -74,9 +74,10 @@ bool ListTypes(const frmTranslator& window, std::vector<FuzzType>* types)
     types->clear();
     for (int j = 0; j < window.ListCount(1); ++j) {
         const qint32 n = window.ListItemTag(1, j);
-        if (n < 1 || n > TypeTableSize() || n > gTypeCount)
+        const TypeRecord* record = window.Types().At(n);
+        if (!record)
             return false;
-        types->push_back({window.ListItemText(1, j), gTypes[std::size_t(n)].Text});
+        types->push_back({window.ListItemText(1, j), record->Text});
     }
     return true;
 }

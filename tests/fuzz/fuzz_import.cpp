@@ -4,8 +4,10 @@
 
 #include "FuzzFile.h"
 
-#include "app/Globals.h"
-#include "app/ProgramDir.h"
+#include "app/Main.h"
+
+#include "base/Globals.h"
+#include "base/ProgramDir.h"
 #include "support/ScriptedUi.h"
 #include "database/CDatabase.h"
 #include "model/Categories.h"
@@ -160,7 +162,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("ZUVERU_HOME", QFile::encodeName(home.path()));
     gApp = new QApplication(*argc, *argv);
     gUi = new ScriptedUi;
-    gDb = new CDatabase;
+    gDb = NewDatabase().release();
     gUi->inputAnswers = {QStringLiteral("FUZZ")};
     gDb->CreateDB();
     if (!gDb->IsOpen())

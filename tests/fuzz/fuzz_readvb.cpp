@@ -7,7 +7,7 @@
 #include "FuzzFile.h"
 #include "FuzzTranslator.h"
 
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "model/CodePage.h"
 #include "model/TextRules.h"
 
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::vector<FuzzType> types;
     FUZZ_CHECK(ListTypes(window, &types));
     FUZZ_CHECK(types == SortedLikeList(expected.types));
-    FUZZ_CHECK(gTypeCount == expected.typeStarts);
+    FUZZ_CHECK(window.Types().Count() == expected.typeStarts);
     for (int list = 4; list < 7; ++list)
         FUZZ_CHECK(window.ListCount(list) == 0);
 

@@ -6,7 +6,7 @@
 #include "FuzzFile.h"
 #include "FuzzTranslator.h"
 
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "model/Categories.h"
 #include "model/CodePage.h"
 #include "model/TextRules.h"
@@ -93,13 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 
     frmTranslator& window = FuzzTranslator::Window();
     FuzzTranslator::Read(QByteArray()); // empties the lists and the type table
-    ResizeTypeTable(qint32(types.size()));
-    gTypeCount = qint32(types.size());
-    for (std::size_t n = 0; n < types.size(); ++n) {
-        gTypes[n + 1].Name = types[n].name;
-        gTypes[n + 1].Text = types[n].text;
-        items[CatTypes].push_back({types[n].name, qint32(n + 1)});
-    }
+    for (const auto& type : types)
+        items[CatTypes].push_back({type.name, window.Types().Add({type.name, type.text, 0})});
     for (int list = 0; list < kCategoryCount; ++list)
         window.SetListItems(list, items[std::size_t(list)]);
 

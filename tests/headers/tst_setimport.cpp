@@ -1,7 +1,7 @@
 #include "support/TestMain.h"
 #include "support/RecordingView.h"
 
-#include "app/ProgramDir.h"
+#include "base/ProgramDir.h"
 #include "support/ScriptedUi.h"
 #include "database/CDatabase.h"
 #include "model/Categories.h"

@@ -8,7 +8,7 @@
 #include "support/SmallFileSystem.h"
 #include "support/TestMain.h"
 
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "browser/Browser.h"
 #include "database/CDatabase.h"
 #include "dialogs/frmProgressDlg.h"

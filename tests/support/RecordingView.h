@@ -49,7 +49,11 @@ public:
     // What a click on a row does to the selection (no DisplayItem).
     void SelectName(const QString& name);
 
-    void SetBusy(bool) override {}
+    // Every SetBusy, in order.
+    QList<bool> busyStates;
+    bool Busy() const { return !busyStates.isEmpty() && busyStates.last(); }
+
+    void SetBusy(bool busy) override { busyStates << busy; }
     void SetCaption(const QString& text) override { caption = text; }
     void SetEditItemMenusEnabled(bool enabled) override { menusEnabled = enabled; }
 

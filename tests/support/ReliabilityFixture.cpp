@@ -1,6 +1,6 @@
 #include "support/ReliabilityFixture.h"
 
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "browser/Browser.h"
 #include "database/CDatabase.h"
 #include "widgets/AddItem.h"

@@ -1,7 +1,7 @@
 #include "ListHelpers.h"
 
 #include "model/Categories.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "translator/frmTranslator.h"
 
 namespace {
@@ -26,9 +26,5 @@ QStringList Texts(const frmTranslator& w, int list)
 void AddType(frmTranslator& w, const QString& block)
 {
     const QString name = block.section(CRLF, 0, 0).mid(5);
-    if (gTypeCount + 1 > TypeTableSize())
-        ResizeTypeTable(gTypeCount + 50);
-    ++gTypeCount;
-    gTypes[std::size_t(gTypeCount)] = {name, block, 0};
-    w.AddListItem(CatTypes, name, gTypeCount);
+    w.AddListItem(CatTypes, name, w.Types().Add({name, block, 0}));
 }

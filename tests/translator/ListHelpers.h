@@ -14,5 +14,5 @@ QString Lines(const char* text);
 // The texts of one of the window's lists, in order.
 QStringList Texts(const frmTranslator& w, int list);
 
-// Adds a Type block as the reader does: a record in gTypes and its name in the list.
+// Adds a Type block as the reader does: a record in the type table and its name in the list.
 void AddType(frmTranslator& w, const QString& block);

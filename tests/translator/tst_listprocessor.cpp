@@ -1,7 +1,7 @@
 #include "support/TestMain.h"
 #include "ListHelpers.h"
 
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "dialogs/frmProgressDlg.h"
 #include "model/Categories.h"
 #include "translator/CListProcessor.h"
@@ -68,7 +68,6 @@ private:
 
 void Tst_ListProcessor::init()
 {
-    ClearTypeTable();
     mWindow = std::make_unique<frmTranslator>();
     mWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     mWindow->show();
@@ -77,7 +76,6 @@ void Tst_ListProcessor::init()
 void Tst_ListProcessor::cleanup()
 {
     mWindow.reset();
-    ClearTypeTable();
 }
 
 void Tst_ListProcessor::processStripComments()
@@ -115,7 +113,7 @@ void Tst_ListProcessor::processStripComments()
     QCOMPARE(Texts(w, CatFunctions), QStringList{QStringLiteral("F Lib \"k\" () As Long ")});
     QCOMPARE(Texts(w, CatSubs), QStringList{QStringLiteral("S Lib \"k\" ()")});
     QCOMPARE(Texts(w, CatTypes), QStringList{QStringLiteral("R")});
-    QCOMPARE(gTypes[1].Text, block);
+    QCOMPARE(mWindow->Types().At(1)->Text, block);
     QCOMPARE(Texts(w, CatDiscarded), QStringList{QStringLiteral("D = 1 ' not processed")});
 
     QCOMPARE(w.ListsDirty(), -1);
@@ -162,8 +160,8 @@ void Tst_ListProcessor::processTypeComments()
 
     CListProcessor(w).ProcessLists(3);
 
-    QCOMPARE(gTypes[1].Text, Lines("Type R|    a As Long |    b As Long|End Type|"));
-    QCOMPARE(gTypes[2].Text, Lines("Type Q |    s As String |End Type|"));
+    QCOMPARE(mWindow->Types().At(1)->Text, Lines("Type R|    a As Long |    b As Long|End Type|"));
+    QCOMPARE(mWindow->Types().At(2)->Text, Lines("Type Q |    s As String |End Type|"));
     QCOMPARE(Texts(w, CatTypes),
              (QStringList{QStringLiteral("ORPHAN"), QStringLiteral("Q ' queue"), QStringLiteral("R")}));
     QCOMPARE(Texts(w, CatConstants), QStringList{QStringLiteral("A = 1 ' kept")});

@@ -4,8 +4,8 @@
 #include "support/TestMain.h"
 #include "ListHelpers.h"
 
-#include "app/Globals.h"
-#include "app/ProgramDir.h"
+#include "base/Globals.h"
+#include "base/ProgramDir.h"
 #include "support/ScriptedUi.h"
 #include "database/CDatabase.h"
 #include "dialogs/frmProgressDlg.h"
@@ -73,7 +73,6 @@ private:
 
 void Tst_TextWriter::init()
 {
-    ClearTypeTable();
     mUi = std::make_unique<ScriptedUi>();
     mWindow = std::make_unique<frmTranslator>();
     mWindow->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -86,7 +85,6 @@ void Tst_TextWriter::cleanup()
     mWindow.reset();
     mUi.reset();
     mDir.reset();
-    ClearTypeTable();
 }
 
 // Saves through the window's command and returns the file's bytes.
@@ -404,7 +402,7 @@ void Tst_TextWriter::readsBackTheSameLists()
         lists[std::size_t(c)] = Texts(w, c);
     QStringList blocks;
     for (int j = 0; j < w.ListCount(CatTypes); ++j)
-        blocks << gTypes[std::size_t(w.ListItemTag(CatTypes, j))].Text;
+        blocks << w.Types().At(w.ListItemTag(CatTypes, j))->Text;
     QCOMPARE(lists[CatConstants].size(), 4);
     QCOMPARE(blocks.size(), 2);
 
@@ -418,7 +416,7 @@ void Tst_TextWriter::readsBackTheSameLists()
         QCOMPARE(Texts(w, c), lists[std::size_t(c)]);
     QStringList blocksAgain;
     for (int j = 0; j < w.ListCount(CatTypes); ++j)
-        blocksAgain << gTypes[std::size_t(w.ListItemTag(CatTypes, j))].Text;
+        blocksAgain << w.Types().At(w.ListItemTag(CatTypes, j))->Text;
     QCOMPARE(blocksAgain, blocks);
 
     QCOMPARE(Save(mDir->filePath(QStringLiteral("second.txt"))), saved);
@@ -428,6 +426,15 @@ void Tst_TextWriter::readsBackTheSameLists()
 // The File menu's other list command hands the window to the database as it is.
 void Tst_TextWriter::importToDatabase()
 {
+    CDatabase db(nullptr);
+    mUi->inputAnswers << QStringLiteral("fromwindow");
+    db.CreateDB();
+    QVERIFY(db.IsOpen());
+    mUi->clear();
+    // The window the program opens is handed the database as it is made.
+    mWindow = std::make_unique<frmTranslator>(&db);
+    mWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    mWindow->show();
     frmTranslator& w = *mWindow;
     w.AddListItem(CatConstants, QStringLiteral("WM_USER = &H400"), 0);
     AddType(w, Lines("Type POINTAPI|    x As Long|End Type|"));
@@ -436,14 +443,7 @@ void Tst_TextWriter::importToDatabase()
     w.Text1()->setPlainText(QStringLiteral("WM_USER = 1"));
     w.SetListsDirty(-1);
 
-    CDatabase db(nullptr);
-    mUi->inputAnswers << QStringLiteral("fromwindow");
-    db.CreateDB();
-    QVERIFY(db.IsOpen());
-    mUi->clear();
-    gDatabase = &db;
     w.mfSaveDB()->trigger();
-    gDatabase = nullptr;
 
     // No question about the unsaved edit, which stays in the editor only.
     QCOMPARE(mUi->messages(), QStringList());
@@ -459,6 +459,7 @@ void Tst_TextWriter::importToDatabase()
     QCOMPARE(QString::fromStdString(file.execAndGet("SELECT Text FROM Types WHERE Name = 'POINTAPI'").getString()),
              Lines("Type POINTAPI|    x As Long|End Type|"));
     QCOMPARE(file.execAndGet("SELECT count(*) FROM Subs").getInt(), 1);
+    mWindow.reset();
 }
 
 ZV_TEST_MAIN(Tst_TextWriter)

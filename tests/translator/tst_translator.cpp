@@ -2,8 +2,8 @@
 #include "support/TestHome.h"
 #include "support/TestMain.h"
 
-#include "app/Globals.h"
-#include "app/Helpers.h"
+#include "base/Globals.h"
+#include "base/Helpers.h"
 #include "support/ScriptedUi.h"
 #include "widgets/AddItem.h"
 #include "dialogs/frmProgressDlg.h"
@@ -187,7 +187,6 @@ void Tst_translator::init()
 {
     gCancel = false;
     gVBPath.clear();
-    ClearTypeTable();
     QGuiApplication::clipboard()->clear();
 }
 
@@ -545,8 +544,7 @@ void Tst_translator::clearLists()
         QCOMPARE(w->ListCount(i), 0);
     QVERIFY(ListMenusDisabled(*w));
     QCOMPARE(w->EditorText(), QString());
-    QCOMPARE(TypeTableSize(), 0);
-    QCOMPARE(gTypeCount, 0);
+    QCOMPARE(w->Types().Count(), 0);
     QCOMPARE(w->ListsDirty(), 0);
     QCOMPARE(w->cmb()->currentIndex(), int(CatFunctions));
     // All File entries stay available with nothing read.
@@ -757,7 +755,7 @@ void Tst_translator::saveChanges()
     QCOMPARE(Items(*w, list), items);
     QCOMPARE(TypeTexts(*w), QStringList{record});
     if (list == CatTypes)
-        QCOMPARE(gTypes[std::size_t(w->ListItemTag(CatTypes, 0))].Name, items.first());
+        QCOMPARE(w->Types().At(w->ListItemTag(CatTypes, 0))->Name, items.first());
     QCOMPARE(w->ItemDirty(), stored ? 0 : -1);
     QCOMPARE(w->meSave()->isEnabled(), !stored);
     QCOMPARE(w->ListsDirty(), stored ? -1 : 0);
@@ -840,7 +838,7 @@ void Tst_translator::newItem()
     Window w;
     ReadIntoLists(*w, path);
     w->cmb()->setCurrentIndex(list);
-    const qint32 typesBefore = gTypeCount;
+    const qint32 typesBefore = w->Types().Count();
 
     ui.dialogScripts << [entered](QDialog* d) {
         auto* dialog = qobject_cast<AddItem*>(d);
@@ -868,9 +866,9 @@ void Tst_translator::newItem()
         QCOMPARE(w->ItemDirty(), 0);
     }
     if (list == CatTypes) {
-        QCOMPARE(gTypeCount, typesBefore + (added ? 1 : 0));
+        QCOMPARE(w->Types().Count(), typesBefore + (added ? 1 : 0));
         if (added) {
-            const TypeRecord& record = gTypes[std::size_t(w->ListItemTag(CatTypes, selected))];
+            const TypeRecord& record = *w->Types().At(w->ListItemTag(CatTypes, selected));
             QCOMPARE(record.Name, items[selected]);
             QCOMPARE(record.Text, entered);
         }

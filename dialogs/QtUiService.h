@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UiService.h"
+#include "base/UiService.h"
 
 // The real boxes: QMessageBox, QInputDialog, QFileDialog, QDialog::exec.
 class QtUiService : public IUiService

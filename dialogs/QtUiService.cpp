@@ -1,6 +1,6 @@
-#include "app/QtUiService.h"
+#include "dialogs/QtUiService.h"
 
-#include "app/Helpers.h"
+#include "base/Helpers.h"
 #include "model/FileLookup.h"
 
 #include <QApplication>

@@ -1,7 +1,4 @@
-#include "app/Helpers.h"
-
-#include "app/Globals.h"
-#include "app/UiService.h"
+#include "dialogs/WindowHelpers.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -12,11 +9,6 @@
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
-
-QString AppTitle()
-{
-    return QStringLiteral("Zuveru");
-}
 
 void CenterForm(QWidget* frm)
 {
@@ -30,22 +22,6 @@ void CenterForm(QWidget* frm)
     const int dx = area.width() - size.width();
     const int dy = area.height() - size.height();
     frm->move(area.left() + dx / 2, area.top() + dy / 2);
-}
-
-QString ErrorMessage(const QString& text, const ErrorInfo& error)
-{
-    return QStringLiteral("Error#: ") + QString::number(error.number) + gCRLF + gCRLF
-        + error.description + gCRLF + gCRLF + text;
-}
-
-void ShowError(const QString& text, const ErrorInfo& error)
-{
-    Ui().messageBox(ErrorMessage(text, error), MsgButtons::Ok, MsgIcon::Exclamation, AppTitle());
-}
-
-qint32 FindInList(const QString& value, const QStringList& entries)
-{
-    return qint32(entries.indexOf(value));
 }
 
 qint32 FindInList(const QString& value, const QComboBox& list)
@@ -72,11 +48,8 @@ QString PlainTextOf(const QPlainTextEdit& box)
         case QChar::ParagraphSeparator:
         case QChar::LineSeparator:
         case 0xFDD0: // frame marks, which a plain text box never holds
-        case 0xFDD1:
-            c = QLatin1Char('\n');
-            break;
-        default:
-            break;
+        case 0xFDD1: c = QLatin1Char('\n'); break;
+        default: break;
         }
     }
     return text;

@@ -1,28 +1,18 @@
 #pragma once
 
-#include "model/ErrorInfo.h"
+#include "base/Helpers.h"
 
 #include <QString>
-#include <QStringList>
 
 class QWidget;
 class QComboBox;
 class QListWidget;
 class QPlainTextEdit;
 
-// Application title of every box that has none of its own.
-QString AppTitle();
-
 // Centres a window on its screen (left/top truncated toward zero, may be negative).
 void CenterForm(QWidget* frm);
 
-// The error report box: "Error#: ", number, two line breaks, description, two line
-// breaks, text; exclamation icon, OK, titled "Zuveru".
-void ShowError(const QString& text, const ErrorInfo& error = {});
-QString ErrorMessage(const QString& text, const ErrorInfo& error);
-
-// Index of the first entry equal to value (exact, case-sensitive), or -1.
-qint32 FindInList(const QString& value, const QStringList& entries);
+// FindInList over the entries of a list or combo control.
 qint32 FindInList(const QString& value, const QComboBox& list);
 qint32 FindInList(const QString& value, const QListWidget& list);
 

@@ -37,7 +37,8 @@ public:
     virtual int execDialog(QDialog* dialog) = 0;
 };
 
-// The service in force: the Qt one unless a test set another.
+// The service in force: the one the program or a test set; until then every box
+// closes at once, unseen.
 IUiService& Ui();
-// Sets the service; nullptr goes back to the Qt one. The caller keeps ownership.
+// Sets the service; nullptr takes it away again. The caller keeps ownership.
 void SetUi(IUiService* service);

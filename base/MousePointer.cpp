@@ -1,4 +1,4 @@
-#include "app/MousePointer.h"
+#include "base/MousePointer.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -12,6 +12,9 @@ void SetMousePointer(MousePointer pointer)
     if (pointer == gPointer)
         return;
     gPointer = pointer;
+    // A program without windows keeps the state only.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
     if (pointer == MousePointer::Hourglass)
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     else

@@ -1,0 +1,4 @@
+#include "base/Globals.h"
+
+bool gCancel = false;
+QString gVBPath;
