@@ -1,5 +1,7 @@
 #include "base/ProgramDir.h"
 
+#include "model/FileLookup.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -37,7 +39,7 @@ QString ImportStartDir(const QString& programDir, const QString& exeDir)
     const QString set = QStringLiteral("win32api.txt");
     if (QFileInfo::exists(QDir(programDir).filePath(set)))
         return programDir;
-    const QString shared = QDir::cleanPath(exeDir + QStringLiteral("/../share/zuveru"));
+    const QString shared = InstalledDataDir(exeDir);
     if (!exeDir.isEmpty() && QFileInfo::exists(QDir(shared).filePath(set)))
         return shared;
     return programDir;
@@ -52,5 +54,5 @@ QString ShippedDataDir(const QString& exeDir)
 {
     // A build tree, known by its CMake cache as above, keeps them below itself.
     const bool buildTree = QFileInfo::exists(QDir(exeDir).filePath(QStringLiteral("CMakeCache.txt")));
-    return QDir::cleanPath(exeDir + (buildTree ? QStringLiteral("/share/zuveru") : QStringLiteral("/../share/zuveru")));
+    return buildTree ? QDir::cleanPath(exeDir + QStringLiteral("/share/zuveru")) : InstalledDataDir(exeDir);
 }

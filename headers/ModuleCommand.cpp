@@ -3,6 +3,7 @@
 #include "headers/ModuleWriter.h"
 #include "headers/OutputFile.h"
 #include "model/CodePage.h"
+#include "model/FileLookup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,12 +58,12 @@ QString DefaultSet(const QString& fileName)
 {
     const QDir dir(QCoreApplication::applicationDirPath());
     for (const QString& relative : {fileName, QString(QStringLiteral("../") + fileName),
-                                    QString(QStringLiteral("../share/zuveru/") + fileName)}) {
+                                    QDir(InstalledDataDir(dir.path())).filePath(fileName)}) {
         const QString path = QDir::cleanPath(dir.filePath(relative));
         if (QFileInfo::exists(path))
             return path;
     }
-    return QDir::cleanPath(dir.filePath(QStringLiteral("../share/zuveru/") + fileName));
+    return QDir(InstalledDataDir(dir.path())).filePath(fileName);
 }
 
 } // namespace

@@ -22,3 +22,8 @@ QString NameFilterOf(const QString& pattern)
 {
     return pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
 }
+
+QString InstalledDataDir(const QString& exeDir)
+{
+    return QDir::cleanPath(exeDir + QStringLiteral("/../share/zuveru"));
+}

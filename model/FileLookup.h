@@ -13,3 +13,8 @@ QString EntryNameNoCase(const QString& folder, const QString& name, QDir::Filter
 // A Windows file pattern as a name filter: "*.*" matched every file there, and
 // would need a dot here, so it becomes "*". Others stay as they are.
 QString NameFilterOf(const QString& pattern);
+
+// Where an installed copy keeps the files it ships (the declaration sets and the
+// databases made from them): share/zuveru beside the bin folder that holds the
+// program, `exeDir`.
+QString InstalledDataDir(const QString& exeDir);
