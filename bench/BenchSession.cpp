@@ -1,6 +1,5 @@
 #include "bench/BenchSession.h"
 
-#include "base/Globals.h"
 #include "bench/BenchHarness.h"
 #include "dialogs/CProgressDlg.h"
 #include "dialogs/DoEvents.h"

@@ -1,6 +1,5 @@
 #include "bench/BenchWindows.h"
 
-#include "base/Globals.h"
 #include "support/ReadIntoLists.h"
 #include "support/ScriptedUi.h"
 #include "bench/BenchFloors.h"

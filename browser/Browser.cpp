@@ -1,6 +1,5 @@
 #include "browser/Browser.h"
 
-#include "base/Globals.h"
 #include "dialogs/WindowHelpers.h"
 #include "base/UiService.h"
 #include "widgets/AddItem.h"

@@ -1,7 +1,6 @@
 // The Browser's commands, menu states, popups and keyboard routing.
 #include "browser/Browser.h"
 
-#include "base/Globals.h"
 #include "dialogs/WindowHelpers.h"
 #include "base/MousePointer.h"
 #include "base/ProgramDir.h"

@@ -2,7 +2,6 @@
 // the status line's messages.
 #include "browser/Browser.h"
 
-#include "base/Globals.h"
 #include "browser/frmFind.h"
 #include "database/CDatabase.h"
 #include "storage/Dao.h"

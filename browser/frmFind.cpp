@@ -1,6 +1,5 @@
 #include "browser/frmFind.h"
 
-#include "base/Globals.h"
 #include "base/MousePointer.h"
 #include "browser/Browser.h"
 #include "browser/FindResultsModel.h"

@@ -1,6 +1,5 @@
 #include "dialogs/CFileDlg.h"
 
-#include "base/Globals.h"
 #include "dialogs/WindowHelpers.h"
 #include "base/UiService.h"
 #include "dialogs/IniReader.h"
@@ -11,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+
+QString gVBPath;
 
 namespace {
 

@@ -5,6 +5,10 @@
 
 class frmSelectFile;
 
+// The folder of the last declaration text file chosen in the dialog, where the
+// next one starts; empty until then.
+extern QString gVBPath;
+
 // Controller of the file selection dialog, created for one use: prepare it with
 // FileSet, show it with GetSelection, then read Path and FileName. Destroying it
 // unloads the form.

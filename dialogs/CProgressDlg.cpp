@@ -1,6 +1,5 @@
 #include "dialogs/CProgressDlg.h"
 
-#include "base/Globals.h"
 #include "base/MousePointer.h"
 #include "base/UiService.h"
 #include "dialogs/DoEvents.h"
@@ -15,6 +14,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+
+bool gCancel = false;
 
 namespace {
 

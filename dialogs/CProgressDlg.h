@@ -7,6 +7,10 @@
 
 class QWidget;
 
+// Set by the progress window's Cancel button and by the program's end; polled
+// and cleared by the one operation that may be cancelled, the translator's read.
+extern bool gCancel;
+
 // Drives the program's one progress window. Keeps no state of the window's:
 // two controllers alive at once drive the same window. The setters carry the
 // names of the write-only properties they stand for.

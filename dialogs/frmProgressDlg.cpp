@@ -1,6 +1,6 @@
 #include "dialogs/frmProgressDlg.h"
 
-#include "base/Globals.h"
+#include "dialogs/CProgressDlg.h"
 #include "dialogs/WindowHelpers.h"
 #include "base/MousePointer.h"
 #include "dialogs/PercentPicture.h"

@@ -1,6 +1,5 @@
 #include "translator/CListProcessor.h"
 
-#include "base/Globals.h"
 #include "dialogs/CProgressDlg.h"
 #include "model/Categories.h"
 #include "translator/ListTransforms.h"

@@ -1,6 +1,5 @@
 #include "translator/CReadVB.h"
 
-#include "base/Globals.h"
 #include "base/Helpers.h"
 #include "dialogs/CProgressDlg.h"
 #include "dialogs/DoEvents.h"

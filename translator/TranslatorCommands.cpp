@@ -1,6 +1,5 @@
 #include "translator/TranslatorCommands.h"
 
-#include "base/Globals.h"
 #include "base/Helpers.h"
 #include "base/ProgramDir.h"
 #include "base/UiService.h"

@@ -1,6 +1,5 @@
 #include "translator/frmTranslator.h"
 
-#include "base/Globals.h"
 #include "dialogs/WindowHelpers.h"
 #include "widgets/AddItem.h"
 #include "widgets/CSplit.h"

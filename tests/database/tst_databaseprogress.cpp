@@ -7,7 +7,6 @@
 #include "support/TestMain.h"
 
 #include "app/Main.h"
-#include "base/Globals.h"
 #include "base/MousePointer.h"
 #include "base/ProgramDir.h"
 #include "database/CDatabase.h"

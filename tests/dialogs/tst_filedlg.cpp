@@ -1,6 +1,5 @@
 #include "support/TestMain.h"
 
-#include "base/Globals.h"
 #include "dialogs/WindowHelpers.h"
 #include "base/ProgramDir.h"
 #include "support/ScriptedUi.h"

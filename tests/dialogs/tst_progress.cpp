@@ -1,6 +1,5 @@
 #include "support/TestMain.h"
 
-#include "base/Globals.h"
 #include "base/MousePointer.h"
 #include "dialogs/CProgressDlg.h"
 #include "dialogs/PercentPicture.h"

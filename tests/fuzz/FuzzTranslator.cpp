@@ -2,7 +2,7 @@
 
 #include "FuzzFile.h"
 
-#include "base/Globals.h"
+#include "dialogs/CProgressDlg.h"
 #include "support/ScriptedUi.h"
 #include "model/TextRules.h"
 #include "translator/CReadVB.h"

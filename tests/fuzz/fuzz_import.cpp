@@ -6,7 +6,6 @@
 
 #include "app/Main.h"
 
-#include "base/Globals.h"
 #include "base/ProgramDir.h"
 #include "support/ScriptedUi.h"
 #include "database/CDatabase.h"

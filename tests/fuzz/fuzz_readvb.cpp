@@ -7,7 +7,6 @@
 #include "FuzzFile.h"
 #include "FuzzTranslator.h"
 
-#include "base/Globals.h"
 #include "model/CodePage.h"
 #include "model/TextRules.h"
 

@@ -8,7 +8,6 @@
 #include "support/SmallFileSystem.h"
 #include "support/TestMain.h"
 
-#include "base/Globals.h"
 #include "browser/Browser.h"
 #include "database/CDatabase.h"
 #include "dialogs/frmProgressDlg.h"

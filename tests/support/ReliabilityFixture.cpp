@@ -1,6 +1,5 @@
 #include "support/ReliabilityFixture.h"
 
-#include "base/Globals.h"
 #include "browser/Browser.h"
 #include "database/CDatabase.h"
 #include "widgets/AddItem.h"

@@ -1,7 +1,6 @@
 #include "ListHelpers.h"
 
 #include "model/Categories.h"
-#include "base/Globals.h"
 #include "translator/frmTranslator.h"
 
 namespace {

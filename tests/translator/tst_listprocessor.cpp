@@ -1,7 +1,6 @@
 #include "support/TestMain.h"
 #include "ListHelpers.h"
 
-#include "base/Globals.h"
 #include "dialogs/frmProgressDlg.h"
 #include "model/Categories.h"
 #include "translator/CListProcessor.h"

@@ -4,7 +4,6 @@
 #include "support/TestMain.h"
 #include "ListHelpers.h"
 
-#include "base/Globals.h"
 #include "base/ProgramDir.h"
 #include "support/ScriptedUi.h"
 #include "database/CDatabase.h"

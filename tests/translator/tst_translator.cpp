@@ -2,7 +2,8 @@
 #include "support/TestHome.h"
 #include "support/TestMain.h"
 
-#include "base/Globals.h"
+#include "dialogs/CFileDlg.h"
+#include "dialogs/CProgressDlg.h"
 #include "base/Helpers.h"
 #include "support/ScriptedUi.h"
 #include "widgets/AddItem.h"

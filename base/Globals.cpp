@@ -1,4 +1,0 @@
-#include "base/Globals.h"
-
-bool gCancel = false;
-QString gVBPath;
