@@ -15,7 +15,7 @@
 #include <QtTest>
 
 // Which database start-up opens when the program directory has none of its own.
-class Tst_startup : public QObject
+class TestStartup : public QObject
 {
     Q_OBJECT
 
@@ -50,7 +50,7 @@ QStringList Entries(const QString& folder)
 
 } // namespace
 
-void Tst_startup::startUpChoice_data()
+void TestStartup::startUpChoice_data()
 {
     QTest::addColumn<bool>("zuveruHome");
     // A database of the user's in the program directory before the start.
@@ -87,7 +87,7 @@ void Tst_startup::startUpChoice_data()
         << QStringList{QStringLiteral("WIN32API.mdb"), QStringLiteral("WIN64API.MDB")};
 }
 
-void Tst_startup::startUpChoice()
+void TestStartup::startUpChoice()
 {
     QFETCH(bool, zuveruHome);
     QFETCH(QString, present);
@@ -150,5 +150,5 @@ void Tst_startup::startUpChoice()
             QCOMPARE(ReadBytes(QDir(programDir).filePath(copy)), ReadBytes(QDir(shippedDir).filePath(copy)));
 }
 
-ZV_TEST_MAIN(Tst_startup)
+ZV_TEST_MAIN(TestStartup)
 #include "tst_startup.moc"

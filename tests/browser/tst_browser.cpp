@@ -47,7 +47,7 @@ QString Clipboard()
 
 } // namespace
 
-class Tst_browser : public QObject
+class TestBrowser : public QObject
 {
     Q_OBJECT
 
@@ -108,12 +108,12 @@ private:
     void startWithFunctions(BrowserSession& s);
 };
 
-void Tst_browser::cleanup()
+void TestBrowser::cleanup()
 {
     SetMousePointer(MousePointer::Default);
 }
 
-void Tst_browser::startWithFunctions(BrowserSession& s)
+void TestBrowser::startWithFunctions(BrowserSession& s)
 {
     s.start();
     s.insert(QStringLiteral("Functions"), kFunctions);
@@ -125,7 +125,7 @@ void Tst_browser::startWithFunctions(BrowserSession& s)
 
 // ---- Start-up ----
 
-void Tst_browser::startUp_data()
+void TestBrowser::startUp_data()
 {
     QTest::addColumn<QString>("before");      // what the program directory holds
     QTest::addColumn<QStringList>("answers"); // to the new-database prompt
@@ -152,7 +152,7 @@ void Tst_browser::startUp_data()
         << QStringLiteral("Zuveru") << QString() << false;
 }
 
-void Tst_browser::startUp()
+void TestBrowser::startUp()
 {
     QFETCH(QString, before);
     QFETCH(QStringList, answers);
@@ -196,7 +196,7 @@ void Tst_browser::startUp()
     }
 }
 
-void Tst_browser::searchPrefixList()
+void TestBrowser::searchPrefixList()
 {
     BrowserSession s;
     s.start();
@@ -219,7 +219,7 @@ void Tst_browser::searchPrefixList()
 
 // ---- Layout ----
 
-void Tst_browser::layout_data()
+void TestBrowser::layout_data()
 {
     QTest::addColumn<QSize>("client");
     QTest::addColumn<int>("split1");
@@ -237,7 +237,7 @@ void Tst_browser::layout_data()
     QTest::newRow("narrow window laid out as 200 wide") << QSize(150, 422) << 120 << 304 << 120 << 304 << 200;
 }
 
-void Tst_browser::layout()
+void TestBrowser::layout()
 {
     QFETCH(QSize, client);
     QFETCH(int, split1);
@@ -272,7 +272,7 @@ void Tst_browser::layout()
     QCOMPARE(b.btnCopy()->geometry(), QRect(Twips(6180), Twips(90), Twips(1215), Twips(435)));
 }
 
-void Tst_browser::shortWindowKeepsLayout()
+void TestBrowser::shortWindowKeepsLayout()
 {
     BrowserSession s;
     s.start();
@@ -293,14 +293,14 @@ void Tst_browser::shortWindowKeepsLayout()
     QCOMPARE(after, before);
 }
 
-void Tst_browser::layoutIsStable_data()
+void TestBrowser::layoutIsStable_data()
 {
     QTest::addColumn<bool>("names");
     QTest::newRow("empty category") << false;
     QTest::newRow("category with names") << true;
 }
 
-void Tst_browser::layoutIsStable()
+void TestBrowser::layoutIsStable()
 {
     QFETCH(bool, names);
     BrowserSession s;
@@ -326,7 +326,7 @@ void Tst_browser::layoutIsStable()
 
 // ---- Search ----
 
-void Tst_browser::searchOnEveryKeystroke_data()
+void TestBrowser::searchOnEveryKeystroke_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("erased"); // backspaces after typing
@@ -342,7 +342,7 @@ void Tst_browser::searchOnEveryKeystroke_data()
     QTest::newRow("quote is part of the text") << QStringLiteral("Get'") << 0 << QStringLiteral("GetACP");
 }
 
-void Tst_browser::searchOnEveryKeystroke()
+void TestBrowser::searchOnEveryKeystroke()
 {
     QFETCH(QString, typed);
     QFETCH(int, erased);
@@ -374,7 +374,7 @@ void Tst_browser::searchOnEveryKeystroke()
     QCOMPARE(s.ui.messages(), QStringList());
 }
 
-void Tst_browser::searchOnChosenPrefixAndEnter()
+void TestBrowser::searchOnChosenPrefixAndEnter()
 {
     BrowserSession s;
     startWithFunctions(s);
@@ -401,7 +401,7 @@ void Tst_browser::searchOnChosenPrefixAndEnter()
     QCOMPARE(b.ItemText(), TextOf(kFunctions, QStringLiteral("GetTickCount")));
 }
 
-void Tst_browser::searchInEmptyCategoryIsQuiet()
+void TestBrowser::searchInEmptyCategoryIsQuiet()
 {
     BrowserSession s;
     s.start();
@@ -419,7 +419,7 @@ void Tst_browser::searchInEmptyCategoryIsQuiet()
 
 // ---- Selection list and clipboard ----
 
-void Tst_browser::addRules_data()
+void TestBrowser::addRules_data()
 {
     QTest::addColumn<QStringList>("added"); // item texts, each added in turn
     QTest::addColumn<QStringList>("entries");
@@ -437,7 +437,7 @@ void Tst_browser::addRules_data()
     QTest::newRow("a type block whole") << QStringList{kPointType} << QStringList{kPointType} << true;
 }
 
-void Tst_browser::addRules()
+void TestBrowser::addRules()
 {
     QFETCH(QStringList, added);
     QFETCH(QStringList, entries);
@@ -460,7 +460,7 @@ void Tst_browser::addRules()
     QCOMPARE(b.meRemove()->isEnabled(), enables);
 }
 
-void Tst_browser::doubleClickOnNameAdds()
+void TestBrowser::doubleClickOnNameAdds()
 {
     BrowserSession s;
     startWithFunctions(s);
@@ -471,7 +471,7 @@ void Tst_browser::doubleClickOnNameAdds()
     QCOMPARE(s.ui.messages(), QStringList());
 }
 
-void Tst_browser::copyFormat_data()
+void TestBrowser::copyFormat_data()
 {
     QTest::addColumn<QList<int>>("categories"); // Combo1's index when each was added
     QTest::addColumn<QStringList>("texts");
@@ -490,7 +490,7 @@ void Tst_browser::copyFormat_data()
         << QStringLiteral("Public Const A = 1\r\nDeclare Function F\r\n");
 }
 
-void Tst_browser::copyFormat()
+void TestBrowser::copyFormat()
 {
     QFETCH(QList<int>, categories);
     QFETCH(QStringList, texts);
@@ -516,7 +516,7 @@ void Tst_browser::copyFormat()
     QVERIFY(!b.btnCopy()->isEnabled());
 }
 
-void Tst_browser::copyOnEmptyListLeavesClipboard()
+void TestBrowser::copyOnEmptyListLeavesClipboard()
 {
     BrowserSession s;
     s.start();
@@ -527,7 +527,7 @@ void Tst_browser::copyOnEmptyListLeavesClipboard()
     QVERIFY(s.browser().btnCopy()->isEnabled());
 }
 
-void Tst_browser::copySays64BitVba_data()
+void TestBrowser::copySays64BitVba_data()
 {
     QTest::addColumn<QList<int>>("categories");
     QTest::addColumn<QStringList>("texts");
@@ -553,7 +553,7 @@ void Tst_browser::copySays64BitVba_data()
     QTest::newRow("copied for 64-bit VBA") << QList<int>{2} << QStringList{longPtr} << true << false;
 }
 
-void Tst_browser::copySays64BitVba()
+void TestBrowser::copySays64BitVba()
 {
     QFETCH(QList<int>, categories);
     QFETCH(QStringList, texts);
@@ -583,7 +583,7 @@ void Tst_browser::copySays64BitVba()
     QCOMPARE(b.StatusText(), QString());
 }
 
-void Tst_browser::removeEntries()
+void TestBrowser::removeEntries()
 {
     BrowserSession s;
     s.start();
@@ -615,7 +615,7 @@ void Tst_browser::removeEntries()
     QVERIFY(b.btnCopy()->isEnabled());
 }
 
-void Tst_browser::copyThisItem_data()
+void TestBrowser::copyThisItem_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("type block unchanged") << kPointType;
@@ -623,7 +623,7 @@ void Tst_browser::copyThisItem_data()
     QTest::newRow("empty text") << QString();
 }
 
-void Tst_browser::copyThisItem()
+void TestBrowser::copyThisItem()
 {
     QFETCH(QString, text);
     BrowserSession s;
@@ -640,7 +640,7 @@ void Tst_browser::copyThisItem()
     QCOMPARE(b.lstAdd()->count(), 1);
 }
 
-void Tst_browser::selectionShowsOneRowPerEntry()
+void TestBrowser::selectionShowsOneRowPerEntry()
 {
     BrowserSession s;
     s.start();
@@ -665,7 +665,7 @@ void Tst_browser::selectionShowsOneRowPerEntry()
     QCOMPARE(Clipboard(), kPointType + QStringLiteral("\r\nPublic Const C = 1\r\n"));
 }
 
-void Tst_browser::textBoxes_data()
+void TestBrowser::textBoxes_data()
 {
     QTest::addColumn<QString>("box");
     QTest::newRow("item text") << QStringLiteral("item");
@@ -673,7 +673,7 @@ void Tst_browser::textBoxes_data()
     QTest::newRow("translator's editor") << QStringLiteral("translator");
 }
 
-void Tst_browser::textBoxes()
+void TestBrowser::textBoxes()
 {
     QFETCH(QString, box);
 
@@ -715,7 +715,7 @@ void Tst_browser::textBoxes()
 
 // ---- Shortcuts ----
 
-void Tst_browser::shortcutsWinOverTextBoxes_data()
+void TestBrowser::shortcutsWinOverTextBoxes_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
@@ -735,7 +735,7 @@ void Tst_browser::shortcutsWinOverTextBoxes_data()
     QTest::newRow("Ctrl+C in the selection list") << QStringLiteral("lstAdd") << int(Qt::Key_C) << ctrl << QStringLiteral("meCopy");
 }
 
-void Tst_browser::shortcutsWinOverTextBoxes()
+void TestBrowser::shortcutsWinOverTextBoxes()
 {
     QFETCH(QString, focus);
     QFETCH(int, key);
@@ -760,7 +760,7 @@ void Tst_browser::shortcutsWinOverTextBoxes()
         QCOMPARE(spies[i]->count(), actions[i]->objectName() == action ? 1 : 0);
 }
 
-void Tst_browser::ctrlCInItemTextCopiesSelection()
+void TestBrowser::ctrlCInItemTextCopiesSelection()
 {
     BrowserSession s;
     startWithFunctions(s);
@@ -778,7 +778,7 @@ void Tst_browser::ctrlCInItemTextCopiesSelection()
     QCOMPARE(b.lstAdd()->count(), 0);
 }
 
-void Tst_browser::ctrlAInItemTextAddsItem()
+void TestBrowser::ctrlAInItemTextAddsItem()
 {
     BrowserSession s;
     startWithFunctions(s);
@@ -792,7 +792,7 @@ void Tst_browser::ctrlAInItemTextAddsItem()
     QVERIFY(!box->textCursor().hasSelection());
 }
 
-void Tst_browser::shortcutsOfDisabledMenusStayWithTheBox()
+void TestBrowser::shortcutsOfDisabledMenusStayWithTheBox()
 {
     BrowserSession s;
     s.start(QStringList()); // no database: the prompt is cancelled
@@ -810,7 +810,7 @@ void Tst_browser::shortcutsOfDisabledMenusStayWithTheBox()
 
 // ---- Menu states and popups ----
 
-void Tst_browser::itemDirtyAndItemMenu()
+void TestBrowser::itemDirtyAndItemMenu()
 {
     BrowserSession s;
     startWithFunctions(s);
@@ -836,7 +836,7 @@ void Tst_browser::itemDirtyAndItemMenu()
     QVERIFY(b.miReplace()->isEnabled());
 }
 
-void Tst_browser::menuStates_data()
+void TestBrowser::menuStates_data()
 {
     QTest::addColumn<int>("category");
     QTest::addColumn<int>("entries");  // in the selection list
@@ -851,7 +851,7 @@ void Tst_browser::menuStates_data()
     QTest::newRow("entry selected") << 3 << 2 << true << false << true << true;
 }
 
-void Tst_browser::menuStates()
+void TestBrowser::menuStates()
 {
     QFETCH(int, category);
     QFETCH(int, entries);
@@ -882,7 +882,7 @@ void Tst_browser::menuStates()
     QCOMPARE(b.meCopy()->isEnabled(), copy);
 }
 
-void Tst_browser::popups_data()
+void TestBrowser::popups_data()
 {
     QTest::addColumn<QString>("over");
     QTest::addColumn<int>("button");
@@ -903,7 +903,7 @@ void Tst_browser::popups_data()
     QTest::newRow("right on Copy") << QStringLiteral("btnCopy") << right << QString();
 }
 
-void Tst_browser::popups()
+void TestBrowser::popups()
 {
     QFETCH(QString, over);
     QFETCH(int, button);
@@ -934,14 +934,14 @@ void Tst_browser::popups()
     QTest::mouseRelease(widget, Qt::MouseButton(button), {}, at);
 }
 
-void Tst_browser::popupChoiceWithEitherButton_data()
+void TestBrowser::popupChoiceWithEitherButton_data()
 {
     QTest::addColumn<int>("button");
     QTest::newRow("left") << int(Qt::LeftButton);
     QTest::newRow("right") << int(Qt::RightButton);
 }
 
-void Tst_browser::popupChoiceWithEitherButton()
+void TestBrowser::popupChoiceWithEitherButton()
 {
     QFETCH(int, button);
     BrowserSession s;
@@ -962,7 +962,7 @@ void Tst_browser::popupChoiceWithEitherButton()
 
 // ---- File menu ----
 
-void Tst_browser::openDatabaseCommand()
+void TestBrowser::openDatabaseCommand()
 {
     BrowserSession s;
     s.start();
@@ -1015,7 +1015,7 @@ void Tst_browser::openDatabaseCommand()
     QVERIFY(!b.me_Edit()->menuAction()->isEnabled());
 }
 
-void Tst_browser::importTextCommand()
+void TestBrowser::importTextCommand()
 {
     BrowserSession s;
     s.start();
@@ -1058,7 +1058,7 @@ QList<frmTranslator*> Translators()
     return found;
 }
 
-void Tst_browser::importOpensOneTranslator()
+void TestBrowser::importOpensOneTranslator()
 {
     BrowserSession s;
     s.start();
@@ -1089,7 +1089,7 @@ void Tst_browser::importOpensOneTranslator()
     QVERIFY(second.isNull());
 }
 
-void Tst_browser::closingEndsTheProgram()
+void TestBrowser::closingEndsTheProgram()
 {
     BrowserSession s;
     s.start();
@@ -1101,5 +1101,5 @@ void Tst_browser::closingEndsTheProgram()
     QCOMPARE(s.ui.messages(), QStringList()); // nothing is asked on the way out
 }
 
-ZV_TEST_MAIN(Tst_browser)
+ZV_TEST_MAIN(TestBrowser)
 #include "tst_browser.moc"

@@ -92,7 +92,7 @@ bool TypeAndWait(frmFind& f, const QString& text)
 
 } // namespace
 
-class Tst_findDialog : public QObject
+class TestFindDialog : public QObject
 {
     Q_OBJECT
 
@@ -129,7 +129,7 @@ private:
     frmFind* openFind(Browser& b, bool shortcut = false);
 };
 
-void Tst_findDialog::startFilled(BrowserSession& s)
+void TestFindDialog::startFilled(BrowserSession& s)
 {
     s.start();
     s.insert(QStringLiteral("Constants"), kConstants);
@@ -140,7 +140,7 @@ void Tst_findDialog::startFilled(BrowserSession& s)
     s.chooseCategory(0);
 }
 
-frmFind* Tst_findDialog::openFind(Browser& b, bool shortcut)
+frmFind* TestFindDialog::openFind(Browser& b, bool shortcut)
 {
     if (shortcut) {
         b.activateWindow();
@@ -154,7 +154,7 @@ frmFind* Tst_findDialog::openFind(Browser& b, bool shortcut)
     return f;
 }
 
-void Tst_findDialog::newEditEntriesComeAfterTheDesignedOnes()
+void TestFindDialog::newEditEntriesComeAfterTheDesignedOnes()
 {
     BrowserSession s;
     s.start();
@@ -172,7 +172,7 @@ void Tst_findDialog::newEditEntriesComeAfterTheDesignedOnes()
                                  QStringLiteral("Add with &Types")}));
 }
 
-void Tst_findDialog::newEntriesStates_data()
+void TestFindDialog::newEntriesStates_data()
 {
     QTest::addColumn<int>("category");
     QTest::addColumn<int>("entries");
@@ -184,7 +184,7 @@ void Tst_findDialog::newEntriesStates_data()
     QTest::newRow("empty category, entries collected") << 3 << 1 << true << false;
 }
 
-void Tst_findDialog::newEntriesStates()
+void TestFindDialog::newEntriesStates()
 {
     QFETCH(int, category);
     QFETCH(int, entries);
@@ -210,7 +210,7 @@ void Tst_findDialog::newEntriesStates()
     QCOMPARE(b.mpAddTypes()->isEnabled(), addTypes);
 }
 
-void Tst_findDialog::copyFor64BitVba_data()
+void TestFindDialog::copyFor64BitVba_data()
 {
     QTest::addColumn<QList<int>>("categories");
     QTest::addColumn<QStringList>("texts");
@@ -227,7 +227,7 @@ void Tst_findDialog::copyFor64BitVba_data()
         << QStringLiteral("Declare PtrSafe Sub S Lib \"k\" ()\r\n");
 }
 
-void Tst_findDialog::copyFor64BitVba()
+void TestFindDialog::copyFor64BitVba()
 {
     QFETCH(QList<int>, categories);
     QFETCH(QStringList, texts);
@@ -250,7 +250,7 @@ void Tst_findDialog::copyFor64BitVba()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
 }
 
-void Tst_findDialog::addWithTypes_data()
+void TestFindDialog::addWithTypes_data()
 {
     QTest::addColumn<int>("category");
     QTest::addColumn<QString>("name");
@@ -282,7 +282,7 @@ void Tst_findDialog::addWithTypes_data()
                                   << QStringLiteral("0 Types added");
 }
 
-void Tst_findDialog::addWithTypes()
+void TestFindDialog::addWithTypes()
 {
     QFETCH(int, category);
     QFETCH(QString, name);
@@ -306,7 +306,7 @@ void Tst_findDialog::addWithTypes()
     QVERIFY(b.btnCopy()->isEnabled());
 }
 
-void Tst_findDialog::addWithTypesFromThePopup()
+void TestFindDialog::addWithTypesFromThePopup()
 {
     BrowserSession s;
     startFilled(s);
@@ -323,7 +323,7 @@ void Tst_findDialog::addWithTypesFromThePopup()
                  + QStringLiteral("\r\n"));
 }
 
-void Tst_findDialog::findGroupsResults_data()
+void TestFindDialog::findGroupsResults_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("query");
@@ -359,7 +359,7 @@ void Tst_findDialog::findGroupsResults_data()
                                    << QStringLiteral("Nothing found.");
 }
 
-void Tst_findDialog::findGroupsResults()
+void TestFindDialog::findGroupsResults()
 {
     QFETCH(int, mode);
     QFETCH(QString, query);
@@ -383,7 +383,7 @@ void Tst_findDialog::findGroupsResults()
         QCOMPARE(CurrentName(*f), rows.at(1).section(QLatin1Char('|'), 0, 0));
 }
 
-void Tst_findDialog::enterShowsTheResultInTheMainWindow()
+void TestFindDialog::enterShowsTheResultInTheMainWindow()
 {
     BrowserSession s;
     startFilled(s);
@@ -406,7 +406,7 @@ void Tst_findDialog::enterShowsTheResultInTheMainWindow()
     QVERIFY(f->isVisible());
 }
 
-void Tst_findDialog::doubleClickSwitchesCategory()
+void TestFindDialog::doubleClickSwitchesCategory()
 {
     BrowserSession s;
     startFilled(s);
@@ -428,7 +428,7 @@ void Tst_findDialog::doubleClickSwitchesCategory()
     QCOMPARE(b.ComboText(), QStringLiteral("Subs"));
 }
 
-void Tst_findDialog::addFromTheDialog()
+void TestFindDialog::addFromTheDialog()
 {
     BrowserSession s;
     startFilled(s);
@@ -452,7 +452,7 @@ void Tst_findDialog::addFromTheDialog()
                  + QStringLiteral("\r\n"));
 }
 
-void Tst_findDialog::upAndDownSkipHeadings()
+void TestFindDialog::upAndDownSkipHeadings()
 {
     BrowserSession s;
     startFilled(s);
@@ -474,7 +474,7 @@ void Tst_findDialog::upAndDownSkipHeadings()
     QCOMPARE(f->txtFind()->text(), QStringLiteral("*s*"));
 }
 
-void Tst_findDialog::resultsAreCapped()
+void TestFindDialog::resultsAreCapped()
 {
     BrowserSession s;
     s.start();
@@ -503,7 +503,7 @@ void Tst_findDialog::resultsAreCapped()
     QVERIFY(!f->lstResults()->isFirstColumnSpanned(1, QModelIndex()));
 }
 
-void Tst_findDialog::shareOut_data()
+void TestFindDialog::shareOut_data()
 {
     QTest::addColumn<QList<qsizetype>>("counts");
     QTest::addColumn<QList<qsizetype>>("shown");
@@ -517,7 +517,7 @@ void Tst_findDialog::shareOut_data()
         << QList<qsizetype>{9000, 100, 9000, 1} << QList<qsizetype>{2449, 100, 2450, 1};
 }
 
-void Tst_findDialog::shareOut()
+void TestFindDialog::shareOut()
 {
     QFETCH(QList<qsizetype>, counts);
     QFETCH(QList<qsizetype>, shown);
@@ -529,7 +529,7 @@ void Tst_findDialog::shareOut()
     QCOMPARE(got, shown);
 }
 
-void Tst_findDialog::changedDatabaseIsSearchedAnew()
+void TestFindDialog::changedDatabaseIsSearchedAnew()
 {
     BrowserSession s;
     startFilled(s);
@@ -554,7 +554,7 @@ void Tst_findDialog::changedDatabaseIsSearchedAnew()
     QVERIFY(f->txtFind()->hasSelectedText());
 }
 
-void Tst_findDialog::laterKeystrokeWins()
+void TestFindDialog::laterKeystrokeWins()
 {
     BrowserSession s;
     s.start();
@@ -573,8 +573,8 @@ void Tst_findDialog::laterKeystrokeWins()
     QCOMPARE(f->lblStatus()->text(), QStringLiteral("5,714 found, 5,000 shown"));
 }
 
-ZV_TEST_MAIN(Tst_findDialog)
-void Tst_findDialog::placeBeside_data()
+ZV_TEST_MAIN(TestFindDialog)
+void TestFindDialog::placeBeside_data()
 {
     QTest::addColumn<QRect>("owner");
     QTest::addColumn<QSize>("size");
@@ -606,7 +606,7 @@ void Tst_findDialog::placeBeside_data()
         << QRect(100, 10, 530, 470) << dialog << QRect(0, 30, 1600, 1130) << QRect(630, 30, 640, 420);
 }
 
-void Tst_findDialog::placeBeside()
+void TestFindDialog::placeBeside()
 {
     QFETCH(QRect, owner);
     QFETCH(QSize, size);
@@ -617,7 +617,7 @@ void Tst_findDialog::placeBeside()
 
 // On a screen of 1600 pixels or more (the test runs there too, through the
 // offscreen platform's screen configuration) the main window leaves room beside it.
-void Tst_findDialog::opensBesideTheMainWindow()
+void TestFindDialog::opensBesideTheMainWindow()
 {
     BrowserSession s;
     startFilled(s);

@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-class Tst_namelist : public QObject
+class TestNameList : public QObject
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ private slots:
     void rowOf();
 };
 
-void Tst_namelist::modelIsConsistent()
+void TestNameList::modelIsConsistent()
 {
     NameListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -28,7 +28,7 @@ void Tst_namelist::modelIsConsistent()
     QCOMPARE(model.data(model.index(0)).toString(), QStringLiteral("A"));
 }
 
-void Tst_namelist::sameListIsNoReset()
+void TestNameList::sameListIsNoReset()
 {
     NameListModel model;
     QStringList names{QStringLiteral("A"), QStringLiteral("B")};
@@ -45,7 +45,7 @@ void Tst_namelist::sameListIsNoReset()
     QCOMPARE(model.rowCount(), 3);
 }
 
-void Tst_namelist::rowOf_data()
+void TestNameList::rowOf_data()
 {
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QString>("name");
@@ -61,7 +61,7 @@ void Tst_namelist::rowOf_data()
     QTest::newRow("prefix is not the name") << names << QStringLiteral("GetTick") << -1;
 }
 
-void Tst_namelist::rowOf()
+void TestNameList::rowOf()
 {
     QFETCH(QStringList, rows);
     QFETCH(QString, name);
@@ -71,5 +71,5 @@ void Tst_namelist::rowOf()
     QCOMPARE(model.RowOf(name), row);
 }
 
-ZV_TEST_MAIN(Tst_namelist)
+ZV_TEST_MAIN(TestNameList)
 #include "tst_namelist.moc"

@@ -132,7 +132,7 @@ const QString kLocateFailed = QStringLiteral("Error#: 0\r\n\r\n\r\n\r\nUnable to
 
 } // namespace
 
-class Tst_database : public QObject
+class TestDatabase : public QObject
 {
     Q_OBJECT
 
@@ -174,12 +174,12 @@ private:
 
 // The program's directory is shared by every test class of this program: leave
 // it as it was found.
-void Tst_database::init()
+void TestDatabase::init()
 {
     mHomeEntries = QDir(ProgramDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-void Tst_database::cleanup()
+void TestDatabase::cleanup()
 {
     const QStringList now = QDir(ProgramDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& entry : now) {
@@ -193,7 +193,7 @@ void Tst_database::cleanup()
     }
 }
 
-void Tst_database::createdFileHasTheSchema()
+void TestDatabase::createdFileHasTheSchema()
 {
     Session s;
     QVERIFY(createThroughPrompt(s, QStringLiteral("schema")));
@@ -230,7 +230,7 @@ void Tst_database::createdFileHasTheSchema()
     }
 }
 
-void Tst_database::storingRecords_data()
+void TestDatabase::storingRecords_data()
 {
     QTest::addColumn<QString>("firstTable");
     QTest::addColumn<QString>("firstName"); // stored before, when not empty
@@ -256,7 +256,7 @@ void Tst_database::storingRecords_data()
                                                 << QStringLiteral("WM_USER") << one << qint64(0);
 }
 
-void Tst_database::storingRecords()
+void TestDatabase::storingRecords()
 {
     QFETCH(QString, firstTable);
     QFETCH(QString, firstName);
@@ -295,7 +295,7 @@ void Tst_database::storingRecords()
     }
 }
 
-void Tst_database::openDB_data()
+void TestDatabase::openDB_data()
 {
     QTest::addColumn<QString>("fixture"); // copied into the folder below; empty for none
     QTest::addColumn<QString>("opened");  // the path handed to OpenDB, in that folder
@@ -313,7 +313,7 @@ void Tst_database::openDB_data()
                                   << QString();
 }
 
-void Tst_database::openDB()
+void TestDatabase::openDB()
 {
     QFETCH(QString, fixture);
     QFETCH(QString, opened);
@@ -359,7 +359,7 @@ void Tst_database::openDB()
     }
 }
 
-void Tst_database::createDB_data()
+void TestDatabase::createDB_data()
 {
     QTest::addColumn<QStringList>("present"); // files in the program's directory beforehand
     QTest::addColumn<QStringList>("answers");
@@ -397,7 +397,7 @@ void Tst_database::createDB_data()
         << QStringList{QStringLiteral("Zuveru")};
 }
 
-void Tst_database::createDB()
+void TestDatabase::createDB()
 {
     QFETCH(QStringList, present);
     QFETCH(QStringList, answers);
@@ -454,7 +454,7 @@ void Tst_database::createDB()
     }
 }
 
-void Tst_database::failedCreateLeavesNoFile()
+void TestDatabase::failedCreateLeavesNoFile()
 {
     Session s;
     QVERIFY(createThroughPrompt(s, QStringLiteral("base")));
@@ -480,7 +480,7 @@ void Tst_database::failedCreateLeavesNoFile()
     QCOMPARE(s.view.caption, QStringLiteral("Zuveru - BROKEN"));
 }
 
-void Tst_database::categoryListsNamesInOrder()
+void TestDatabase::categoryListsNamesInOrder()
 {
     Session s;
     const QString text = QStringLiteral("Type X\r\nEnd Type\r\n");
@@ -513,7 +513,7 @@ void Tst_database::categoryListsNamesInOrder()
     QCOMPARE(s.ui.messages(), QStringList());
 }
 
-void Tst_database::moveListTo_data()
+void TestDatabase::moveListTo_data()
 {
     QTest::addColumn<QString>("search");
     QTest::addColumn<QString>("selected");
@@ -533,7 +533,7 @@ void Tst_database::moveListTo_data()
     QTest::newRow("single quote alone") << QStringLiteral("'") << QStringLiteral("GetACP");
 }
 
-void Tst_database::moveListTo()
+void TestDatabase::moveListTo()
 {
     QFETCH(QString, search);
     QFETCH(QString, selected);
@@ -553,7 +553,7 @@ void Tst_database::moveListTo()
     QCOMPARE(s.view.rowResets, resets);
 }
 
-void Tst_database::moveTo_data()
+void TestDatabase::moveTo_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("result");
@@ -566,7 +566,7 @@ void Tst_database::moveTo_data()
     QTest::newRow("empty name") << QString() << 0;
 }
 
-void Tst_database::moveTo()
+void TestDatabase::moveTo()
 {
     QFETCH(QString, name);
     QFETCH(int, result);
@@ -580,7 +580,7 @@ void Tst_database::moveTo()
     QCOMPARE(s.ui.messages(), result ? QStringList() : QStringList{kLocateFailed});
 }
 
-void Tst_database::displayItem_data()
+void TestDatabase::displayItem_data()
 {
     QTest::addColumn<QString>("clicked"); // empty: nothing selected
     QTest::addColumn<QString>("shown");
@@ -592,7 +592,7 @@ void Tst_database::displayItem_data()
                                                      << QStringList{kLocateFailed};
 }
 
-void Tst_database::displayItem()
+void TestDatabase::displayItem()
 {
     QFETCH(QString, clicked);
     QFETCH(QString, shown);
@@ -610,7 +610,7 @@ void Tst_database::displayItem()
     QCOMPARE(s.ui.messages(), messages);
 }
 
-void Tst_database::addNewItem_data()
+void TestDatabase::addNewItem_data()
 {
     QTest::addColumn<QString>("category");
     QTest::addColumn<QStringList>("answers");     // what the user OKs each time; "" cancels
@@ -677,7 +677,7 @@ void Tst_database::addNewItem_data()
         << QStringList{QStringLiteral("\r\n\r\nUnable to add the new item.")} << QStringList{QString(), tooLong};
 }
 
-void Tst_database::addNewItem()
+void TestDatabase::addNewItem()
 {
     QFETCH(QString, category);
     QFETCH(QStringList, answers);
@@ -718,7 +718,7 @@ void Tst_database::addNewItem()
     QCOMPARE(s.view.rows, namesOf(records));
 }
 
-void Tst_database::saveItem_data()
+void TestDatabase::saveItem_data()
 {
     QTest::addColumn<QString>("category");
     QTest::addColumn<QString>("edited");         // what the user leaves in the text box
@@ -787,7 +787,7 @@ void Tst_database::saveItem_data()
         << QStringLiteral("RECT") << false;
 }
 
-void Tst_database::saveItem()
+void TestDatabase::saveItem()
 {
     QFETCH(QString, category);
     QFETCH(QString, edited);
@@ -831,7 +831,7 @@ void Tst_database::saveItem()
 
 // A declaration typed as a whole statement, with its keywords, in New Item or
 // as the edit of Save Item.
-void Tst_database::newItemStatement_data()
+void TestDatabase::newItemStatement_data()
 {
     QTest::addColumn<QString>("category");
     QTest::addColumn<QString>("typed");
@@ -888,7 +888,7 @@ void Tst_database::newItemStatement_data()
     QTest::newRow("a Type typed in Constants") << c << QStringLiteral("Public ") + point << none << none << t;
 }
 
-void Tst_database::newItemStatement()
+void TestDatabase::newItemStatement()
 {
     QFETCH(QString, category);
     QFETCH(QString, typed);
@@ -918,7 +918,7 @@ void Tst_database::newItemStatement()
     }
 }
 
-void Tst_database::saveItemStatement()
+void TestDatabase::saveItemStatement()
 {
     QFETCH(QString, category);
     QFETCH(QString, typed);
@@ -958,7 +958,7 @@ void Tst_database::saveItemStatement()
     }
 }
 
-void Tst_database::deleteItem_data()
+void TestDatabase::deleteItem_data()
 {
     QTest::addColumn<QString>("category");
     QTest::addColumn<QString>("clicked"); // empty: nothing selected
@@ -982,7 +982,7 @@ void Tst_database::deleteItem_data()
                                     << QStringList() << false << QStringLiteral("shown");
 }
 
-void Tst_database::deleteItem()
+void TestDatabase::deleteItem()
 {
     QFETCH(QString, category);
     QFETCH(QString, clicked);
@@ -1017,7 +1017,7 @@ void Tst_database::deleteItem()
     }
 }
 
-void Tst_database::itemGoneFromFile_data()
+void TestDatabase::itemGoneFromFile_data()
 {
     QTest::addColumn<bool>("save"); // else delete
     QTest::addColumn<QStringList>("messageEnds");
@@ -1031,7 +1031,7 @@ void Tst_database::itemGoneFromFile_data()
 }
 
 // Another running copy deleted the item after this one listed it.
-void Tst_database::itemGoneFromFile()
+void TestDatabase::itemGoneFromFile()
 {
     QFETCH(bool, save);
     QFETCH(QStringList, messageEnds);
@@ -1064,5 +1064,5 @@ void Tst_database::itemGoneFromFile()
     QCOMPARE(s.view.rows, QStringList{QStringLiteral("C_VALUE")});
 }
 
-ZV_TEST_MAIN(Tst_database)
+ZV_TEST_MAIN(TestDatabase)
 #include "tst_database.moc"

@@ -91,7 +91,7 @@ int Count(const QString& file, int c)
 
 } // namespace
 
-class Tst_DatabaseProgress : public QObject
+class TestDatabaseProgress : public QObject
 {
     Q_OBJECT
 
@@ -174,5 +174,5 @@ private slots:
     }
 };
 
-ZV_TEST_MAIN(Tst_DatabaseProgress)
+ZV_TEST_MAIN(TestDatabaseProgress)
 #include "tst_databaseprogress.moc"

@@ -36,7 +36,7 @@ QString Crlf(QString text)
 
 } // namespace
 
-class Tst_import : public QObject
+class TestImport : public QObject
 {
     Q_OBJECT
 
@@ -270,5 +270,5 @@ private slots:
     }
 };
 
-ZV_TEST_MAIN(Tst_import)
+ZV_TEST_MAIN(TestImport)
 #include "tst_import.moc"

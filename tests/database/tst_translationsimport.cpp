@@ -55,7 +55,7 @@ const QString kRectBlock = QStringLiteral("Type RECT\r\n    Left As Long\r\n    
 
 } // namespace
 
-class Tst_TranslationsImport : public QObject
+class TestTranslationsImport : public QObject
 {
     Q_OBJECT
 
@@ -88,7 +88,7 @@ private:
     int mRun = 0;
 };
 
-void Tst_TranslationsImport::init()
+void TestTranslationsImport::init()
 {
     mUi = std::make_unique<ScriptedBoxes>();
     mProgress = {};
@@ -107,7 +107,7 @@ void Tst_TranslationsImport::init()
     mUi->clear();
 }
 
-void Tst_TranslationsImport::cleanup()
+void TestTranslationsImport::cleanup()
 {
     mDb.reset();
     mBrowser.reset();
@@ -115,7 +115,7 @@ void Tst_TranslationsImport::cleanup()
     mUi.reset();
 }
 
-Rows Tst_TranslationsImport::Table(int c) const
+Rows TestTranslationsImport::Table(int c) const
 {
     Rows rows;
     SQLite::Database db(mFile.toStdString(), SQLite::OPEN_READONLY);
@@ -126,7 +126,7 @@ Rows Tst_TranslationsImport::Table(int c) const
     return rows;
 }
 
-void Tst_TranslationsImport::storesTheFourLists()
+void TestTranslationsImport::storesTheFourLists()
 {
     mLists->types[1] = kRectBlock;
     mLists->Add(CatConstants, QStringLiteral("WM_USER = &H400"));
@@ -159,7 +159,7 @@ void Tst_TranslationsImport::storesTheFourLists()
     QCOMPARE(mProgress.calls.last(), QStringLiteral("End"));
 }
 
-void Tst_TranslationsImport::secondImportAddsNothing()
+void TestTranslationsImport::secondImportAddsNothing()
 {
     mLists->Add(CatConstants, QStringLiteral("A = 1"));
     mLists->Add(CatConstants, QStringLiteral("a = 2")); // the same name to the database
@@ -175,7 +175,7 @@ void Tst_TranslationsImport::secondImportAddsNothing()
     QCOMPARE(mUi->messages(), QStringList());
 }
 
-void Tst_TranslationsImport::typeNames_data()
+void TestTranslationsImport::typeNames_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("name");
@@ -186,7 +186,7 @@ void Tst_TranslationsImport::typeNames_data()
     QTest::newRow("name kept whole") << "RECT_EX" << "RECT_EX";
 }
 
-void Tst_TranslationsImport::typeNames()
+void TestTranslationsImport::typeNames()
 {
     QFETCH(QString, item);
     QFETCH(QString, name);
@@ -199,7 +199,7 @@ void Tst_TranslationsImport::typeNames()
     QCOMPARE(Table(CatTypes), (Rows{{name, kRectBlock}}));
 }
 
-void Tst_TranslationsImport::itemsWithoutName()
+void TestTranslationsImport::itemsWithoutName()
 {
     mLists->Add(CatConstants, QStringLiteral("NO_EQUALS &H1"));
     mLists->Add(CatConstants, QStringLiteral("B = 2"));
@@ -217,7 +217,7 @@ void Tst_TranslationsImport::itemsWithoutName()
 
 // A failing item ends its list with one box; what was stored before it stays
 // stored, and the next lists are imported.
-void Tst_TranslationsImport::failureSkipsRestOfList_data()
+void TestTranslationsImport::failureSkipsRestOfList_data()
 {
     QTest::addColumn<int>("list");
     QTest::addColumn<QStringList>("items");
@@ -241,7 +241,7 @@ void Tst_TranslationsImport::failureSkipsRestOfList_data()
     QTest::newRow("long list failing late") << int(CatConstants) << many << 2050 << QStringLiteral("C2049");
 }
 
-void Tst_TranslationsImport::failureSkipsRestOfList()
+void TestTranslationsImport::failureSkipsRestOfList()
 {
     QFETCH(int, list);
     QFETCH(QStringList, items);
@@ -270,7 +270,7 @@ void Tst_TranslationsImport::failureSkipsRestOfList()
     QCOMPARE(mLists->busyStates, (QList<bool>{true, false}));
 }
 
-void Tst_TranslationsImport::progressWhileImporting()
+void TestTranslationsImport::progressWhileImporting()
 {
     for (int i = 0; i < 45; ++i)
         mLists->Add(CatFunctions, QStringLiteral("F%1 Lib \"k\" ()").arg(i));
@@ -292,7 +292,7 @@ void Tst_TranslationsImport::progressWhileImporting()
 
 // The program's end stops the import between two tables and within one; what
 // was stored stays.
-void Tst_TranslationsImport::endOfProgramStops()
+void TestTranslationsImport::endOfProgramStops()
 {
     for (int i = 0; i < 45; ++i)
         mLists->Add(CatConstants, QStringLiteral("C%1 = %1").arg(i));
@@ -314,7 +314,7 @@ void Tst_TranslationsImport::endOfProgramStops()
 }
 
 // While another long operation runs the import does not start.
-void Tst_TranslationsImport::refusedWhileAnOperationRuns()
+void TestTranslationsImport::refusedWhileAnOperationRuns()
 {
     mLists->Add(CatConstants, QStringLiteral("A = 1"));
     mGuard.running = true;
@@ -327,7 +327,7 @@ void Tst_TranslationsImport::refusedWhileAnOperationRuns()
     QCOMPARE(mLists->busyStates, QList<bool>());
 }
 
-void Tst_TranslationsImport::noDatabaseOpen()
+void TestTranslationsImport::noDatabaseOpen()
 {
     RecordingView browser;
     CDatabase closed(&browser);
@@ -343,5 +343,5 @@ void Tst_TranslationsImport::noDatabaseOpen()
     QVERIFY(Table(CatConstants).isEmpty());
 }
 
-ZV_TEST_MAIN(Tst_TranslationsImport)
+ZV_TEST_MAIN(TestTranslationsImport)
 #include "tst_translationsimport.moc"

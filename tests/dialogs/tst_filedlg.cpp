@@ -71,7 +71,7 @@ frmSelectFile* AsForm(QDialog* dialog)
 
 } // namespace
 
-class Tst_filedlg : public QObject
+class TestFileDlg : public QObject
 {
     Q_OBJECT
 
@@ -478,5 +478,5 @@ private slots:
     }
 };
 
-ZV_TEST_MAIN(Tst_filedlg)
+ZV_TEST_MAIN(TestFileDlg)
 #include "tst_filedlg.moc"

@@ -20,7 +20,7 @@ bool IsBlack(const QImage& image, int x, int y)
 
 } // namespace
 
-class Tst_progress : public QObject
+class TestProgress : public QObject
 {
     Q_OBJECT
 
@@ -248,5 +248,5 @@ private slots:
     }
 };
 
-ZV_TEST_MAIN(Tst_progress)
+ZV_TEST_MAIN(TestProgress)
 #include "tst_progress.moc"

@@ -79,7 +79,7 @@ StoredType MakeType(const QString& name, const QStringList& members)
 
 } // namespace
 
-class Tst_find : public QObject
+class TestFind : public QObject
 {
     Q_OBJECT
 
@@ -108,7 +108,7 @@ private slots:
     void summary();
 };
 
-void Tst_find::readVbNumber_data()
+void TestFind::readVbNumber_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<Value>("value");
@@ -166,14 +166,14 @@ void Tst_find::readVbNumber_data()
     QTest::newRow("sign alone") << QStringLiteral("-") << Value();
 }
 
-void Tst_find::readVbNumber()
+void TestFind::readVbNumber()
 {
     QFETCH(QString, text);
     QFETCH(Value, value);
     QCOMPARE(ReadVbNumber(text), value);
 }
 
-void Tst_find::constantValue_data()
+void TestFind::constantValue_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<Value>("value");
@@ -191,14 +191,14 @@ void Tst_find::constantValue_data()
     QTest::newRow("hex that overflows") << QStringLiteral("ALL_BITS = &HFFFFFFFFFFFFFFFF") << Value();
 }
 
-void Tst_find::constantValue()
+void TestFind::constantValue()
 {
     QFETCH(QString, item);
     QFETCH(Value, value);
     QCOMPARE(ConstantValue(item), value);
 }
 
-void Tst_find::namePattern_data()
+void TestFind::namePattern_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("pattern");
@@ -223,7 +223,7 @@ void Tst_find::namePattern_data()
     QTest::newRow("star alone") << QStringLiteral("Anything") << QStringLiteral("*") << true;
 }
 
-void Tst_find::namePattern()
+void TestFind::namePattern()
 {
     QFETCH(QString, name);
     QFETCH(QString, pattern);
@@ -231,7 +231,7 @@ void Tst_find::namePattern()
     QCOMPARE(MatchesNamePattern(name, pattern), matches);
 }
 
-void Tst_find::search_data()
+void TestFind::search_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("query");
@@ -276,7 +276,7 @@ void Tst_find::search_data()
         << text << QStringLiteral("End Type\r\nGetClip") << QStringList{};
 }
 
-void Tst_find::search()
+void TestFind::search()
 {
     QFETCH(int, mode);
     QFETCH(QString, query);
@@ -293,7 +293,7 @@ void Tst_find::search()
             QCOMPARE(index.Category(entry), c);
 }
 
-void Tst_find::searchStopsWhenSuperseded()
+void TestFind::searchStopsWhenSuperseded()
 {
     FindIndex index;
     for (int i = 0; i < 5000; ++i)
@@ -314,7 +314,7 @@ void Tst_find::searchStopsWhenSuperseded()
     }
 }
 
-void Tst_find::largeIndexFindsWhatOneScanFinds_data()
+void TestFind::largeIndexFindsWhatOneScanFinds_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("query");
@@ -327,7 +327,7 @@ void Tst_find::largeIndexFindsWhatOneScanFinds_data()
     QTest::newRow("value") << int(FindMode::Value) << QStringLiteral("&H11");
 }
 
-void Tst_find::largeIndexFindsWhatOneScanFinds()
+void TestFind::largeIndexFindsWhatOneScanFinds()
 {
     QFETCH(int, mode);
     QFETCH(QString, query);
@@ -365,7 +365,7 @@ void Tst_find::largeIndexFindsWhatOneScanFinds()
         QCOMPARE(hits.byCategory[std::size_t(c)], expected[std::size_t(c)]);
 }
 
-void Tst_find::narrows_data()
+void TestFind::narrows_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("previous");
@@ -385,7 +385,7 @@ void Tst_find::narrows_data()
     QTest::newRow("values never") << int(FindMode::Value) << QStringLiteral("1") << QStringLiteral("12") << false;
 }
 
-void Tst_find::narrows()
+void TestFind::narrows()
 {
     QFETCH(int, mode);
     QFETCH(QString, previous);
@@ -394,7 +394,7 @@ void Tst_find::narrows()
     QCOMPARE(FindIndex::Narrows(FindMode(mode), previous, query), narrows);
 }
 
-void Tst_find::searchAmongEarlierHits()
+void TestFind::searchAmongEarlierHits()
 {
     FindIndex index;
     for (int i = 0; i < 2000; ++i)
@@ -410,7 +410,7 @@ void Tst_find::searchAmongEarlierHits()
     }
 }
 
-void Tst_find::entryParts()
+void TestFind::entryParts()
 {
     const FindIndex index = SampleIndex();
     QCOMPARE(index.Count(), 11);
@@ -422,7 +422,7 @@ void Tst_find::entryParts()
     QCOMPARE(index.Name(10), QStringLiteral("Größe"));
 }
 
-void Tst_find::typesNamed_data()
+void TestFind::typesNamed_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("types");
@@ -445,14 +445,14 @@ void Tst_find::typesNamed_data()
         << QStringLiteral("F Lib \"k\" (ByVal alias As Long, pAs As X)") << QStringList{QStringLiteral("X")};
 }
 
-void Tst_find::typesNamed()
+void TestFind::typesNamed()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, types);
     QCOMPARE(TypesNamed(text), types);
 }
 
-void Tst_find::dependencyOrder_data()
+void TestFind::dependencyOrder_data()
 {
     QTest::addColumn<QList<StoredType>>("types");
     QTest::addColumn<QString>("item");
@@ -510,7 +510,7 @@ void Tst_find::dependencyOrder_data()
         << QStringList{QStringLiteral("CYB"), QStringLiteral("CYA")} << QStringList{} << QStringList{};
 }
 
-void Tst_find::dependencyOrder()
+void TestFind::dependencyOrder()
 {
     QFETCH(QList<StoredType>, types);
     QFETCH(QString, item);
@@ -529,7 +529,7 @@ void Tst_find::dependencyOrder()
                 QCOMPARE(t.text, stored.text);
 }
 
-void Tst_find::summary_data()
+void TestFind::summary_data()
 {
     QTest::addColumn<int>("added");
     QTest::addColumn<QStringList>("listed");
@@ -544,7 +544,7 @@ void Tst_find::summary_data()
         << QStringLiteral("1 Type added, 1 listed already, 2 not in the database: GUID, IUnknown");
 }
 
-void Tst_find::summary()
+void TestFind::summary()
 {
     QFETCH(int, added);
     QFETCH(QStringList, listed);
@@ -558,5 +558,5 @@ void Tst_find::summary()
     QCOMPARE(TypeClosureSummary(closure), text);
 }
 
-ZV_TEST_MAIN(Tst_find)
+ZV_TEST_MAIN(TestFind)
 #include "tst_find.moc"

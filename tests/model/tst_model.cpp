@@ -34,7 +34,7 @@ std::string Utf8(const QString& s)
 
 } // namespace
 
-class Tst_model : public QObject
+class TestModel : public QObject
 {
     Q_OBJECT
 
@@ -91,7 +91,7 @@ private slots:
 
 // Lines as read from a file: cleaned, classified, and the item text taken after
 // the prefix; "written" is the statement a writer makes of that item again.
-void Tst_model::lineKinds_data()
+void TestModel::lineKinds_data()
 {
     QTest::addColumn<QString>("raw");
     QTest::addColumn<LineKind>("kind");
@@ -143,7 +143,7 @@ void Tst_model::lineKinds_data()
     QTest::newRow("code") << QStringLiteral("x = GetTickCount()") << LineKind::Other << QString() << QString();
 }
 
-void Tst_model::lineKinds()
+void TestModel::lineKinds()
 {
     QFETCH(QString, raw);
     QFETCH(LineKind, kind);
@@ -167,7 +167,7 @@ void Tst_model::lineKinds()
     QCOMPARE(ClassifyLine(written), kind);
 }
 
-void Tst_model::blockLines_data()
+void TestModel::blockLines_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("breaker");
@@ -187,7 +187,7 @@ void Tst_model::blockLines_data()
     QTest::newRow("member named Constant") << QStringLiteral("Constant As Long") << false << false;
 }
 
-void Tst_model::blockLines()
+void TestModel::blockLines()
 {
     QFETCH(QString, line);
     QFETCH(bool, breaker);
@@ -196,7 +196,7 @@ void Tst_model::blockLines()
     QCOMPARE(IsEndLine(line), end);
 }
 
-void Tst_model::names_data()
+void TestModel::names_data()
 {
     QTest::addColumn<int>("category");
     QTest::addColumn<QString>("text");
@@ -237,7 +237,7 @@ void Tst_model::names_data()
     QTest::newRow("sub beginning with Lib") << int(CatSubs) << QStringLiteral(" Lib \"k\" ()") << some("");
 }
 
-void Tst_model::names()
+void TestModel::names()
 {
     QFETCH(int, category);
     QFETCH(QString, text);
@@ -254,7 +254,7 @@ void Tst_model::names()
         QCOMPARE(*got, *name);
 }
 
-void Tst_model::trimNonPrintable_data()
+void TestModel::trimNonPrintable_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
@@ -271,7 +271,7 @@ void Tst_model::trimNonPrintable_data()
     QTest::newRow("one character") << QStringLiteral(" x ") << QStringLiteral("x");
 }
 
-void Tst_model::trimNonPrintable()
+void TestModel::trimNonPrintable()
 {
     QFETCH(QString, input);
     QFETCH(QString, expected);
@@ -283,7 +283,7 @@ void Tst_model::trimNonPrintable()
 
 // The translator cleans and classifies lines as the file's bytes; every byte
 // must read as its character would.
-void Tst_model::lineRulesOnBytes()
+void TestModel::lineRulesOnBytes()
 {
     const QList<QByteArray> lines{"Global Const A = 1", "Public Const B = 2", "Declare Sub S Lib \"k\" ()",
                                   "Declare Function F Lib \"k\" () As Long", "Type POINT", "' remark", "x",
@@ -300,7 +300,7 @@ void Tst_model::lineRulesOnBytes()
             }
 }
 
-void Tst_model::trimSpaces_data()
+void TestModel::trimSpaces_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
@@ -312,14 +312,14 @@ void Tst_model::trimSpaces_data()
     QTest::newRow("nothing to do") << QStringLiteral("a") << QStringLiteral("a");
 }
 
-void Tst_model::trimSpaces()
+void TestModel::trimSpaces()
 {
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QCOMPARE(TrimSpaces(input), expected);
 }
 
-void Tst_model::getTypeName_data()
+void TestModel::getTypeName_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("name");
@@ -340,14 +340,14 @@ void Tst_model::getTypeName_data()
     QTest::newRow("keyword only") << QStringLiteral("Type \r\n") << QString();
 }
 
-void Tst_model::getTypeName()
+void TestModel::getTypeName()
 {
     QFETCH(QString, text);
     QFETCH(QString, name);
     QCOMPARE(GetTypeName(text), name);
 }
 
-void Tst_model::typeSuffixes()
+void TestModel::typeSuffixes()
 {
     const auto& table = TypeSuffixes();
     const QStringList clauses{QStringLiteral(" As Long"), QStringLiteral(" As String"),
@@ -360,7 +360,7 @@ void Tst_model::typeSuffixes()
     }
 }
 
-void Tst_model::boxText_data()
+void TestModel::boxText_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("box");
@@ -375,7 +375,7 @@ void Tst_model::boxText_data()
     QTest::newRow("empty") << QString() << QString();
 }
 
-void Tst_model::boxText()
+void TestModel::boxText()
 {
     QFETCH(QString, stored);
     QFETCH(QString, box);
@@ -383,7 +383,7 @@ void Tst_model::boxText()
     QCOMPARE(FromBoxText(ToBoxText(stored)), stored);
 }
 
-void Tst_model::categories_data()
+void TestModel::categories_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("caption");
@@ -406,7 +406,7 @@ void Tst_model::categories_data()
     row(-1, "", "", "", "");
 }
 
-void Tst_model::categories()
+void TestModel::categories()
 {
     QFETCH(int, index);
     QFETCH(QString, caption);
@@ -421,7 +421,7 @@ void Tst_model::categories()
     QCOMPARE(TableIndex(caption.toLower()), -1);
 }
 
-void Tst_model::compareNoCase_data()
+void TestModel::compareNoCase_data()
 {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
@@ -445,7 +445,7 @@ void Tst_model::compareNoCase_data()
 
 // Texts read from a file are compared as their bytes; the order must be the
 // one of their characters.
-void Tst_model::compareNoCaseCp1252AgreesWithCharacters()
+void TestModel::compareNoCaseCp1252AgreesWithCharacters()
 {
     QList<QByteArray> samples;
     for (int b = 0; b < 256; ++b)
@@ -465,7 +465,7 @@ void Tst_model::compareNoCaseCp1252AgreesWithCharacters()
         }
 }
 
-void Tst_model::compareNoCase()
+void TestModel::compareNoCase()
 {
     QFETCH(QString, a);
     QFETCH(QString, b);
@@ -476,7 +476,7 @@ void Tst_model::compareNoCase()
 
 // The in-memory order must be the database's order exactly, or finding a name
 // in the list and in the table would disagree.
-void Tst_model::compareNoCaseAgreesWithSqlite()
+void TestModel::compareNoCaseAgreesWithSqlite()
 {
     const QChar nul(0);
     const QStringList samples{
@@ -537,7 +537,7 @@ void Tst_model::compareNoCaseAgreesWithSqlite()
     QCOMPARE(sorted, fromSqlite);
 }
 
-void Tst_model::codePageRoundTripsEveryByte()
+void TestModel::codePageRoundTripsEveryByte()
 {
     QByteArray all;
     for (int b = 0; b < 256; ++b)
@@ -553,7 +553,7 @@ void Tst_model::codePageRoundTripsEveryByte()
     QCOMPARE(QSet<QChar>(text.begin(), text.end()).size(), 256);
 }
 
-void Tst_model::codePageDecode_data()
+void TestModel::codePageDecode_data()
 {
     QTest::addColumn<int>("byte");
     QTest::addColumn<int>("code");
@@ -572,14 +572,14 @@ void Tst_model::codePageDecode_data()
     QTest::newRow("DEL") << 0x7f << 0x7f;
 }
 
-void Tst_model::codePageDecode()
+void TestModel::codePageDecode()
 {
     QFETCH(int, byte);
     QFETCH(int, code);
     QCOMPARE(int(DecodeCp1252(QByteArray(1, char(byte))).at(0).unicode()), code);
 }
 
-void Tst_model::codePageEncode_data()
+void TestModel::codePageEncode_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
@@ -607,14 +607,14 @@ void Tst_model::codePageEncode_data()
         << QStringLiteral("0123456789abcde\U0001F600fghijklmnopq") << QByteArray("0123456789abcde?fghijklmnopq");
 }
 
-void Tst_model::codePageEncode()
+void TestModel::codePageEncode()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     QCOMPARE(EncodeCp1252(text), bytes);
 }
 
-void Tst_model::lineReader_data()
+void TestModel::lineReader_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<qsizetype>("blockSize");
@@ -658,7 +658,7 @@ void Tst_model::lineReader_data()
                     << c.lines << c.ends << i;
 }
 
-void Tst_model::lineReader()
+void TestModel::lineReader()
 {
     QFETCH(QString, file);
     QFETCH(qsizetype, blockSize);
@@ -712,7 +712,7 @@ void Tst_model::lineReader()
     QVERIFY(!reader.IsOpen());
 }
 
-void Tst_model::lineReaderCrAtDefaultBlockEnd()
+void TestModel::lineReaderCrAtDefaultBlockEnd()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("boundary.txt"));
@@ -728,7 +728,7 @@ void Tst_model::lineReaderCrAtDefaultBlockEnd()
     QVERIFY(reader.AtEnd());
 }
 
-void Tst_model::lineReaderLongLine()
+void TestModel::lineReaderLongLine()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("long.txt"));
@@ -750,7 +750,7 @@ void Tst_model::lineReaderLongLine()
 }
 
 // Opening another file mid-way forgets the first one's buffered bytes.
-void Tst_model::lineReaderReopens()
+void TestModel::lineReaderReopens()
 {
     LineReader reader;
     reader.SetBlockSize(2);
@@ -765,7 +765,7 @@ void Tst_model::lineReaderReopens()
     QCOMPARE(reader.Pos(), 4);
 }
 
-void Tst_model::lineReaderOpenFails_data()
+void TestModel::lineReaderOpenFails_data()
 {
     QTest::addColumn<QString>("relative");
     QTest::addColumn<qint64>("number");
@@ -775,7 +775,7 @@ void Tst_model::lineReaderOpenFails_data()
     QTest::newRow("a folder") << QStringLiteral("folder") << kErrPathFileAccess;
 }
 
-void Tst_model::lineReaderOpenFails()
+void TestModel::lineReaderOpenFails()
 {
     QFETCH(QString, relative);
     QFETCH(qint64, number);
@@ -794,7 +794,7 @@ void Tst_model::lineReaderOpenFails()
     QCOMPARE(reader.ReadLine(), QString());
 }
 
-void Tst_model::lineReaderReadError()
+void TestModel::lineReaderReadError()
 {
     // The process's own memory file opens, but reading its first page fails.
     const QString path = QStringLiteral("/proc/self/mem");
@@ -810,7 +810,7 @@ void Tst_model::lineReaderReadError()
     QCOMPARE(reader.Error().number, kErrDeviceIO);
 }
 
-void Tst_model::everyByteButLineEndsSurvives()
+void TestModel::everyByteButLineEndsSurvives()
 {
     QByteArray bytes;
     for (int b = 0; b < 256; ++b)
@@ -831,7 +831,7 @@ void Tst_model::everyByteButLineEndsSurvives()
     QCOMPARE(ReadBytes(out), bytes + "\r\n" + bytes + "\r\n");
 }
 
-void Tst_model::lineWriterWritesCp1252Lines()
+void TestModel::lineWriterWritesCp1252Lines()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.txt"));
@@ -846,7 +846,7 @@ void Tst_model::lineWriterWritesCp1252Lines()
     QCOMPARE(ReadBytes(path), QByteArray("Public Const EURO = \"\x80\"\r\n\r\n' ?\xe9\r\n"));
 }
 
-void Tst_model::lineWriterTruncates()
+void TestModel::lineWriterTruncates()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.txt"));
@@ -858,7 +858,7 @@ void Tst_model::lineWriterTruncates()
     QCOMPARE(ReadBytes(path), QByteArray("a\r\n"));
 }
 
-void Tst_model::lineWriterOpenFails()
+void TestModel::lineWriterOpenFails()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("nowhere/out.txt"));
@@ -873,7 +873,7 @@ void Tst_model::lineWriterOpenFails()
 }
 
 // A full disk shows only when the buffered data reaches it: Close must say so.
-void Tst_model::lineWriterReportsFullDisk()
+void TestModel::lineWriterReportsFullDisk()
 {
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
         QSKIP("no /dev/full");
@@ -885,7 +885,7 @@ void Tst_model::lineWriterReportsFullDisk()
     QVERIFY(!writer.WriteLine(QStringLiteral("later")));
 }
 
-void Tst_model::declarationReader_data()
+void TestModel::declarationReader_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("bytes");
@@ -927,7 +927,7 @@ void Tst_model::declarationReader_data()
         << QStringList{QStringLiteral("Type:T|Type T\r\n|cut"), QStringLiteral("Sub:S Lib \"k\" ()")};
 }
 
-void Tst_model::declarationReader()
+void TestModel::declarationReader()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, bytes);
@@ -963,7 +963,7 @@ void Tst_model::declarationReader()
     QCOMPARE(got, taken);
 }
 
-void Tst_model::entryNameNoCase_data()
+void TestModel::entryNameNoCase_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("kinds");
@@ -980,7 +980,7 @@ void Tst_model::entryNameNoCase_data()
     QTest::newRow("none") << "other" << int(QDir::AllEntries) << "";
 }
 
-void Tst_model::entryNameNoCase()
+void TestModel::entryNameNoCase()
 {
     QFETCH(QString, name);
     QFETCH(int, kinds);
@@ -994,5 +994,5 @@ void Tst_model::entryNameNoCase()
     QCOMPARE(EntryNameNoCase(QString(), name, QDir::Filters(kinds)), QString());
 }
 
-ZV_TEST_MAIN(Tst_model)
+ZV_TEST_MAIN(TestModel)
 #include "tst_model.moc"

@@ -74,7 +74,7 @@ QByteArray SqliteWithSchema(const QList<QByteArray>& statements)
 
 Q_DECLARE_METATYPE(Damage)
 
-class Tst_databaseFiles : public QObject
+class TestDatabaseFiles : public QObject
 {
     Q_OBJECT
 
@@ -95,7 +95,7 @@ private:
     QStringList mGoodRecords;
 };
 
-void Tst_databaseFiles::init()
+void TestDatabaseFiles::init()
 {
     mHome = std::make_unique<QTemporaryDir>();
     mFiles = std::make_unique<QTemporaryDir>();
@@ -108,14 +108,14 @@ void Tst_databaseFiles::init()
     QCOMPARE(mSession->ui.messages(), QStringList());
 }
 
-void Tst_databaseFiles::cleanup()
+void TestDatabaseFiles::cleanup()
 {
     mSession.reset();
     mFiles.reset();
     mHome.reset();
 }
 
-void Tst_databaseFiles::turnedDownAtOpen_data()
+void TestDatabaseFiles::turnedDownAtOpen_data()
 {
     QTest::addColumn<Damage>("damage");
     QTest::addColumn<QByteArray>("bytes");
@@ -164,7 +164,7 @@ void Tst_databaseFiles::turnedDownAtOpen_data()
     QTest::newRow("a database file in a read-only folder") << Damage::ReadOnlyFolder << QByteArray();
 }
 
-void Tst_databaseFiles::turnedDownAtOpen()
+void TestDatabaseFiles::turnedDownAtOpen()
 {
     QFETCH(Damage, damage);
     QFETCH(QByteArray, bytes);
@@ -239,14 +239,14 @@ void Tst_databaseFiles::turnedDownAtOpen()
     QCOMPARE(RecordsInFile(mGood), mGoodRecords);
 }
 
-void Tst_databaseFiles::damageFoundAfterOpening_data()
+void TestDatabaseFiles::damageFoundAfterOpening_data()
 {
     QTest::addColumn<bool>("index"); // else the table itself
     QTest::newRow("a page of the texts") << false;
     QTest::newRow("a page of the names' index") << true;
 }
 
-void Tst_databaseFiles::damageFoundAfterOpening()
+void TestDatabaseFiles::damageFoundAfterOpening()
 {
     QFETCH(bool, index);
 
@@ -331,5 +331,5 @@ void Tst_databaseFiles::damageFoundAfterOpening()
     QCOMPARE(mSession->ui.messages(), QStringList());
 }
 
-ZV_TEST_MAIN(Tst_databaseFiles)
+ZV_TEST_MAIN(TestDatabaseFiles)
 #include "tst_databasefiles.moc"

@@ -181,7 +181,7 @@ QStringList ListedItems(const frmTranslator& window)
 
 Q_DECLARE_METATYPE(Make)
 
-class Tst_declarationFiles : public QObject
+class TestDeclarationFiles : public QObject
 {
     Q_OBJECT
 
@@ -202,7 +202,7 @@ private:
     QString mDatabase;
 };
 
-void Tst_declarationFiles::init()
+void TestDeclarationFiles::init()
 {
     mHome = std::make_unique<QTemporaryDir>();
     mFiles = std::make_unique<QTemporaryDir>();
@@ -213,14 +213,14 @@ void Tst_declarationFiles::init()
     mSession->showCategory(CatConstants);
 }
 
-void Tst_declarationFiles::cleanup()
+void TestDeclarationFiles::cleanup()
 {
     mSession.reset();
     mFiles.reset();
     mHome.reset();
 }
 
-void Tst_declarationFiles::importLogOnAFullDisk()
+void TestDeclarationFiles::importLogOnAFullDisk()
 {
     // The program directory on a small disk that the log of duplicates overfills.
     SmallFileSystem disk(512);
@@ -257,7 +257,7 @@ void Tst_declarationFiles::importLogOnAFullDisk()
     QCOMPARE(records, stored);
 }
 
-QString Tst_declarationFiles::MakeFile(Make make, const QByteArray& bytes)
+QString TestDeclarationFiles::MakeFile(Make make, const QByteArray& bytes)
 {
     const QString path = mFiles->filePath(QStringLiteral("declarations.txt"));
     switch (make) {
@@ -283,7 +283,7 @@ QString Tst_declarationFiles::MakeFile(Make make, const QByteArray& bytes)
     return path;
 }
 
-void Tst_declarationFiles::badFile_data()
+void TestDeclarationFiles::badFile_data()
 {
     QTest::addColumn<Make>("make");
     QTest::addColumn<QByteArray>("bytes");
@@ -355,7 +355,7 @@ void Tst_declarationFiles::badFile_data()
                                               << manyItems << false;
 }
 
-void Tst_declarationFiles::badFile()
+void TestDeclarationFiles::badFile()
 {
     QFETCH(Make, make);
     QFETCH(QByteArray, bytes);
@@ -421,5 +421,5 @@ void Tst_declarationFiles::badFile()
     }
 }
 
-ZV_TEST_MAIN(Tst_declarationFiles)
+ZV_TEST_MAIN(TestDeclarationFiles)
 #include "tst_declarationfiles.moc"

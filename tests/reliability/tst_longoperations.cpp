@@ -63,7 +63,7 @@ QString IntegrityOf(const QString& file)
 
 } // namespace
 
-class Tst_longOperations : public QObject
+class TestLongOperations : public QObject
 {
     Q_OBJECT
 
@@ -83,7 +83,7 @@ private:
     QString mDatabase;
 };
 
-void Tst_longOperations::init()
+void TestLongOperations::init()
 {
     mHome = std::make_unique<QTemporaryDir>();
     mSession = std::make_unique<Session>(mHome->path());
@@ -91,13 +91,13 @@ void Tst_longOperations::init()
     QVERIFY(QFileInfo::exists(mDatabase));
 }
 
-void Tst_longOperations::cleanup()
+void TestLongOperations::cleanup()
 {
     mSession.reset();
     mHome.reset();
 }
 
-void Tst_longOperations::translatorStaysWhileItWorks_data()
+void TestLongOperations::translatorStaysWhileItWorks_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::newRow("read") << QStringLiteral("read");
@@ -108,7 +108,7 @@ void Tst_longOperations::translatorStaysWhileItWorks_data()
 }
 
 // The window manager's close box reaches a disabled window too.
-void Tst_longOperations::translatorStaysWhileItWorks()
+void TestLongOperations::translatorStaysWhileItWorks()
 {
     QFETCH(QString, operation);
 
@@ -160,7 +160,7 @@ void Tst_longOperations::translatorStaysWhileItWorks()
 // During File > Import Text Declarations in the main window, the translator
 // (open, with lists read) and the main window are both disabled; commands that
 // still reach them refuse, and each window gets back its own state.
-void Tst_longOperations::noSecondOperationDuringAnImport()
+void TestLongOperations::noSecondOperationDuringAnImport()
 {
     constexpr int kGroups = 20000;
     const QString big = mHome->filePath(QStringLiteral("big.txt"));
@@ -225,7 +225,7 @@ void Tst_longOperations::noSecondOperationDuringAnImport()
     QVERIFY(!other.isEnabled());
 }
 
-void Tst_longOperations::closingTheMainWindowEndsTheProgram_data()
+void TestLongOperations::closingTheMainWindowEndsTheProgram_data()
 {
     QTest::addColumn<bool>("fromTranslator");
     QTest::newRow("main window's text import") << false;
@@ -233,7 +233,7 @@ void Tst_longOperations::closingTheMainWindowEndsTheProgram_data()
 }
 
 // The progress window refuses every close, which must not keep the program alive.
-void Tst_longOperations::closingTheMainWindowEndsTheProgram()
+void TestLongOperations::closingTheMainWindowEndsTheProgram()
 {
     QFETCH(bool, fromTranslator);
 
@@ -272,5 +272,5 @@ void Tst_longOperations::closingTheMainWindowEndsTheProgram()
     QVERIFY2(stored > 0 && stored < 4 * kGroups, qPrintable(QString::number(stored)));
 }
 
-ZV_TEST_MAIN(Tst_longOperations)
+ZV_TEST_MAIN(TestLongOperations)
 #include "tst_longoperations.moc"

@@ -131,7 +131,7 @@ QStringList Sorted(QStringList list)
 
 } // namespace
 
-class Tst_twoCopies : public QObject
+class TestTwoCopies : public QObject
 {
     Q_OBJECT
 
@@ -154,7 +154,7 @@ private:
     QString mDatabase;
 };
 
-void Tst_twoCopies::init()
+void TestTwoCopies::init()
 {
     mHome = std::make_unique<QTemporaryDir>();
     mSession = std::make_unique<Session>(mHome->path());
@@ -164,13 +164,13 @@ void Tst_twoCopies::init()
     mSession->showCategory(CatConstants);
 }
 
-void Tst_twoCopies::cleanup()
+void TestTwoCopies::cleanup()
 {
     mSession.reset();
     mHome.reset();
 }
 
-void Tst_twoCopies::bothBrowse()
+void TestTwoCopies::bothBrowse()
 {
     SecondCopy other({QStringLiteral("browse"), mHome->path()});
     QStringList mine;
@@ -185,7 +185,7 @@ void Tst_twoCopies::bothBrowse()
     QCOMPARE(mSession->ui.messages(), QStringList());
 }
 
-void Tst_twoCopies::waitsWhileTheOtherHoldsTheLock()
+void TestTwoCopies::waitsWhileTheOtherHoldsTheLock()
 {
     // The other copy is in the middle of storing (a write transaction open) and
     // finishes well within the wait.
@@ -203,7 +203,7 @@ void Tst_twoCopies::waitsWhileTheOtherHoldsTheLock()
                                   Record(CatConstants, QStringLiteral("WAITED"), QStringLiteral("WAITED = 1"))}));
 }
 
-void Tst_twoCopies::importWhileTheOtherAdds_data()
+void TestTwoCopies::importWhileTheOtherAdds_data()
 {
     QTest::addColumn<bool>("otherImports");
     QTest::addColumn<bool>("stored"); // the file's declarations are in the database already
@@ -214,7 +214,7 @@ void Tst_twoCopies::importWhileTheOtherAdds_data()
     QTest::newRow("this copy imports duplicates, the other adds") << false << true;
 }
 
-void Tst_twoCopies::importWhileTheOtherAdds()
+void TestTwoCopies::importWhileTheOtherAdds()
 {
     QFETCH(bool, otherImports);
     QFETCH(bool, stored);
@@ -273,7 +273,7 @@ void Tst_twoCopies::importWhileTheOtherAdds()
     QCOMPARE(records, Sorted(kBaseline + ImportRecords(QStringLiteral("IMP"), kImported) + added));
 }
 
-void Tst_twoCopies::recordReplacedByTheOther_data()
+void TestTwoCopies::recordReplacedByTheOther_data()
 {
     QTest::addColumn<QString>("action");
     QTest::newRow("show it again") << QStringLiteral("show");
@@ -281,7 +281,7 @@ void Tst_twoCopies::recordReplacedByTheOther_data()
     QTest::newRow("delete it") << QStringLiteral("delete");
 }
 
-void Tst_twoCopies::recordReplacedByTheOther()
+void TestTwoCopies::recordReplacedByTheOther()
 {
     QFETCH(QString, action);
 
@@ -320,14 +320,14 @@ void Tst_twoCopies::recordReplacedByTheOther()
     QVERIFY(b.NameList()->RowOf(QStringLiteral("DDD")) >= 0);
 }
 
-void Tst_twoCopies::importWaitsOutALongHeldLock_data()
+void TestTwoCopies::importWaitsOutALongHeldLock_data()
 {
     QTest::addColumn<bool>("fromTranslator");
     QTest::newRow("File > Import Text Declarations") << false;
     QTest::newRow("the translator's Import to Database") << true;
 }
 
-void Tst_twoCopies::importWaitsOutALongHeldLock()
+void TestTwoCopies::importWaitsOutALongHeldLock()
 {
     QFETCH(bool, fromTranslator);
 
@@ -359,5 +359,5 @@ void Tst_twoCopies::importWaitsOutALongHeldLock()
                     + QStringList{Record(CatConstants, QStringLiteral("HELD"), QStringLiteral("HELD = 1"))}));
 }
 
-ZV_TEST_MAIN(Tst_twoCopies)
+ZV_TEST_MAIN(TestTwoCopies)
 #include "tst_twocopies.moc"

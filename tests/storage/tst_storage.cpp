@@ -15,7 +15,7 @@
 
 // The store on its own, in a program without widgets: transactions, the
 // browsing and append sets, batches.
-class Tst_storage : public QObject
+class TestStorage : public QObject
 {
     Q_OBJECT
 
@@ -159,5 +159,5 @@ private slots:
     }
 };
 
-ZV_TEST_MAIN(Tst_storage)
+ZV_TEST_MAIN(TestStorage)
 #include "tst_storage.moc"

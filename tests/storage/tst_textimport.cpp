@@ -30,7 +30,7 @@ public:
 } // namespace
 
 // The text import on its own, without a window or a progress dialog.
-class Tst_textImport : public QObject
+class TestTextImport : public QObject
 {
     Q_OBJECT
 
@@ -100,5 +100,5 @@ private slots:
     }
 };
 
-ZV_TEST_MAIN(Tst_textImport)
+ZV_TEST_MAIN(TestTextImport)
 #include "tst_textimport.moc"

@@ -48,7 +48,7 @@ struct ProgressSeen
 } // namespace
 
 // The Process menu's runs over a real window.
-class Tst_ListProcessor : public QObject
+class TestListProcessor : public QObject
 {
     Q_OBJECT
 
@@ -65,19 +65,19 @@ private:
     std::unique_ptr<frmTranslator> mWindow;
 };
 
-void Tst_ListProcessor::init()
+void TestListProcessor::init()
 {
     mWindow = std::make_unique<frmTranslator>();
     mWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     mWindow->show();
 }
 
-void Tst_ListProcessor::cleanup()
+void TestListProcessor::cleanup()
 {
     mWindow.reset();
 }
 
-void Tst_ListProcessor::processStripComments()
+void TestListProcessor::processStripComments()
 {
     frmTranslator& w = *mWindow;
     // Enough items for several progress reports; the comment-only items sort
@@ -122,7 +122,7 @@ void Tst_ListProcessor::processStripComments()
     QCOMPARE(w.EditorText(), constants.first());
 }
 
-void Tst_ListProcessor::processSubstitute()
+void TestListProcessor::processSubstitute()
 {
     frmTranslator& w = *mWindow;
     w.AddListItem(CatConstants, QStringLiteral("A = 1 ' As Long"), 0);
@@ -147,7 +147,7 @@ void Tst_ListProcessor::processSubstitute()
     QCOMPARE(w.EditorText(), QStringLiteral("F& Lib \"k\" (ByVal a&)' count"));
 }
 
-void Tst_ListProcessor::processTypeComments()
+void TestListProcessor::processTypeComments()
 {
     frmTranslator& w = *mWindow;
     AddType(w, Lines("Type R|    a As Long ' first|    b As Long|End Type|"));
@@ -171,7 +171,7 @@ void Tst_ListProcessor::processTypeComments()
 
 // Whatever the run changed, the shown list comes back with its selected item in
 // the editor and an unsaved edit gone.
-void Tst_ListProcessor::processReshowsEditor_data()
+void TestListProcessor::processReshowsEditor_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("shown");
@@ -182,7 +182,7 @@ void Tst_ListProcessor::processReshowsEditor_data()
     QTest::newRow("unknown code") << 7 << "B = 2 ' two";
 }
 
-void Tst_ListProcessor::processReshowsEditor()
+void TestListProcessor::processReshowsEditor()
 {
     QFETCH(int, code);
     QFETCH(QString, shown);
@@ -204,5 +204,5 @@ void Tst_ListProcessor::processReshowsEditor()
     QCOMPARE(w.ListsDirty(), -1);
 }
 
-ZV_TEST_MAIN(Tst_ListProcessor)
+ZV_TEST_MAIN(TestListProcessor)
 #include "tst_listprocessor.moc"

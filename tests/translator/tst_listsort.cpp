@@ -62,7 +62,7 @@ QStringList RandomTexts(int count)
 
 } // namespace
 
-class Tst_ListSort : public QObject
+class TestListSort : public QObject
 {
     Q_OBJECT
 
@@ -71,7 +71,7 @@ private slots:
     void sameOrderAsCompareNoCase();
 };
 
-void Tst_ListSort::sameOrderAsCompareNoCase_data()
+void TestListSort::sameOrderAsCompareNoCase_data()
 {
     QTest::addColumn<QStringList>("texts");
 
@@ -104,7 +104,7 @@ void Tst_ListSort::sameOrderAsCompareNoCase_data()
     QTest::newRow("many random names") << RandomTexts(20000);
 }
 
-void Tst_ListSort::sameOrderAsCompareNoCase()
+void TestListSort::sameOrderAsCompareNoCase()
 {
     QFETCH(QStringList, texts);
 
@@ -137,5 +137,5 @@ void Tst_ListSort::sameOrderAsCompareNoCase()
     QCOMPARE(Described(fromBytes), Described(expectedRead));
 }
 
-ZV_TEST_MAIN(Tst_ListSort)
+ZV_TEST_MAIN(TestListSort)
 #include "tst_listsort.moc"

@@ -5,7 +5,7 @@
 
 #include <QtTest>
 
-class Tst_ListTransforms : public QObject
+class TestListTransforms : public QObject
 {
     Q_OBJECT
 
@@ -24,7 +24,7 @@ private slots:
 
 
 // An empty expected text means the item is removed.
-void Tst_ListTransforms::stripConstantComment_data()
+void TestListTransforms::stripConstantComment_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
@@ -41,7 +41,7 @@ void Tst_ListTransforms::stripConstantComment_data()
     QTest::newRow("empty item stays") << "" << "";
 }
 
-void Tst_ListTransforms::stripConstantComment()
+void TestListTransforms::stripConstantComment()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
@@ -54,7 +54,7 @@ void Tst_ListTransforms::stripConstantComment()
     }
 }
 
-void Tst_ListTransforms::stripRoutineComment_data()
+void TestListTransforms::stripRoutineComment_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
@@ -69,7 +69,7 @@ void Tst_ListTransforms::stripRoutineComment_data()
     QTest::newRow("empty item stays") << "" << "";
 }
 
-void Tst_ListTransforms::stripRoutineComment()
+void TestListTransforms::stripRoutineComment()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
@@ -82,7 +82,7 @@ void Tst_ListTransforms::stripRoutineComment()
     }
 }
 
-void Tst_ListTransforms::shortenFunctionTypes_data()
+void TestListTransforms::shortenFunctionTypes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
@@ -116,14 +116,14 @@ void Tst_ListTransforms::shortenFunctionTypes_data()
     QTest::newRow("nothing to do") << "F Lib \"k\" ()" << "F Lib \"k\" ()";
 }
 
-void Tst_ListTransforms::shortenFunctionTypes()
+void TestListTransforms::shortenFunctionTypes()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(ShortenFunctionTypes(text), expected);
 }
 
-void Tst_ListTransforms::shortenSubTypes_data()
+void TestListTransforms::shortenSubTypes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
@@ -139,14 +139,14 @@ void Tst_ListTransforms::shortenSubTypes_data()
                                       << "S Lib \"k\" (a%) ' x As Long";
 }
 
-void Tst_ListTransforms::shortenSubTypes()
+void TestListTransforms::shortenSubTypes()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(ShortenSubTypes(text), expected);
 }
 
-void Tst_ListTransforms::stripTypeComments_data()
+void TestListTransforms::stripTypeComments_data()
 {
     QTest::addColumn<QString>("block");
     QTest::addColumn<QString>("expected");
@@ -168,12 +168,12 @@ void Tst_ListTransforms::stripTypeComments_data()
     QTest::newRow("no comment") << Lines("Type P|    x As Long|End Type|") << Lines("Type P|    x As Long|End Type|");
 }
 
-void Tst_ListTransforms::stripTypeComments()
+void TestListTransforms::stripTypeComments()
 {
     QFETCH(QString, block);
     QFETCH(QString, expected);
     QCOMPARE(StripTypeComments(block), expected);
 }
 
-ZV_TEST_MAIN(Tst_ListTransforms)
+ZV_TEST_MAIN(TestListTransforms)
 #include "tst_listtransforms.moc"

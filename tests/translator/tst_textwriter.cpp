@@ -39,7 +39,7 @@ const QString CRLF = QStringLiteral("\r\n");
 } // namespace
 
 // Save As Text over a real window, with only the save dialog and the boxes scripted.
-class Tst_TextWriter : public QObject
+class TestTextWriter : public QObject
 {
     Q_OBJECT
 
@@ -70,7 +70,7 @@ private:
     std::unique_ptr<QTemporaryDir> mDir;
 };
 
-void Tst_TextWriter::init()
+void TestTextWriter::init()
 {
     mUi = std::make_unique<ScriptedUi>();
     mWindow = std::make_unique<frmTranslator>();
@@ -79,7 +79,7 @@ void Tst_TextWriter::init()
     mDir = std::make_unique<QTemporaryDir>();
 }
 
-void Tst_TextWriter::cleanup()
+void TestTextWriter::cleanup()
 {
     mWindow.reset();
     mUi.reset();
@@ -87,7 +87,7 @@ void Tst_TextWriter::cleanup()
 }
 
 // Saves through the window's command and returns the file's bytes.
-QByteArray Tst_TextWriter::Save(const QString& path)
+QByteArray TestTextWriter::Save(const QString& path)
 {
     mUi->saveAnswers << path;
     mWindow->mfSave()->trigger();
@@ -97,12 +97,12 @@ QByteArray Tst_TextWriter::Save(const QString& path)
     return file.readAll();
 }
 
-void Tst_TextWriter::Read(const QString& file)
+void TestTextWriter::Read(const QString& file)
 {
     ReadIntoLists(*mWindow, file);
 }
 
-void Tst_TextWriter::savedText_data()
+void TestTextWriter::savedText_data()
 {
     QTest::addColumn<QStringList>("constants");
     QTest::addColumn<QStringList>("types");
@@ -144,7 +144,7 @@ void Tst_TextWriter::savedText_data()
                + heading("Types") + heading("Functions") + tail;
 }
 
-void Tst_TextWriter::savedText()
+void TestTextWriter::savedText()
 {
     QFETCH(QStringList, constants);
     QFETCH(QStringList, types);
@@ -168,7 +168,7 @@ void Tst_TextWriter::savedText()
     QCOMPARE(mUi->messages(), QStringList());
 }
 
-void Tst_TextWriter::dialogAndProgress()
+void TestTextWriter::dialogAndProgress()
 {
     frmTranslator& w = *mWindow;
     w.SetListsDirty(-1);
@@ -220,7 +220,7 @@ void Tst_TextWriter::dialogAndProgress()
     QCOMPARE(w.ListsDirty(), 0);
 }
 
-void Tst_TextWriter::cancelled()
+void TestTextWriter::cancelled()
 {
     frmTranslator& w = *mWindow;
     w.AddListItem(CatConstants, QStringLiteral("A = 1"), 0);
@@ -235,7 +235,7 @@ void Tst_TextWriter::cancelled()
     QVERIFY(w.isEnabled());
 }
 
-void Tst_TextWriter::replacesExistingFile()
+void TestTextWriter::replacesExistingFile()
 {
     frmTranslator& w = *mWindow;
     w.AddListItem(CatConstants, QStringLiteral("A = 1"), 0);
@@ -254,7 +254,7 @@ void Tst_TextWriter::replacesExistingFile()
     QCOMPARE(QDir(mDir->path()).entryList(QDir::Files), QStringList{QStringLiteral("old.txt")});
 }
 
-void Tst_TextWriter::failedSaveKeepsOldFile_data()
+void TestTextWriter::failedSaveKeepsOldFile_data()
 {
     QTest::addColumn<QString>("target");   // relative to the temporary folder
     QTest::addColumn<bool>("badTypeItem"); // a Types item whose record is missing
@@ -266,7 +266,7 @@ void Tst_TextWriter::failedSaveKeepsOldFile_data()
     QTest::newRow("folder in the way") << "taken.txt" << false << QStringList{QStringLiteral("SaveFile")};
 }
 
-void Tst_TextWriter::failedSaveKeepsOldFile()
+void TestTextWriter::failedSaveKeepsOldFile()
 {
     QFETCH(QString, target);
     QFETCH(bool, badTypeItem);
@@ -308,7 +308,7 @@ void Tst_TextWriter::failedSaveKeepsOldFile()
     QCOMPARE(w.ListsDirty(), 0);
 }
 
-void Tst_TextWriter::fullDiskKeepsOldFile_data()
+void TestTextWriter::fullDiskKeepsOldFile_data()
 {
     QTest::addColumn<int>("entries"); // in each of the first six lists
     QTest::addColumn<int>("length");  // of each entry's text
@@ -317,7 +317,7 @@ void Tst_TextWriter::fullDiskKeepsOldFile_data()
     QTest::newRow("one list larger than the room left") << 1 << 30000;
 }
 
-void Tst_TextWriter::fullDiskKeepsOldFile()
+void TestTextWriter::fullDiskKeepsOldFile()
 {
     QFETCH(int, entries);
     QFETCH(int, length);
@@ -355,7 +355,7 @@ void Tst_TextWriter::fullDiskKeepsOldFile()
     QVERIFY(w.isEnabled());
 }
 
-void Tst_TextWriter::unsavedEdit_data()
+void TestTextWriter::unsavedEdit_data()
 {
     QTest::addColumn<bool>("edit");
     QTest::addColumn<MsgResult>("answer");
@@ -366,7 +366,7 @@ void Tst_TextWriter::unsavedEdit_data()
     QTest::newRow("no edit, no question") << false << MsgResult::Yes << "Public Const A = 1";
 }
 
-void Tst_TextWriter::unsavedEdit()
+void TestTextWriter::unsavedEdit()
 {
     QFETCH(bool, edit);
     QFETCH(MsgResult, answer);
@@ -390,7 +390,7 @@ void Tst_TextWriter::unsavedEdit()
     }
 }
 
-void Tst_TextWriter::readsBackTheSameLists()
+void TestTextWriter::readsBackTheSameLists()
 {
     frmTranslator& w = *mWindow;
     Read(testData(QStringLiteral("writer-roundtrip/api.txt")));
@@ -423,7 +423,7 @@ void Tst_TextWriter::readsBackTheSameLists()
 }
 
 // The File menu's other list command hands the window to the database as it is.
-void Tst_TextWriter::importToDatabase()
+void TestTextWriter::importToDatabase()
 {
     CDatabase db(nullptr);
     mUi->inputAnswers << QStringLiteral("fromwindow");
@@ -461,5 +461,5 @@ void Tst_TextWriter::importToDatabase()
     mWindow.reset();
 }
 
-ZV_TEST_MAIN(Tst_TextWriter)
+ZV_TEST_MAIN(TestTextWriter)
 #include "tst_textwriter.moc"

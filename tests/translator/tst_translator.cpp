@@ -140,7 +140,7 @@ int VisibleList(const frmTranslator& w)
 
 } // namespace
 
-class Tst_translator : public QObject
+class TestTranslator : public QObject
 {
     Q_OBJECT
 
@@ -184,14 +184,14 @@ private slots:
     void exitAndReopen();
 };
 
-void Tst_translator::init()
+void TestTranslator::init()
 {
     gCancel = false;
     gVBPath.clear();
     QGuiApplication::clipboard()->clear();
 }
 
-void Tst_translator::readFile_data()
+void TestTranslator::readFile_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("constants");
@@ -273,7 +273,7 @@ void Tst_translator::readFile_data()
         << QStringList{Lines("Type R|  Declare Sub S Lib \"k\" ()|End Type|")} << none << none << none;
 }
 
-void Tst_translator::readFile()
+void TestTranslator::readFile()
 {
     QFETCH(QByteArray, content);
     QFETCH(QStringList, constants);
@@ -309,7 +309,7 @@ void Tst_translator::readFile()
     QCOMPARE(w->ItemDirty(), 0);
 }
 
-void Tst_translator::progressEvery20Lines()
+void TestTranslator::progressEvery20Lines()
 {
     // 45 comment lines of 11 bytes: updates after line 20 (byte 221 of 495 next)
     // and line 40 (byte 441 next).
@@ -336,7 +336,7 @@ void Tst_translator::progressEvery20Lines()
     QVERIFY(ui.messages().isEmpty());
 }
 
-void Tst_translator::cancelKeepsWhatWasRead_data()
+void TestTranslator::cancelKeepsWhatWasRead_data()
 {
     QTest::addColumn<bool>("atFirstReport"); // else at the first pass of events
     QTest::addColumn<int>("read");           // lines read before the reader stops
@@ -346,7 +346,7 @@ void Tst_translator::cancelKeepsWhatWasRead_data()
     QTest::newRow("at the first progress report") << true << 20;
 }
 
-void Tst_translator::cancelKeepsWhatWasRead()
+void TestTranslator::cancelKeepsWhatWasRead()
 {
     QFETCH(bool, atFirstReport);
     QFETCH(int, read);
@@ -384,7 +384,7 @@ void Tst_translator::cancelKeepsWhatWasRead()
     QVERIFY(ui.messages().isEmpty());
 }
 
-void Tst_translator::missingFile()
+void TestTranslator::missingFile()
 {
     ScriptedUi ui;
     Window w;
@@ -401,7 +401,7 @@ void Tst_translator::missingFile()
     QCOMPARE(w->LCount()->text(), QStringLiteral("0"));
 }
 
-void Tst_translator::listsShownInsideTheRead()
+void TestTranslator::listsShownInsideTheRead()
 {
     // Sorting and showing a large file's lists takes a while: the window stays
     // disabled under the progress window and the busy pointer until they are shown.
@@ -429,7 +429,7 @@ void Tst_translator::listsShownInsideTheRead()
     QCOMPARE(Items(*w, CatConstants), SL({"A = 1", "B = 2"}));
 }
 
-void Tst_translator::readWritesNothingToStandardError()
+void TestTranslator::readWritesNothingToStandardError()
 {
     QTemporaryDir dir;
     const QString path = WriteFile(dir, QStringLiteral("kinds.txt"), Fixture("kinds.txt"));
@@ -453,7 +453,7 @@ void Tst_translator::readWritesNothingToStandardError()
     QCOMPARE(written.readAll(), QByteArray());
 }
 
-void Tst_translator::readVBTextThroughFileDialog()
+void TestTranslator::readVBTextThroughFileDialog()
 {
     ScriptedUi ui;
     Window w;
@@ -505,7 +505,7 @@ void Tst_translator::readVBTextThroughFileDialog()
     QVERIFY(ui.messages().isEmpty());
 }
 
-void Tst_translator::readIntoListsThatHoldItems()
+void TestTranslator::readIntoListsThatHoldItems()
 {
     QTemporaryDir dir;
     const QString path = WriteFile(dir, QStringLiteral("more.txt"),
@@ -528,7 +528,7 @@ void Tst_translator::readIntoListsThatHoldItems()
     QCOMPARE(tags, (QList<qint32>{0, 7, 0, 0, 8}));
 }
 
-void Tst_translator::clearLists()
+void TestTranslator::clearLists()
 {
     ScriptedUi ui;
     Window w;
@@ -553,7 +553,7 @@ void Tst_translator::clearLists()
         QVERIFY(entry->isEnabled());
 }
 
-void Tst_translator::selectingItems()
+void TestTranslator::selectingItems()
 {
     ScriptedUi ui;
     Window w;
@@ -584,7 +584,7 @@ void Tst_translator::selectingItems()
     QCOMPARE(w->LCount()->text(), QStringLiteral("0"));
 }
 
-void Tst_translator::editCommands_data()
+void TestTranslator::editCommands_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("anchor");
@@ -633,7 +633,7 @@ void Tst_translator::editCommands_data()
         << ab << 1 << 4 << "list" << false << int(Qt::Key_X) << ctrl << "old" << ab << Lines("b|c") << "" << 0;
 }
 
-void Tst_translator::editCommands()
+void TestTranslator::editCommands()
 {
     QFETCH(QString, text);
     QFETCH(int, anchor);
@@ -678,7 +678,7 @@ void Tst_translator::editCommands()
     QCOMPARE(w->ListItemText(CatConstants, 0), text);
 }
 
-void Tst_translator::saveChanges_data()
+void TestTranslator::saveChanges_data()
 {
     QTest::addColumn<int>("list");
     QTest::addColumn<int>("row");
@@ -720,7 +720,7 @@ void Tst_translator::saveChanges_data()
         << int(CatConstants) << 1 << "" << yes << SL({"A = 1", "C = 3"}) << rect << question << true;
 }
 
-void Tst_translator::saveChanges()
+void TestTranslator::saveChanges()
 {
     QFETCH(int, list);
     QFETCH(int, row);
@@ -762,7 +762,7 @@ void Tst_translator::saveChanges()
     QCOMPARE(w->ListsDirty(), stored ? -1 : 0);
 }
 
-void Tst_translator::querySaveChanges_data()
+void TestTranslator::querySaveChanges_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("item");
@@ -771,7 +771,7 @@ void Tst_translator::querySaveChanges_data()
     QTest::newRow("No leaves the item") << int(MsgResult::No) << "A = 1";
 }
 
-void Tst_translator::querySaveChanges()
+void TestTranslator::querySaveChanges()
 {
     QFETCH(int, answer);
     QFETCH(QString, item);
@@ -792,7 +792,7 @@ void Tst_translator::querySaveChanges()
     QCOMPARE(w->ListItemText(CatConstants, 0), item);
 }
 
-void Tst_translator::newItem_data()
+void TestTranslator::newItem_data()
 {
     QTest::addColumn<int>("list");
     QTest::addColumn<QString>("entered"); // empty: the user cancels
@@ -823,7 +823,7 @@ void Tst_translator::newItem_data()
     QTest::newRow("cancelled") << int(CatConstants) << "" << SL({"A = 1", "C = 3"}) << 0 << "A = 1" << none;
 }
 
-void Tst_translator::newItem()
+void TestTranslator::newItem()
 {
     QFETCH(int, list);
     QFETCH(QString, entered);
@@ -888,7 +888,7 @@ void Tst_translator::newItem()
     }
 }
 
-void Tst_translator::removeItem_data()
+void TestTranslator::removeItem_data()
 {
     QTest::addColumn<int>("row"); // -1: nothing selected
     QTest::addColumn<QStringList>("items");
@@ -898,7 +898,7 @@ void Tst_translator::removeItem_data()
     QTest::newRow("nothing selected: nothing removed, first shown") << -1 << SL({"A = 1", "B = 2", "C = 3"}) << 0;
 }
 
-void Tst_translator::removeItem()
+void TestTranslator::removeItem()
 {
     QFETCH(int, row);
     QFETCH(QStringList, items);
@@ -924,7 +924,7 @@ void Tst_translator::removeItem()
     QVERIFY(ui.messages().isEmpty());
 }
 
-void Tst_translator::sortedInsertion_data()
+void TestTranslator::sortedInsertion_data()
 {
     QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QString>("added");
@@ -939,7 +939,7 @@ void Tst_translator::sortedInsertion_data()
     QTest::newRow("shorter name first") << SL({"AB"}) << "a" << 0;
 }
 
-void Tst_translator::sortedInsertion()
+void TestTranslator::sortedInsertion()
 {
     QFETCH(QStringList, existing);
     QFETCH(QString, added);
@@ -956,7 +956,7 @@ void Tst_translator::sortedInsertion()
     QCOMPARE(w->ListCount(CatDataTypes), existing.size() + 1);
 }
 
-void Tst_translator::setListItemsKeepsFileOrder()
+void TestTranslator::setListItemsKeepsFileOrder()
 {
     Window w;
     std::vector<ListItem> items{{QStringLiteral("b"), 1}, {QStringLiteral("A"), 2}, {QStringLiteral("a"), 3},
@@ -969,7 +969,7 @@ void Tst_translator::setListItemsKeepsFileOrder()
     QCOMPARE(tags, (QList<qint32>{2, 3, 5, 1, 4}));
 }
 
-void Tst_translator::processMenu_data()
+void TestTranslator::processMenu_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QStringList>("constants");
@@ -987,7 +987,7 @@ void Tst_translator::processMenu_data()
         << "moStripTypecomments" << constant << function << Lines("Type T|    x As Long |End Type|");
 }
 
-void Tst_translator::processMenu()
+void TestTranslator::processMenu()
 {
     QFETCH(QString, entry);
     QFETCH(QStringList, constants);
@@ -1010,7 +1010,7 @@ void Tst_translator::processMenu()
     QVERIFY(ui.messages().isEmpty());
 }
 
-void Tst_translator::totalShowsLargeCounts_data()
+void TestTranslator::totalShowsLargeCounts_data()
 {
     QTest::addColumn<QString>("count");
     QTest::addColumn<qreal>("pointSize"); // of the program's font; 0 keeps it
@@ -1021,7 +1021,7 @@ void Tst_translator::totalShowsLargeCounts_data()
     QTest::newRow("eight nines, large font") << QStringLiteral("99999999") << 14.0;
 }
 
-void Tst_translator::totalShowsLargeCounts()
+void TestTranslator::totalShowsLargeCounts()
 {
     QFETCH(QString, count);
     QFETCH(qreal, pointSize);
@@ -1060,7 +1060,7 @@ void Tst_translator::totalShowsLargeCounts()
     QVERIFY(w->lnum()->geometry().right() < w->centralWidget()->width());
 }
 
-void Tst_translator::formResize_data()
+void TestTranslator::formResize_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height"); // below the splitter's top less 3
@@ -1075,7 +1075,7 @@ void Tst_translator::formResize_data()
     QTest::newRow("exactly 50 below keeps 50") << 600 << 50 << 576 << 50;
 }
 
-void Tst_translator::formResize()
+void TestTranslator::formResize()
 {
     QFETCH(int, width);
     QFETCH(int, height);
@@ -1098,7 +1098,7 @@ void Tst_translator::formResize()
         QCOMPARE(w->lst(i)->geometry(), QRect(12, a + 12, editorWidth, listHeight));
 }
 
-void Tst_translator::fontRemembered()
+void TestTranslator::fontRemembered()
 {
     const QStringList families = QFontDatabase::families();
     if (families.isEmpty())
@@ -1132,7 +1132,7 @@ void Tst_translator::fontRemembered()
         QCOMPARE(again->lst(i)->font().family(), chosen);
 }
 
-void Tst_translator::exitAndReopen()
+void TestTranslator::exitAndReopen()
 {
     ScriptedUi ui;
     QPointer<frmTranslator> w = new frmTranslator;
@@ -1155,5 +1155,5 @@ void Tst_translator::exitAndReopen()
     QCOMPARE(VisibleList(*fresh), 0);
 }
 
-ZV_TEST_MAIN(Tst_translator)
+ZV_TEST_MAIN(TestTranslator)
 #include "tst_translator.moc"

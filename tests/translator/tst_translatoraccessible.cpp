@@ -90,7 +90,7 @@ int RowAfter(Change change, int at, int row)
 
 } // namespace
 
-class Tst_TranslatorAccessible : public QObject
+class TestTranslatorAccessible : public QObject
 {
     Q_OBJECT
 
@@ -109,7 +109,7 @@ private slots:
     void rowsAreMadeOnceAndDeletedWithTheirItems();
 };
 
-void Tst_TranslatorAccessible::listShowsItsRows()
+void TestTranslatorAccessible::listShowsItsRows()
 {
     TranslatorList list;
     list.setAccessibleName(QStringLiteral("Declares"));
@@ -145,7 +145,7 @@ void Tst_TranslatorAccessible::listShowsItsRows()
     QCOMPARE(iface->indexOfChild(iface), -1);
 }
 
-void Tst_TranslatorAccessible::rowsFollowTheirItems_data()
+void TestTranslatorAccessible::rowsFollowTheirItems_data()
 {
     QTest::addColumn<int>("change");
     QTest::addColumn<int>("at");
@@ -163,7 +163,7 @@ void Tst_TranslatorAccessible::rowsFollowTheirItems_data()
     QTest::newRow("an item's text edited") << int(EditText) << 500 << 1000;
 }
 
-void Tst_TranslatorAccessible::rowsFollowTheirItems()
+void TestTranslatorAccessible::rowsFollowTheirItems()
 {
     QFETCH(int, change);
     QFETCH(int, at);
@@ -225,7 +225,7 @@ void Tst_TranslatorAccessible::rowsFollowTheirItems()
     QCOMPARE(iface->child(rows), nullptr);
 }
 
-void Tst_TranslatorAccessible::rowStates_data()
+void TestTranslatorAccessible::rowStates_data()
 {
     QTest::addColumn<bool>("listFocused");
     QTest::addColumn<int>("current");
@@ -244,7 +244,7 @@ void Tst_TranslatorAccessible::rowStates_data()
     QTest::newRow("no current row, then the focus") << true << -1 << -1 << 0 << false << true;
 }
 
-void Tst_TranslatorAccessible::rowStates()
+void TestTranslatorAccessible::rowStates()
 {
     QFETCH(bool, listFocused);
     QFETCH(int, current);
@@ -274,7 +274,7 @@ void Tst_TranslatorAccessible::rowStates()
     QVERIFY(!state.invisible);
 }
 
-void Tst_TranslatorAccessible::rowsOutOfViewAreOffscreen_data()
+void TestTranslatorAccessible::rowsOutOfViewAreOffscreen_data()
 {
     QTest::addColumn<int>("topRow");
     QTest::addColumn<int>("halfRows");
@@ -292,7 +292,7 @@ void Tst_TranslatorAccessible::rowsOutOfViewAreOffscreen_data()
     QTest::newRow("the top row of a hidden list") << 100 << 0 << 100 << true << true;
 }
 
-void Tst_TranslatorAccessible::rowsOutOfViewAreOffscreen()
+void TestTranslatorAccessible::rowsOutOfViewAreOffscreen()
 {
     QFETCH(int, topRow);
     QFETCH(int, halfRows);
@@ -319,7 +319,7 @@ void Tst_TranslatorAccessible::rowsOutOfViewAreOffscreen()
     }
 }
 
-void Tst_TranslatorAccessible::childAtFindsTheRowUnderAPoint_data()
+void TestTranslatorAccessible::childAtFindsTheRowUnderAPoint_data()
 {
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("topRow");
@@ -339,7 +339,7 @@ void Tst_TranslatorAccessible::childAtFindsTheRowUnderAPoint_data()
     QTest::newRow("below the last row") << 3 << 0 << 0 << 0.5 << 3.5 << -1;
 }
 
-void Tst_TranslatorAccessible::childAtFindsTheRowUnderAPoint()
+void TestTranslatorAccessible::childAtFindsTheRowUnderAPoint()
 {
     QFETCH(int, rows);
     QFETCH(int, topRow);
@@ -370,7 +370,7 @@ void Tst_TranslatorAccessible::childAtFindsTheRowUnderAPoint()
     QCOMPARE(iface->childAt(centre.x(), centre.y()), hit);
 }
 
-void Tst_TranslatorAccessible::focusChildIsTheCurrentRow()
+void TestTranslatorAccessible::focusChildIsTheCurrentRow()
 {
     Window w(1000);
     QVERIFY(w.Ready());
@@ -400,7 +400,7 @@ void Tst_TranslatorAccessible::focusChildIsTheCurrentRow()
     QVERIFY(!focus || iface->indexOfChild(focus) < 0);
 }
 
-void Tst_TranslatorAccessible::toggleMakesTheRowCurrent()
+void TestTranslatorAccessible::toggleMakesTheRowCurrent()
 {
     Window w(1000);
     QVERIFY(w.Ready());
@@ -431,7 +431,7 @@ void Tst_TranslatorAccessible::toggleMakesTheRowCurrent()
     QCOMPARE(w.list->currentRow(), 8);
 }
 
-void Tst_TranslatorAccessible::rowsAreMadeOnceAndDeletedWithTheirItems()
+void TestTranslatorAccessible::rowsAreMadeOnceAndDeletedWithTheirItems()
 {
     auto list = std::make_unique<TranslatorList>();
     QAccessibleInterface* iface = Accessible(list.get());
@@ -463,5 +463,5 @@ void Tst_TranslatorAccessible::rowsAreMadeOnceAndDeletedWithTheirItems()
         QVERIFY(!QAccessible::accessibleInterface(id));
 }
 
-ZV_TEST_MAIN(Tst_TranslatorAccessible)
+ZV_TEST_MAIN(TestTranslatorAccessible)
 #include "tst_translatoraccessible.moc"

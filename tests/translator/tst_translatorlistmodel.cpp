@@ -12,7 +12,7 @@
 #include <QtTest>
 #include <algorithm>
 
-class Tst_TranslatorListModel : public QObject
+class TestTranslatorListModel : public QObject
 {
     Q_OBJECT
 
@@ -22,7 +22,7 @@ private slots:
     void currentRowFollowsTheSelection();
 };
 
-void Tst_TranslatorListModel::rowChangesKeepTheModelSound()
+void TestTranslatorListModel::rowChangesKeepTheModelSound()
 {
     TranslatorListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -76,7 +76,7 @@ void Tst_TranslatorListModel::rowChangesKeepTheModelSound()
     QCOMPARE(resets.size(), 3);
 }
 
-void Tst_TranslatorListModel::rolesAndRowsOutOfRange()
+void TestTranslatorListModel::rolesAndRowsOutOfRange()
 {
     TranslatorListModel model;
     model.SetItems({{QStringLiteral("Type POINT"), 7}});
@@ -88,7 +88,7 @@ void Tst_TranslatorListModel::rolesAndRowsOutOfRange()
     QCOMPARE(model.Tag(-1), 0);
 }
 
-void Tst_TranslatorListModel::currentRowFollowsTheSelection()
+void TestTranslatorListModel::currentRowFollowsTheSelection()
 {
     TranslatorList list;
     list.Items()->SetItems({{QStringLiteral("a"), 0}, {QStringLiteral("b"), 0}, {QStringLiteral("c"), 0}});
@@ -110,5 +110,5 @@ void Tst_TranslatorListModel::currentRowFollowsTheSelection()
     QCOMPARE(seen, (QList<int>{2, 1, -1}));
 }
 
-ZV_TEST_MAIN(Tst_TranslatorListModel)
+ZV_TEST_MAIN(TestTranslatorListModel)
 #include "tst_translatorlistmodel.moc"

@@ -134,7 +134,7 @@ public:
 
 } // namespace
 
-class Tst_TranslatorView : public QObject
+class TestTranslatorView : public QObject
 {
     Q_OBJECT
 
@@ -158,7 +158,7 @@ private slots:
     void fontChangesTheRowHeight();
 };
 
-void Tst_TranslatorView::scrollToHints_data()
+void TestTranslatorView::scrollToHints_data()
 {
     QTest::addColumn<int>("topRow");
     QTest::addColumn<int>("row");
@@ -185,7 +185,7 @@ void Tst_TranslatorView::scrollToHints_data()
     QTest::newRow("PositionAtCenter of the last row") << 0 << 999 << center << int(AtEnd);
 }
 
-void Tst_TranslatorView::scrollToHints()
+void TestTranslatorView::scrollToHints()
 {
     QFETCH(int, topRow);
     QFETCH(int, row);
@@ -201,7 +201,7 @@ void Tst_TranslatorView::scrollToHints()
     QVERIFY(s.Shown(row));
 }
 
-void Tst_TranslatorView::keysMoveTheCurrentRow_data()
+void TestTranslatorView::keysMoveTheCurrentRow_data()
 {
     QTest::addColumn<int>("topRow");
     QTest::addColumn<int>("current");
@@ -227,7 +227,7 @@ void Tst_TranslatorView::keysMoveTheCurrentRow_data()
     QTest::newRow("Left changes nothing") << 0 << 5 << int(Qt::Key_Left) << 5 << int(Unmoved);
 }
 
-void Tst_TranslatorView::keysMoveTheCurrentRow()
+void TestTranslatorView::keysMoveTheCurrentRow()
 {
     QFETCH(int, topRow);
     QFETCH(int, current);
@@ -250,7 +250,7 @@ void Tst_TranslatorView::keysMoveTheCurrentRow()
     QCOMPARE(rows.size(), expected == current ? 0 : 1);
 }
 
-void Tst_TranslatorView::indexAtAndVisualRectAgree_data()
+void TestTranslatorView::indexAtAndVisualRectAgree_data()
 {
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("topRow");
@@ -262,7 +262,7 @@ void Tst_TranslatorView::indexAtAndVisualRectAgree_data()
     QTest::newRow("fewer rows than the view holds") << 3 << 0 << 0;
 }
 
-void Tst_TranslatorView::indexAtAndVisualRectAgree()
+void TestTranslatorView::indexAtAndVisualRectAgree()
 {
     QFETCH(int, rows);
     QFETCH(int, topRow);
@@ -306,7 +306,7 @@ void Tst_TranslatorView::indexAtAndVisualRectAgree()
     QCOMPARE(s.list.visualRect(QModelIndex()), QRect());
 }
 
-void Tst_TranslatorView::paintsOnlyTheRowsInView_data()
+void TestTranslatorView::paintsOnlyTheRowsInView_data()
 {
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("topRow");
@@ -320,7 +320,7 @@ void Tst_TranslatorView::paintsOnlyTheRowsInView_data()
     QTest::newRow("nothing past the last row") << 3 << 0 << 0 << 0 << 2;
 }
 
-void Tst_TranslatorView::paintsOnlyTheRowsInView()
+void TestTranslatorView::paintsOnlyTheRowsInView()
 {
     QFETCH(int, rows);
     QFETCH(int, topRow);
@@ -347,7 +347,7 @@ void Tst_TranslatorView::paintsOnlyTheRowsInView()
     }
 }
 
-void Tst_TranslatorView::clickingARowMakesItCurrent()
+void TestTranslatorView::clickingARowMakesItCurrent()
 {
     ShownList s(1000);
     QVERIFY(s.Ready());
@@ -387,7 +387,7 @@ void Tst_TranslatorView::clickingARowMakesItCurrent()
     QVERIFY(fewRows.isEmpty());
 }
 
-void Tst_TranslatorView::selectionChangesRedrawTheirRows()
+void TestTranslatorView::selectionChangesRedrawTheirRows()
 {
     ShownList s(1000);
     QVERIFY(s.Ready());
@@ -414,7 +414,7 @@ void Tst_TranslatorView::selectionChangesRedrawTheirRows()
     QVERIFY(!(delegate->LastState(307) & QStyle::State_Selected));
 }
 
-void Tst_TranslatorView::typingFindsAnItem_data()
+void TestTranslatorView::typingFindsAnItem_data()
 {
     QTest::addColumn<int>("current");
     QTest::addColumn<char>("key");
@@ -425,7 +425,7 @@ void Tst_TranslatorView::typingFindsAnItem_data()
     QTest::newRow("with nothing current, from the top") << -1 << 'q' << 500;
 }
 
-void Tst_TranslatorView::typingFindsAnItem()
+void TestTranslatorView::typingFindsAnItem()
 {
     QFETCH(int, current);
     QFETCH(char, key);
@@ -439,7 +439,7 @@ void Tst_TranslatorView::typingFindsAnItem()
     QVERIFY(s.Shown(expected));
 }
 
-void Tst_TranslatorView::resetToFewerRows()
+void TestTranslatorView::resetToFewerRows()
 {
     ShownList s(1000);
     QVERIFY(s.Ready());
@@ -460,7 +460,7 @@ void Tst_TranslatorView::resetToFewerRows()
     QCOMPARE(delegate->Rows(), Range(0, 2));
 }
 
-void Tst_TranslatorView::scrollRangeFollowsRowChanges()
+void TestTranslatorView::scrollRangeFollowsRowChanges()
 {
     ShownList s(5);
     QVERIFY(s.Ready());
@@ -491,7 +491,7 @@ void Tst_TranslatorView::scrollRangeFollowsRowChanges()
     QVERIFY(!s.list.indexAt(QPoint(0, 0)).isValid());
 }
 
-void Tst_TranslatorView::rowsAreOneLineTall_data()
+void TestTranslatorView::rowsAreOneLineTall_data()
 {
     QTest::addColumn<QString>("firstText");
 
@@ -501,7 +501,7 @@ void Tst_TranslatorView::rowsAreOneLineTall_data()
     QTest::newRow("a text edited into two lines") << QStringLiteral("Declare Sub A ()\r\nDeclare Sub B ()");
 }
 
-void Tst_TranslatorView::rowsAreOneLineTall()
+void TestTranslatorView::rowsAreOneLineTall()
 {
     QFETCH(QString, firstText);
 
@@ -520,7 +520,7 @@ void Tst_TranslatorView::rowsAreOneLineTall()
     QCOMPARE(s.list.visualRect(s.Index(99)).top(), 99 * line);
 }
 
-void Tst_TranslatorView::fontChangesTheRowHeight()
+void TestTranslatorView::fontChangesTheRowHeight()
 {
     ShownList s(1000);
     QVERIFY(s.Ready());
@@ -547,5 +547,5 @@ void Tst_TranslatorView::fontChangesTheRowHeight()
     QCOMPARE(s.list.currentRow(), 505);
 }
 
-ZV_TEST_MAIN(Tst_TranslatorView)
+ZV_TEST_MAIN(TestTranslatorView)
 #include "tst_translatorview.moc"

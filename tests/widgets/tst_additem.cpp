@@ -41,7 +41,7 @@ std::function<int(QDialog*)> TypeAndPress(const QString& text, const QString& bu
 
 } // namespace
 
-class Tst_additem : public QObject
+class TestAddItem : public QObject
 {
     Q_OBJECT
 
@@ -65,7 +65,7 @@ private slots:
 
 // ---- The dialog on its own ----
 
-void Tst_additem::okFollowsText_data()
+void TestAddItem::okFollowsText_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("erased");
@@ -77,7 +77,7 @@ void Tst_additem::okFollowsText_data()
     QTest::newRow("spaces only") << QStringLiteral("   ") << 0 << true;
 }
 
-void Tst_additem::okFollowsText()
+void TestAddItem::okFollowsText()
 {
     QFETCH(QString, typed);
     QFETCH(int, erased);
@@ -93,14 +93,14 @@ void Tst_additem::okFollowsText()
     QCOMPARE(dialog.OK()->isEnabled(), ok);
 }
 
-void Tst_additem::cancelEmptiesText_data()
+void TestAddItem::cancelEmptiesText_data()
 {
     QTest::addColumn<bool>("paste");
     QTest::newRow("typed") << false;
     QTest::newRow("pasted") << true;
 }
 
-void Tst_additem::cancelEmptiesText()
+void TestAddItem::cancelEmptiesText()
 {
     QFETCH(bool, paste);
     AddItem dialog;
@@ -118,7 +118,7 @@ void Tst_additem::cancelEmptiesText()
     QVERIFY(!dialog.isVisible());
 }
 
-void Tst_additem::pasteReplacesText_data()
+void TestAddItem::pasteReplacesText_data()
 {
     QTest::addColumn<bool>("hasText");
     QTest::addColumn<QString>("clipboard");
@@ -135,7 +135,7 @@ void Tst_additem::pasteReplacesText_data()
         << QStringLiteral("Type P\r\n\tx As Long\r\nEnd Type\r\n") << true;
 }
 
-void Tst_additem::pasteReplacesText()
+void TestAddItem::pasteReplacesText()
 {
     QFETCH(bool, hasText);
     QFETCH(QString, clipboard);
@@ -157,7 +157,7 @@ void Tst_additem::pasteReplacesText()
     QCOMPARE(dialog.OK()->isEnabled(), ok);
 }
 
-void Tst_additem::onlyButtonsLeaveIt()
+void TestAddItem::onlyButtonsLeaveIt()
 {
     AddItem dialog;
     QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
@@ -182,7 +182,7 @@ void Tst_additem::onlyButtonsLeaveIt()
 
 // ---- New, Save and Delete Item through the window ----
 
-void Tst_additem::newItemStored()
+void TestAddItem::newItemStored()
 {
     BrowserSession s;
     s.start();
@@ -203,7 +203,7 @@ void Tst_additem::newItemStored()
     QCOMPARE(b.NewItemDialog(), nullptr);
 }
 
-void Tst_additem::cancelledDialogStaysLoaded()
+void TestAddItem::cancelledDialogStaysLoaded()
 {
     BrowserSession s;
     s.start();
@@ -227,7 +227,7 @@ void Tst_additem::cancelledDialogStaysLoaded()
     QCOMPARE(s.namesInFile(QStringLiteral("Functions")), QStringList());
 }
 
-void Tst_additem::unreadableItemComesBack()
+void TestAddItem::unreadableItemComesBack()
 {
     BrowserSession s;
     s.start();
@@ -245,7 +245,7 @@ void Tst_additem::unreadableItemComesBack()
     QVERIFY(b.NewItemDialog());
 }
 
-void Tst_additem::saveRenamesItem()
+void TestAddItem::saveRenamesItem()
 {
     BrowserSession s;
     s.start();
@@ -269,7 +269,7 @@ void Tst_additem::saveRenamesItem()
     QCOMPARE(s.ui.messages(), QStringList());
 }
 
-void Tst_additem::saveWithEmptiedTextAsksToDelete()
+void TestAddItem::saveWithEmptiedTextAsksToDelete()
 {
     BrowserSession s;
     s.start();
@@ -291,7 +291,7 @@ void Tst_additem::saveWithEmptiedTextAsksToDelete()
     QCOMPARE(s.namesInFile(QStringLiteral("Constants")), QStringList{QStringLiteral("A_VALUE")});
 }
 
-void Tst_additem::deleteItem_data()
+void TestAddItem::deleteItem_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("left");
@@ -303,7 +303,7 @@ void Tst_additem::deleteItem_data()
                                  << QStringLiteral("A_VALUE = 1");
 }
 
-void Tst_additem::deleteItem()
+void TestAddItem::deleteItem()
 {
     QFETCH(int, answer);
     QFETCH(QStringList, left);
@@ -329,5 +329,5 @@ void Tst_additem::deleteItem()
     QCOMPARE(b.ItemText(), text);
 }
 
-ZV_TEST_MAIN(Tst_additem)
+ZV_TEST_MAIN(TestAddItem)
 #include "tst_additem.moc"

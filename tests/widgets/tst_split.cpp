@@ -242,7 +242,7 @@ private:
 
 } // namespace
 
-class Tst_split : public QObject
+class TestSplit : public QObject
 {
     Q_OBJECT
 
@@ -271,13 +271,13 @@ private slots:
     void hoverDrawsNothing();
 };
 
-void Tst_split::cleanup()
+void TestSplit::cleanup()
 {
     // Pointer warps queue window-system moves; let them land on this test's windows.
     QCoreApplication::processEvents();
 }
 
-void Tst_split::dragFollowsPointerInsideBounds_data()
+void TestSplit::dragFollowsPointerInsideBounds_data()
 {
     QTest::addColumn<double>("rangeTop");
     QTest::addColumn<double>("rangeBottom");
@@ -308,7 +308,7 @@ void Tst_split::dragFollowsPointerInsideBounds_data()
         << QList<int>{122, 0, 170, bottomRow} << bottomRow;
 }
 
-void Tst_split::dragFollowsPointerInsideBounds()
+void TestSplit::dragFollowsPointerInsideBounds()
 {
     QFETCH(double, rangeTop);
     QFETCH(double, rangeBottom);
@@ -359,7 +359,7 @@ void Tst_split::dragFollowsPointerInsideBounds()
     QCOMPARE(host->topAtResize, newTop);
 }
 
-void Tst_split::pointerKeptInStrip_data()
+void TestSplit::pointerKeptInStrip_data()
 {
     QTest::addColumn<QPoint>("moveTo");   // relative to the bar; the press is at (40, 2)
     QTest::addColumn<int>("expectedY"); // client height the pointer is put back to
@@ -370,7 +370,7 @@ void Tst_split::pointerKeptInStrip_data()
     QTest::newRow("sideways and below") << QPoint(-30, 500) << 300;
 }
 
-void Tst_split::pointerKeptInStrip()
+void TestSplit::pointerKeptInStrip()
 {
     QFETCH(QPoint, moveTo);
     QFETCH(int, expectedY);
@@ -388,7 +388,7 @@ void Tst_split::pointerKeptInStrip()
     QCOMPARE(host->split->y(), expectedY);
 }
 
-void Tst_split::pressAndReleaseInPlace()
+void TestSplit::pressAndReleaseInPlace()
 {
     auto host = ShowHost();
     host->ctl->RangeTop(75);
@@ -407,7 +407,7 @@ void Tst_split::pressAndReleaseInPlace()
     QCOMPARE(host->resizes, 1);
 }
 
-void Tst_split::moveWithoutPressDrawsNothing()
+void TestSplit::moveWithoutPressDrawsNothing()
 {
     auto host = ShowHost();
     host->ctl->RangeTop(75);
@@ -440,7 +440,7 @@ void Tst_split::moveWithoutPressDrawsNothing()
     QCOMPARE(host->resizes, 0);
 }
 
-void Tst_split::everyButtonDrags_data()
+void TestSplit::everyButtonDrags_data()
 {
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::newRow("left") << Qt::LeftButton;
@@ -448,7 +448,7 @@ void Tst_split::everyButtonDrags_data()
     QTest::newRow("middle") << Qt::MiddleButton;
 }
 
-void Tst_split::everyButtonDrags()
+void TestSplit::everyButtonDrags()
 {
     QFETCH(Qt::MouseButton, button);
 
@@ -474,7 +474,7 @@ void Tst_split::everyButtonDrags()
     }
 }
 
-void Tst_split::createWithoutLabel()
+void TestSplit::createWithoutLabel()
 {
     ScriptedUi ui;
     QWidget window;
@@ -488,7 +488,7 @@ void Tst_split::createWithoutLabel()
     QVERIFY(!resized);
 }
 
-void Tst_split::mainWindowBounds_data()
+void TestSplit::mainWindowBounds_data()
 {
     QTest::addColumn<int>("bar");
     QTest::addColumn<int>("direction"); // -1 far up, 1 far down, 0 a little way inside the strip
@@ -506,7 +506,7 @@ void Tst_split::mainWindowBounds_data()
         << 2 << 1 << 300 << "load - 48";
 }
 
-void Tst_split::mainWindowBounds()
+void TestSplit::mainWindowBounds()
 {
     QFETCH(int, bar);
     QFETCH(int, direction);
@@ -557,7 +557,7 @@ void Tst_split::mainWindowBounds()
     CheckMainWindowLayout(b, bar == 1 ? expected : top1, bar == 2 ? expected : top2);
 }
 
-void Tst_split::translatorBounds_data()
+void TestSplit::translatorBounds_data()
 {
     QTest::addColumn<int>("direction"); // -1 far up, 1 far down, 0 a little way down
     QTest::addColumn<int>("grow");      // client height added (or taken) after opening
@@ -571,7 +571,7 @@ void Tst_split::translatorBounds_data()
     QTest::newRow("in a shorter window still stops at 75") << -1 << -150 << "75";
 }
 
-void Tst_split::translatorBounds()
+void TestSplit::translatorBounds()
 {
     QFETCH(int, direction);
     QFETCH(int, grow);
@@ -608,7 +608,7 @@ void Tst_split::translatorBounds()
     bar.checkLayout(expected);
 }
 
-void Tst_split::pressAndReleaseOnEveryBar_data()
+void TestSplit::pressAndReleaseOnEveryBar_data()
 {
     QTest::addColumn<QString>("which");
     QTest::newRow("main window, upper bar") << "main 1";
@@ -616,7 +616,7 @@ void Tst_split::pressAndReleaseOnEveryBar_data()
     QTest::newRow("Import Declarations") << "translator";
 }
 
-void Tst_split::pressAndReleaseOnEveryBar()
+void TestSplit::pressAndReleaseOnEveryBar()
 {
     QFETCH(QString, which);
 
@@ -635,12 +635,12 @@ void Tst_split::pressAndReleaseOnEveryBar()
     bar.checkLayout(top + 4);
 }
 
-void Tst_split::hoverDrawsNothing_data()
+void TestSplit::hoverDrawsNothing_data()
 {
     pressAndReleaseOnEveryBar_data();
 }
 
-void Tst_split::hoverDrawsNothing()
+void TestSplit::hoverDrawsNothing()
 {
     QFETCH(QString, which);
 
@@ -663,5 +663,5 @@ void Tst_split::hoverDrawsNothing()
         QCOMPARE(controls[i]->geometry(), before[i]);
 }
 
-ZV_TEST_MAIN(Tst_split)
+ZV_TEST_MAIN(TestSplit)
 #include "tst_split.moc"

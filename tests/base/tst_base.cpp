@@ -1,31 +1,23 @@
 #include "support/EnvGuard.h"
 #include "support/TestMain.h"
 
-#include "dialogs/WindowHelpers.h"
+#include "base/Helpers.h"
 #include "base/MousePointer.h"
 #include "base/ProgramDir.h"
-#include "support/ScriptedUi.h"
+#include "support/ScriptedBoxes.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
-#include <QListWidget>
-#include <QScreen>
 #include <QTemporaryDir>
-#include <QWidget>
 #include <QtTest>
 
-class Tst_app : public QObject
+class TestBase : public QObject
 {
     Q_OBJECT
 
 private slots:
     void showError_data();
     void showError();
-    void findInList_data();
-    void findInList();
-    void centerForm_data();
-    void centerForm();
     void programDirFromHome_data();
     void programDirFromHome();
     void programDirFallsBackToUserData();
@@ -37,7 +29,7 @@ private slots:
     void mousePointerIsAState();
 };
 
-void Tst_app::showError_data()
+void TestBase::showError_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint64>("number");
@@ -58,20 +50,20 @@ void Tst_app::showError_data()
         << QStringLiteral("Error#: 3022\r\n\r\nUNIQUE constraint failed: Constants.Name\r\n\r\n");
 }
 
-void Tst_app::showError()
+void TestBase::showError()
 {
     QFETCH(QString, text);
     QFETCH(qint64, number);
     QFETCH(QString, description);
     QFETCH(QString, message);
 
-    ScriptedUi ui;
+    ScriptedBoxes ui;
     if (number == 0 && description.isEmpty())
         ShowError(text);
     else
         ShowError(text, ErrorInfo{number, description});
     QCOMPARE(ui.shown.size(), 1);
-    const ScriptedUi::Shown& box = ui.shown.first();
+    const ScriptedBoxes::Shown& box = ui.shown.first();
     QCOMPARE(box.kind, QStringLiteral("message"));
     QCOMPARE(box.text, message);
     QCOMPARE(box.title, QStringLiteral("Zuveru"));
@@ -79,77 +71,7 @@ void Tst_app::showError()
     QCOMPARE(box.buttons, MsgButtons::Ok);
 }
 
-void Tst_app::findInList_data()
-{
-    QTest::addColumn<QStringList>("entries");
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<int>("index");
-
-    const QStringList abc{QStringLiteral("x"), QStringLiteral("abc"), QStringLiteral("y")};
-    QTest::newRow("empty list") << QStringList() << QStringLiteral("abc") << -1;
-    QTest::newRow("empty list, empty value") << QStringList() << QString() << -1;
-    QTest::newRow("found") << abc << QStringLiteral("abc") << 1;
-    QTest::newRow("case matters") << abc << QStringLiteral("ABC") << -1;
-    QTest::newRow("no partial match") << abc << QStringLiteral("ab") << -1;
-    QTest::newRow("blanks matter") << abc << QStringLiteral("abc ") << -1;
-    QTest::newRow("first of duplicates")
-        << QStringList{QStringLiteral("a"), QStringLiteral("dup"), QStringLiteral("dup")} << QStringLiteral("dup")
-        << 1;
-    QTest::newRow("empty entry") << QStringList{QStringLiteral("a"), QString()} << QString() << 1;
-    QTest::newRow("multi-line entry")
-        << QStringList{QStringLiteral("Type R\r\nEnd Type\r\n")} << QStringLiteral("Type R\r\nEnd Type\r\n") << 0;
-}
-
-// The same answer from every kind of list the program searches.
-void Tst_app::findInList()
-{
-    QFETCH(QStringList, entries);
-    QFETCH(QString, value);
-    QFETCH(int, index);
-
-    QCOMPARE(FindInList(value, entries), index);
-
-    QComboBox combo;
-    combo.addItems(entries);
-    QCOMPARE(FindInList(value, combo), index);
-
-    QListWidget list;
-    list.addItems(entries);
-    QCOMPARE(FindInList(value, list), index);
-}
-
-void Tst_app::centerForm_data()
-{
-    QTest::addColumn<int>("extraWidth");
-    QTest::addColumn<int>("extraHeight");
-
-    QTest::newRow("smaller than the screen") << -301 << -200;
-    QTest::newRow("larger than the screen") << 201 << 101;
-    QTest::newRow("wider only") << 300 << -100;
-}
-
-void Tst_app::centerForm()
-{
-    QFETCH(int, extraWidth);
-    QFETCH(int, extraHeight);
-
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QWidget frm;
-    frm.resize(screen.width() + extraWidth, screen.height() + extraHeight);
-    CenterForm(&frm);
-
-    const QSize size = frm.frameGeometry().size();
-    QCOMPARE(size, frm.size()); // not resized
-    // Truncated toward zero: an odd overhang of 201 puts the left edge at -100.
-    QCOMPARE(frm.frameGeometry().left(), screen.left() + (screen.width() - size.width()) / 2);
-    QCOMPARE(frm.frameGeometry().top(), screen.top() + (screen.height() - size.height()) / 2);
-    if (extraWidth > 0)
-        QCOMPARE(frm.frameGeometry().left(), screen.left() - extraWidth / 2);
-    if (extraHeight > 0)
-        QVERIFY(frm.frameGeometry().top() < screen.top());
-}
-
-void Tst_app::programDirFromHome_data()
+void TestBase::programDirFromHome_data()
 {
     QTest::addColumn<QString>("relative");
 
@@ -159,7 +81,7 @@ void Tst_app::programDirFromHome_data()
     QTest::newRow("dot segments") << QStringLiteral("x/../y");
 }
 
-void Tst_app::programDirFromHome()
+void TestBase::programDirFromHome()
 {
     QFETCH(QString, relative);
 
@@ -174,7 +96,7 @@ void Tst_app::programDirFromHome()
     QVERIFY(QFileInfo(result).isDir());
 }
 
-void Tst_app::programDirFallsBackToUserData()
+void TestBase::programDirFallsBackToUserData()
 {
     // The test program's folder has no CMake cache, so without ZUVERU_HOME the
     // per-user data folder is used, and made when missing.
@@ -190,7 +112,7 @@ void Tst_app::programDirFallsBackToUserData()
     QVERIFY(QFileInfo(result).isDir());
 }
 
-void Tst_app::relativeProgramDirStaysPut()
+void TestBase::relativeProgramDirStaysPut()
 {
     // The file dialogs change the current directory; the program's files stay
     // where the first call found them.
@@ -211,7 +133,7 @@ void Tst_app::relativeProgramDirStaysPut()
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere/relative-home"))));
 }
 
-void Tst_app::importStartsAtTheSet_data()
+void TestBase::importStartsAtTheSet_data()
 {
     QTest::addColumn<bool>("inProgramDir");
     QTest::addColumn<bool>("installed");
@@ -222,7 +144,7 @@ void Tst_app::importStartsAtTheSet_data()
     QTest::newRow("neither: the program's directory") << false << false << QStringLiteral("program");
 }
 
-void Tst_app::importStartsAtTheSet()
+void TestBase::importStartsAtTheSet()
 {
     QFETCH(bool, inProgramDir);
     QFETCH(bool, installed);
@@ -243,7 +165,7 @@ void Tst_app::importStartsAtTheSet()
              root.filePath(expected));
 }
 
-void Tst_app::shippedDataBesideTheProgram_data()
+void TestBase::shippedDataBesideTheProgram_data()
 {
     QTest::addColumn<bool>("buildTree");
     QTest::addColumn<QString>("expected");
@@ -251,7 +173,7 @@ void Tst_app::shippedDataBesideTheProgram_data()
     QTest::newRow("installed copy: the prefix's share/zuveru") << false << QStringLiteral("prefix/share/zuveru");
 }
 
-void Tst_app::shippedDataBesideTheProgram()
+void TestBase::shippedDataBesideTheProgram()
 {
     QFETCH(bool, buildTree);
     QFETCH(QString, expected);
@@ -265,7 +187,7 @@ void Tst_app::shippedDataBesideTheProgram()
     QCOMPARE(ShippedDataDir(root.filePath(QStringLiteral("prefix/bin"))), root.filePath(expected));
 }
 
-void Tst_app::mousePointerIsAState()
+void TestBase::mousePointerIsAState()
 {
     QCOMPARE(CurrentMousePointer(), MousePointer::Default);
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -288,5 +210,5 @@ void Tst_app::mousePointerIsAState()
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
-ZV_TEST_MAIN(Tst_app)
-#include "tst_app.moc"
+ZV_TEST_MAIN(TestBase)
+#include "tst_base.moc"
