@@ -25,11 +25,9 @@ public:
     virtual ~IUiService() = default;
 
     // An empty title means the application title.
-    virtual MsgResult messageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
-                                 const QString& title = {}) = 0;
+    virtual MsgResult messageBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title = {}) = 0;
     // Returns the answer; empty when the user cancelled or cleared it.
-    virtual QString inputBox(const QString& prompt, const QString& title,
-                             const QString& defaultText) = 0;
+    virtual QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
     // Return the chosen path; empty when cancelled. Save asks before replacing a file.
     virtual QString openFile(const FileDialogRequest& request) = 0;
     virtual QString saveFile(const FileDialogRequest& request) = 0;

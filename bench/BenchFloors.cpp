@@ -22,7 +22,8 @@ std::string Utf8(const QString& s)
 
 QString SqliteError(sqlite3* db, const char* what)
 {
-    return QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromUtf8(db ? sqlite3_errmsg(db) : "no database");
+    return QString::fromLatin1(what) + QStringLiteral(": ")
+           + QString::fromUtf8(db ? sqlite3_errmsg(db) : "no database");
 }
 
 sqlite3* OpenFile(const QString& dbFile, QString* error)

@@ -9,9 +9,9 @@
 struct ChildResult
 {
     bool ok = false;
-    double seconds = 0;            // the timed operation
+    double seconds = 0;             // the timed operation
     std::array<double, 4> values{}; // further figures a measurement reports
-    QString message;               // why it failed, or a note
+    QString message;                // why it failed, or a note
 };
 
 // One run as the parent sees it: the child's result and its peak memory.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "support/ScriptedUi.h"
 #include "browser/Browser.h"
 #include "database/CDatabase.h"
+#include "support/ScriptedUi.h"
 
 #include <QApplication>
 #include <QString>

@@ -1,17 +1,17 @@
 #include "bench/BenchWindows.h"
 
-#include "support/ReadIntoLists.h"
-#include "support/ScriptedUi.h"
 #include "bench/BenchFloors.h"
 #include "bench/BenchSession.h"
 #include "browser/Browser.h"
 #include "browser/FindResultsModel.h"
-#include "browser/frmFind.h"
 #include "browser/NameListModel.h"
+#include "browser/frmFind.h"
 #include "database/CDatabase.h"
 #include "dialogs/DoEvents.h"
 #include "model/Categories.h"
 #include "model/TextRules.h"
+#include "support/ReadIntoLists.h"
+#include "support/ScriptedUi.h"
 #include "translator/CReadVB.h"
 #include "translator/TranslatorCommands.h"
 #include "translator/frmTranslator.h"
@@ -69,7 +69,10 @@ bool CreateBenchDatabase(BenchSession& s, const QString& name, QString* file, QS
 class SplitMix
 {
 public:
-    explicit SplitMix(quint64 seed) : mState(seed) {}
+    explicit SplitMix(quint64 seed)
+        : mState(seed)
+    {
+    }
     quint64 Next()
     {
         quint64 z = (mState += 0x9E3779B97F4A7C15ull);
@@ -401,7 +404,7 @@ QString FindQuery(const FindIndex& index, FindMode mode, SplitMix& random)
                 continue;
             // Without the & a number of four hex digits from 8000 up is a negative Integer.
             return QStringLiteral("&H") + QString::number(*value, 16).toUpper()
-                 + (*value > 0x7FFF ? QStringLiteral("&") : QString());
+                   + (*value > 0x7FFF ? QStringLiteral("&") : QString());
         }
         const QString source = mode == FindMode::TextContains ? index.FirstLine(entry) : index.Name(entry);
         if (source.size() < 2)

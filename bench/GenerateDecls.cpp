@@ -61,85 +61,95 @@ private:
 using Word = const char*;
 
 constexpr std::array<Word, 64> kConstPrefixes{
-    "WM_", "SM_", "SC_", "SW_", "WS_", "WS_EX_", "CS_", "ERROR_", "FILE_ATTRIBUTE_", "GENERIC_",
-    "HKEY_", "KEY_", "REG_", "MB_", "IDC_", "IDI_", "VK_", "CF_", "LB_", "LBN_", "CB_", "CBN_",
-    "EM_", "EN_", "BM_", "BN_", "DT_", "PS_", "BS_", "HS_", "MF_", "TPM_", "GWL_", "GCL_", "SPI_",
-    "PROCESS_", "THREAD_", "MEM_", "PAGE_", "NERR_", "RPC_S_", "DDE_", "DM_", "DC_", "SB_", "ES_",
-    "SS_", "TB_", "TBS_", "TVM_", "TVN_", "LVM_", "LVN_", "HDM_", "SND_", "MCI_", "JOY_", "WAVE_",
-    "MIDI_", "SERVICE_", "SECURITY_", "TOKEN_", "CRYPT_", "INTERNET_",
+    "WM_",       "SM_",   "SC_",   "SW_",   "WS_",    "WS_EX_",   "CS_",       "ERROR_", "FILE_ATTRIBUTE_",
+    "GENERIC_",  "HKEY_", "KEY_",  "REG_",  "MB_",    "IDC_",     "IDI_",      "VK_",    "CF_",
+    "LB_",       "LBN_",  "CB_",   "CBN_",  "EM_",    "EN_",      "BM_",       "BN_",    "DT_",
+    "PS_",       "BS_",   "HS_",   "MF_",   "TPM_",   "GWL_",     "GCL_",      "SPI_",   "PROCESS_",
+    "THREAD_",   "MEM_",  "PAGE_", "NERR_", "RPC_S_", "DDE_",     "DM_",       "DC_",    "SB_",
+    "ES_",       "SS_",   "TB_",   "TBS_",  "TVM_",   "TVN_",     "LVM_",      "LVN_",   "HDM_",
+    "SND_",      "MCI_",  "JOY_",  "WAVE_", "MIDI_",  "SERVICE_", "SECURITY_", "TOKEN_", "CRYPT_",
+    "INTERNET_",
 };
 
 constexpr std::array<Word, 160> kConstWords{
-    "CREATE", "DESTROY", "MOVE", "SIZE", "ACTIVATE", "FOCUS", "ENABLE", "PAINT", "CLOSE", "QUERY",
-    "QUIT", "ERASE", "BKGND", "SYS", "COLOR", "CHANGE", "SHOW", "WINDOW", "SETTING", "DEV", "MODE",
-    "FONT", "TIME", "CANCEL", "CURSOR", "MOUSE", "CHILD", "QUEUE", "SYNC", "DRAW", "ITEM", "MEASURE",
-    "DELETE", "VKEY", "CHAR", "COMPARE", "POS", "CHANGING", "CHANGED", "POWER", "COPY", "DATA",
-    "NOTIFY", "INPUT", "LANG", "HELP", "USER", "STYLE", "DISPLAY", "ICON", "GET", "SET", "TEXT",
-    "LENGTH", "NC", "HIT", "TEST", "BUTTON", "DOWN", "UP", "DBL", "CLK", "KEY", "DEAD", "MENU",
-    "INIT", "DIALOG", "COMMAND", "TIMER", "SCROLL", "SELECT", "LOOP", "CTL", "HSCROLL", "VSCROLL",
-    "NEXT", "PREV", "FIRST", "LAST", "ALL", "NONE", "DEFAULT", "MAX", "MIN", "ACCESS", "READ",
-    "WRITE", "EXECUTE", "SHARE", "NORMAL", "HIDDEN", "SYSTEM", "ARCHIVE", "DIRECTORY", "TEMPORARY",
-    "OFFLINE", "COMPRESSED", "ENCRYPTED", "INVALID", "HANDLE", "PARAMETER", "NOT", "FOUND",
-    "ENOUGH", "MEMORY", "PATH", "FILE", "NAME", "BUFFER", "OVERFLOW", "TIMEOUT", "PENDING", "BUSY",
-    "LOCKED", "DENIED", "EXISTS", "FULL", "EMPTY", "LEFT", "RIGHT", "TOP", "BOTTOM", "CENTER",
-    "VCENTER", "SINGLELINE", "WORDBREAK", "EXPAND", "TABS", "NOCLIP", "CALC", "RECT", "PREFIX",
-    "INTERNAL", "BORDER", "CAPTION", "MAXIMIZE", "MINIMIZE", "RESTORE", "TOPMOST", "TRANSPARENT",
-    "ACCEPT", "FILES", "TOOL", "APP", "CLIENT", "EDGE", "STATIC", "OVERLAPPED", "POPUP", "VISIBLE",
-    "DISABLED", "CLIPSIBLINGS", "CLIPCHILDREN", "GROUP", "TABSTOP", "THICK", "FRAME", "OWNER",
-    "LIST", "CHECK",
+    "CREATE",       "DESTROY",   "MOVE",    "SIZE",        "ACTIVATE",   "FOCUS",     "ENABLE",    "PAINT",
+    "CLOSE",        "QUERY",     "QUIT",    "ERASE",       "BKGND",      "SYS",       "COLOR",     "CHANGE",
+    "SHOW",         "WINDOW",    "SETTING", "DEV",         "MODE",       "FONT",      "TIME",      "CANCEL",
+    "CURSOR",       "MOUSE",     "CHILD",   "QUEUE",       "SYNC",       "DRAW",      "ITEM",      "MEASURE",
+    "DELETE",       "VKEY",      "CHAR",    "COMPARE",     "POS",        "CHANGING",  "CHANGED",   "POWER",
+    "COPY",         "DATA",      "NOTIFY",  "INPUT",       "LANG",       "HELP",      "USER",      "STYLE",
+    "DISPLAY",      "ICON",      "GET",     "SET",         "TEXT",       "LENGTH",    "NC",        "HIT",
+    "TEST",         "BUTTON",    "DOWN",    "UP",          "DBL",        "CLK",       "KEY",       "DEAD",
+    "MENU",         "INIT",      "DIALOG",  "COMMAND",     "TIMER",      "SCROLL",    "SELECT",    "LOOP",
+    "CTL",          "HSCROLL",   "VSCROLL", "NEXT",        "PREV",       "FIRST",     "LAST",      "ALL",
+    "NONE",         "DEFAULT",   "MAX",     "MIN",         "ACCESS",     "READ",      "WRITE",     "EXECUTE",
+    "SHARE",        "NORMAL",    "HIDDEN",  "SYSTEM",      "ARCHIVE",    "DIRECTORY", "TEMPORARY", "OFFLINE",
+    "COMPRESSED",   "ENCRYPTED", "INVALID", "HANDLE",      "PARAMETER",  "NOT",       "FOUND",     "ENOUGH",
+    "MEMORY",       "PATH",      "FILE",    "NAME",        "BUFFER",     "OVERFLOW",  "TIMEOUT",   "PENDING",
+    "BUSY",         "LOCKED",    "DENIED",  "EXISTS",      "FULL",       "EMPTY",     "LEFT",      "RIGHT",
+    "TOP",          "BOTTOM",    "CENTER",  "VCENTER",     "SINGLELINE", "WORDBREAK", "EXPAND",    "TABS",
+    "NOCLIP",       "CALC",      "RECT",    "PREFIX",      "INTERNAL",   "BORDER",    "CAPTION",   "MAXIMIZE",
+    "MINIMIZE",     "RESTORE",   "TOPMOST", "TRANSPARENT", "ACCEPT",     "FILES",     "TOOL",      "APP",
+    "CLIENT",       "EDGE",      "STATIC",  "OVERLAPPED",  "POPUP",      "VISIBLE",   "DISABLED",  "CLIPSIBLINGS",
+    "CLIPCHILDREN", "GROUP",     "TABSTOP", "THICK",       "FRAME",      "OWNER",     "LIST",      "CHECK",
 };
 
 constexpr std::array<Word, 48> kVerbs{
-    "Get", "Set", "Create", "Delete", "Open", "Close", "Query", "Enum", "Find", "Load", "Free",
-    "Register", "Unregister", "Read", "Write", "Copy", "Move", "Lock", "Unlock", "Begin", "End",
-    "Show", "Hide", "Send", "Post", "Peek", "Translate", "Dispatch", "Validate", "Invalidate",
-    "Draw", "Fill", "Select", "Release", "Map", "Adjust", "Check", "Is", "Allocate", "Initialize",
-    "Terminate", "Wait", "Reset", "Start", "Stop", "Connect", "Add", "Remove",
+    "Get",       "Set",     "Create",    "Delete",   "Open",       "Close",      "Query",    "Enum",
+    "Find",      "Load",    "Free",      "Register", "Unregister", "Read",       "Write",    "Copy",
+    "Move",      "Lock",    "Unlock",    "Begin",    "End",        "Show",       "Hide",     "Send",
+    "Post",      "Peek",    "Translate", "Dispatch", "Validate",   "Invalidate", "Draw",     "Fill",
+    "Select",    "Release", "Map",       "Adjust",   "Check",      "Is",         "Allocate", "Initialize",
+    "Terminate", "Wait",    "Reset",     "Start",    "Stop",       "Connect",    "Add",      "Remove",
 };
 
 constexpr std::array<Word, 96> kNouns{
-    "Window", "Text", "DC", "Object", "File", "Directory", "Process", "Thread", "Module", "Handle",
-    "Menu", "Item", "Icon", "Cursor", "Bitmap", "Brush", "Pen", "Font", "Rgn", "Rect", "Region",
-    "Palette", "Color", "Key", "Value", "Profile", "String", "Event", "Mutex", "Semaphore", "Pipe",
-    "Service", "Printer", "Job", "Form", "Port", "Monitor", "Driver", "Clipboard", "Data", "Format",
-    "Time", "Date", "Locale", "Info", "Attributes", "Size", "Pos", "Placement", "Long", "Word",
-    "Class", "Message", "Queue", "Timer", "Hook", "Proc", "Heap", "Memory", "Volume", "Drive", "Path",
-    "Name", "Security", "Token", "Privilege", "Acl", "Sid", "Console", "Mode", "Buffer", "Title",
-    "Resource", "Library", "Version", "Environment", "Variable", "Caret", "Dialog", "Control",
-    "Scroll", "Range", "Metrics", "Capture", "Focus", "Parent", "Desktop", "Station", "Atom",
-    "Property", "Prop", "Accelerator", "Cache", "Connection", "Session", "Share",
+    "Window",     "Text",        "DC",        "Object",      "File",     "Directory", "Process", "Thread",  "Module",
+    "Handle",     "Menu",        "Item",      "Icon",        "Cursor",   "Bitmap",    "Brush",   "Pen",     "Font",
+    "Rgn",        "Rect",        "Region",    "Palette",     "Color",    "Key",       "Value",   "Profile", "String",
+    "Event",      "Mutex",       "Semaphore", "Pipe",        "Service",  "Printer",   "Job",     "Form",    "Port",
+    "Monitor",    "Driver",      "Clipboard", "Data",        "Format",   "Time",      "Date",    "Locale",  "Info",
+    "Attributes", "Size",        "Pos",       "Placement",   "Long",     "Word",      "Class",   "Message", "Queue",
+    "Timer",      "Hook",        "Proc",      "Heap",        "Memory",   "Volume",    "Drive",   "Path",    "Name",
+    "Security",   "Token",       "Privilege", "Acl",         "Sid",      "Console",   "Mode",    "Buffer",  "Title",
+    "Resource",   "Library",     "Version",   "Environment", "Variable", "Caret",     "Dialog",  "Control", "Scroll",
+    "Range",      "Metrics",     "Capture",   "Focus",       "Parent",   "Desktop",   "Station", "Atom",    "Property",
+    "Prop",       "Accelerator", "Cache",     "Connection",  "Session",  "Share",
 };
 
 constexpr std::array<Word, 20> kLibs{
-    "kernel32", "user32", "gdi32", "advapi32", "shell32", "comdlg32", "winmm", "version", "ole32",
-    "oleaut32", "netapi32", "winspool.drv", "mpr", "lz32", "comctl32", "rasapi32", "wininet",
-    "ws2_32", "imagehlp", "crypt32",
+    "kernel32", "user32",   "gdi32",    "advapi32", "shell32",      "comdlg32", "winmm",
+    "version",  "ole32",    "oleaut32", "netapi32", "winspool.drv", "mpr",      "lz32",
+    "comctl32", "rasapi32", "wininet",  "ws2_32",   "imagehlp",     "crypt32",
 };
 
 constexpr std::array<Word, 24> kHungarian{
-    "cb", "dw", "n", "lp", "h", "sz", "w", "b", "i", "l", "x", "y", "f", "rc", "pt", "u", "psz",
-    "pv", "dwFlags", "hwnd", "hdc", "lpsz", "c", "cch",
+    "cb", "dw", "n",  "lp", "h",   "sz", "w",       "b",    "i",   "l",    "x", "y",
+    "f",  "rc", "pt", "u",  "psz", "pv", "dwFlags", "hwnd", "hdc", "lpsz", "c", "cch",
 };
 
 constexpr std::array<Word, 12> kSeedTypes{
-    "RECT", "POINTAPI", "SIZE", "SECURITY_ATTRIBUTES", "OVERLAPPED", "FILETIME", "SYSTEMTIME",
-    "MSG", "WNDCLASS", "LOGFONT", "BITMAPINFOHEADER", "PROCESS_INFORMATION",
+    "RECT", "POINTAPI", "SIZE",    "SECURITY_ATTRIBUTES", "OVERLAPPED",          "FILETIME", "SYSTEMTIME",
+    "MSG",  "WNDCLASS", "LOGFONT", "BITMAPINFOHEADER",    "PROCESS_INFORMATION",
 };
 
 constexpr std::array<Word, 16> kComments{
-    "window message", "for GetWindowLong", "obsolete", "Windows NT only", "Windows 95 only",
-    "see the SDK", "bit flag", "in pixels", "in twips", "reserved", "returned on failure",
-    "combine with Or", "notification code", "default value", "high word", "low word",
+    "window message",    "for GetWindowLong", "obsolete",  "Windows NT only", "Windows 95 only",     "see the SDK",
+    "bit flag",          "in pixels",         "in twips",  "reserved",        "returned on failure", "combine with Or",
+    "notification code", "default value",     "high word", "low word",
 };
 
 // Comments that carry Windows-1252 characters above 127.
 constexpr std::array<Word, 4> kHighComments{
-    "r\xE9serv\xE9", "range 0 \x96 255", "\xA9 the vendor", "\x93quoted\x94 name",
+    "r\xE9serv\xE9",
+    "range 0 \x96 255",
+    "\xA9 the vendor",
+    "\x93quoted\x94 name",
 };
 
 constexpr std::array<Word, 12> kSections{
-    "Window messages", "Error codes", "File attributes", "Registry", "Memory management",
-    "Drawing", "Dialog boxes", "Services", "Security", "Multimedia", "Networking", "Printing",
+    "Window messages", "Error codes", "File attributes", "Registry",   "Memory management", "Drawing",
+    "Dialog boxes",    "Services",    "Security",        "Multimedia", "Networking",        "Printing",
 };
 
 enum Kind : int { KConst = 0, KType = 1, KFunction = 2, KSub = 3 };
@@ -148,7 +158,12 @@ enum Kind : int { KConst = 0, KType = 1, KFunction = 2, KSub = 3 };
 class Sink
 {
 public:
-    Sink(QIODevice& out, GeneratedStats& stats) : mOut(out), mStats(stats) { mBuffer.reserve(kFlushAt + 4096); }
+    Sink(QIODevice& out, GeneratedStats& stats)
+        : mOut(out)
+        , mStats(stats)
+    {
+        mBuffer.reserve(kFlushAt + 4096);
+    }
 
     void Line(const QByteArray& text)
     {
@@ -193,7 +208,10 @@ class Generator
 {
 public:
     Generator(const GenerateOptions& options, Sink& sink, GeneratedStats& stats)
-        : mOptions(options), mRandom(options.seed), mSink(sink), mStats(stats)
+        : mOptions(options)
+        , mRandom(options.seed)
+        , mSink(sink)
+        , mStats(stats)
     {
         for (Word t : kSeedTypes)
             mTypeNames.push_back(QByteArray(t));
@@ -314,14 +332,15 @@ private:
     QByteArray ConstantValue()
     {
         switch (mRandom.Below(10)) {
-        case 0: case 1: case 2: case 3:
-            return "&H" + QByteArray::number(mRandom.Below(0x10000), 16).toUpper();
-        case 4:
-            return "&H" + QByteArray::number(0x10000 + mRandom.Below(0xFFFF0000ull), 16).toUpper() + "&";
-        case 5: case 6: case 7:
-            return QByteArray::number(mRandom.Below(5000));
-        case 8:
-            return "-" + QByteArray::number(1 + mRandom.Below(40));
+        case 0:
+        case 1:
+        case 2:
+        case 3: return "&H" + QByteArray::number(mRandom.Below(0x10000), 16).toUpper();
+        case 4: return "&H" + QByteArray::number(0x10000 + mRandom.Below(0xFFFF0000ull), 16).toUpper() + "&";
+        case 5:
+        case 6:
+        case 7: return QByteArray::number(mRandom.Below(5000));
+        case 8: return "-" + QByteArray::number(1 + mRandom.Below(40));
         default:
             if (!mLastConst.isEmpty())
                 return "(" + mLastConst + " + " + QByteArray::number(1 + mRandom.Below(64)) + ")";
@@ -363,18 +382,18 @@ private:
     QByteArray Parameter()
     {
         switch (mRandom.Below(12)) {
-        case 0: case 1: case 2: case 3: case 4:
-            return "ByVal " + Identifier() + " As Long";
-        case 5: case 6:
-            return "ByVal " + Identifier() + " As String";
-        case 7:
-            return "ByVal " + Identifier() + " As Integer";
-        case 8:
-            return (mRandom.Chance(500) ? "ByRef " : "") + Identifier() + " As Any";
-        case 9: case 10:
-            return (mRandom.Chance(200) ? "ByRef " : "") + Identifier() + " As " + UserType();
-        default:
-            return Identifier() + " As Long";
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4: return "ByVal " + Identifier() + " As Long";
+        case 5:
+        case 6: return "ByVal " + Identifier() + " As String";
+        case 7: return "ByVal " + Identifier() + " As Integer";
+        case 8: return (mRandom.Chance(500) ? "ByRef " : "") + Identifier() + " As Any";
+        case 9:
+        case 10: return (mRandom.Chance(200) ? "ByRef " : "") + Identifier() + " As " + UserType();
+        default: return Identifier() + " As Long";
         }
     }
 
@@ -408,8 +427,8 @@ private:
         }
         item += ")";
         if (function) {
-            static constexpr std::array<Word, 6> kReturns{" As Long", " As Long", " As Long", " As Integer",
-                                                          " As Boolean", " As String"};
+            static constexpr std::array<Word, 6> kReturns{" As Long",    " As Long",    " As Long",
+                                                          " As Integer", " As Boolean", " As String"};
             item += mRandom.Pick(kReturns);
         }
         if (mRandom.Chance(50))

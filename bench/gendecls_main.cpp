@@ -44,9 +44,9 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("zuveru-gendecls"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Writes a declaration text file (Windows-1252, CR LF) of COUNT declarations: constants, "
-        "Declare Function and Declare Sub statements and Type blocks, with about 1 % repeated."));
+    parser.setApplicationDescription(
+        QStringLiteral("Writes a declaration text file (Windows-1252, CR LF) of COUNT declarations: constants, "
+                       "Declare Function and Declare Sub statements and Type blocks, with about 1 % repeated."));
     parser.addHelpOption();
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Random seed (default: fixed)."),
                                         QStringLiteral("N"));
@@ -96,7 +96,7 @@ int main(int argc, char* argv[])
 
     std::printf("%s: %lld declarations (%lld constants, %lld types, %lld functions, %lld subs; "
                 "%lld repeated), %lld lines, %lld bytes\n",
-                qPrintable(args[1]), stats.declarations, stats.constants, stats.types, stats.functions,
-                stats.subs, stats.duplicates, stats.lines, stats.bytes);
+                qPrintable(args[1]), stats.declarations, stats.constants, stats.types, stats.functions, stats.subs,
+                stats.duplicates, stats.lines, stats.bytes);
     return 0;
 }

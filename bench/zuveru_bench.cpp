@@ -12,8 +12,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
@@ -22,9 +22,9 @@
 #include <QtGlobal>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <limits>
 #include <sqlite3.h>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,20 +51,24 @@ struct Options
     std::vector<qint64> sizes{1000, 10000, 100000, 200000};
     int repeats = 5;
     int keystrokes = 3000;
-    QStringList only{QStringLiteral("import"), QStringLiteral("read"),    QStringLiteral("browse"),
+    QStringList only{QStringLiteral("import"),  QStringLiteral("read"), QStringLiteral("browse"),
                      QStringLiteral("itembox"), QStringLiteral("save"), QStringLiteral("open"),
                      QStringLiteral("headers"), QStringLiteral("find")};
 };
 
 struct Row
 {
-    Row(QString op, qint64 n) : operation(std::move(op)), size(n) {}
+    Row(QString op, qint64 n)
+        : operation(std::move(op))
+        , size(n)
+    {
+    }
 
     QString operation;
     qint64 size = 0;
     double seconds = kNaN;
     double floor = kNaN;
-    QString time;  // when the time is more than one figure
+    QString time; // when the time is more than one figure
     long peakKb = 0;
     QString failure;
 };
@@ -110,7 +114,8 @@ bool ParseOptions(const QStringList& args, Options* options, QString* error)
             for (const QString& part : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 const qint64 n = part.toLongLong(&ok);
                 if (!ok || n < 1000 || n > GenerateOptions::kMaxDeclarations) {
-                    *error = QStringLiteral("--sizes takes sizes from 1000 to %1").arg(GenerateOptions::kMaxDeclarations);
+                    *error =
+                        QStringLiteral("--sizes takes sizes from 1000 to %1").arg(GenerateOptions::kMaxDeclarations);
                     return false;
                 }
                 options->sizes.push_back(n);
@@ -211,7 +216,11 @@ ChildResult MeasureHeaders(const QString& program, const QStringList& args, cons
 class Bench
 {
 public:
-    Bench(const Options& options, const QString& workDir) : mOptions(options), mWork(workDir) {}
+    Bench(const Options& options, const QString& workDir)
+        : mOptions(options)
+        , mWork(workDir)
+    {
+    }
 
     void Run()
     {
@@ -277,8 +286,8 @@ public:
         std::printf("|---|---:|---:|---:|---:|---:|\n");
         for (const Row& row : mRows) {
             const QString time = !row.failure.isEmpty() ? QStringLiteral("failed: ") + row.failure
-                               : !row.time.isEmpty()   ? row.time
-                                                       : Millis(row.seconds);
+                                 : !row.time.isEmpty()  ? row.time
+                                                        : Millis(row.seconds);
             const double ratio = Ratio(row);
             std::printf("| %s | %s | %s | %s | %s | %s |\n", qPrintable(row.operation),
                         row.size > 0 ? qPrintable(Count(row.size)) : "–", qPrintable(time),
@@ -353,9 +362,10 @@ private:
                        QStringLiteral("zuveru-headers: win64api.txt from the headers (whole process)"))
             >= 0)
             HeadersRow(QStringLiteral("WindowsApi.bas"),
-                       {QStringLiteral("module"), QStringLiteral("--all"), QStringLiteral("--both"), QStringLiteral("--set32"), out,
-                        QStringLiteral("--set64"), out64},
-                       bas, QStringLiteral("zuveru-headers module --all --both: both sets as one module (whole process)"));
+                       {QStringLiteral("module"), QStringLiteral("--all"), QStringLiteral("--both"),
+                        QStringLiteral("--set32"), out, QStringLiteral("--set64"), out64},
+                       bas,
+                       QStringLiteral("zuveru-headers module --all --both: both sets as one module (whole process)"));
         ModuleRows(out, out64);
         for (const QString& f : {out, out64, bas})
             QFile::remove(f);
@@ -371,7 +381,8 @@ private:
         const qsizetype wanted = 10000;
         QStringList names;
         QSet<QString> known;
-        static const QRegularExpression statement(QStringLiteral("^(?:Global Const|Type|Declare Function|Declare Sub) (\\w+)"));
+        static const QRegularExpression statement(
+            QStringLiteral("^(?:Global Const|Type|Declare Function|Declare Sub) (\\w+)"));
         for (const QString& path : {set64, set32}) {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
@@ -404,15 +415,17 @@ private:
         const QString bas = QDir(mWork).filePath(QStringLiteral("names.bas"));
         const QString errors = QDir(mWork).filePath(QStringLiteral("names-errors.txt"));
         ModuleRow(QStringLiteral("zuveru-headers module --both: names of both sets (whole process)"),
-                  QStringList{QStringLiteral("module"), QStringLiteral("--both")} + sets + asked, asked.size(), bas, {});
+                  QStringList{QStringLiteral("module"), QStringLiteral("--both")} + sets + asked, asked.size(), bas,
+                  {});
         ModuleRow(QStringLiteral("zuveru-headers module --both: names of none, with the closest names (whole process)"),
-                  QStringList{QStringLiteral("module"), QStringLiteral("--both")} + sets + misspelt, misspelt.size(), bas,
-                  errors);
+                  QStringList{QStringLiteral("module"), QStringLiteral("--both")} + sets + misspelt, misspelt.size(),
+                  bas, errors);
         for (const QString& f : {bas, errors})
             QFile::remove(f);
     }
 
-    void ModuleRow(const QString& label, const QStringList& args, qint64 names, const QString& out, const QString& errors)
+    void ModuleRow(const QString& label, const QStringList& args, qint64 names, const QString& out,
+                   const QString& errors)
     {
         Progress(QStringLiteral("zuveru-headers module, %1 names").arg(Count(names)));
         const std::vector<Sample> runs = RunRepeated(std::min(mOptions.repeats, 3), [&] {
@@ -423,8 +436,8 @@ private:
         if (row.failure.isEmpty()) {
             row.peakKb = long(runs.front().result.values[0]);
             if (!errors.isEmpty() && qint64(runs.front().result.values[1]) != names)
-                row.failure = QStringLiteral("%1 of %2 names answered").arg(Count(qint64(runs.front().result.values[1])),
-                                                                          Count(names));
+                row.failure = QStringLiteral("%1 of %2 names answered")
+                                  .arg(Count(qint64(runs.front().result.values[1])), Count(names));
         }
         mRows.push_back(row);
     }
@@ -434,8 +447,9 @@ private:
     qint64 HeadersRow(const QString& name, const QStringList& args, const QString& out, const QString& label)
     {
         Progress(QStringLiteral("zuveru-headers, making %1").arg(name));
-        const std::vector<Sample> runs = RunRepeated(
-            std::min(mOptions.repeats, 3), [&] { return MeasureHeaders(QStringLiteral(ZV_HEADERS_PROGRAM), args, out); });
+        const std::vector<Sample> runs = RunRepeated(std::min(mOptions.repeats, 3), [&] {
+            return MeasureHeaders(QStringLiteral(ZV_HEADERS_PROGRAM), args, out);
+        });
         Row row{label, 0};
         Fill(row, runs);
         if (!row.failure.isEmpty()) {
@@ -446,7 +460,8 @@ private:
         row.size = qint64(runs.front().result.values[1]);
         mRows.push_back(row);
         mFiles << QStringLiteral("- %1: %2 declaration statements, %3 MB, made by zuveru-headers")
-                      .arg(name, Count(row.size), QString::number(double(QFileInfo(out).size()) / (1024 * 1024), 'f', 1));
+                      .arg(name, Count(row.size),
+                           QString::number(double(QFileInfo(out).size()) / (1024 * 1024), 'f', 1));
         return row.size;
     }
 
@@ -488,7 +503,8 @@ private:
             const auto& v = product.front().result.values;
             const qint64 listed = qint64(v[0] + v[1] + v[2] + v[3]);
             if (listed != mLastDeclarations)
-                row.failure = QStringLiteral("listed %1 of %2 declarations").arg(Count(listed), Count(mLastDeclarations));
+                row.failure =
+                    QStringLiteral("listed %1 of %2 declarations").arg(Count(listed), Count(mLastDeclarations));
         }
         mRows.push_back(row);
     }
@@ -575,9 +591,10 @@ private:
         Row row{QStringLiteral("Save As Text (SaveFile); peak counted from the end of the read"), size};
         Fill(row, samples);
         if (row.failure.isEmpty() && !samples.empty())
-            row.time = Millis(row.seconds) + QStringLiteral(" (before it: %1 resident; wrote %2)")
-                                                 .arg(Megabytes(long(samples.front().result.values[0])),
-                                                      Megabytes(long(samples.front().result.values[1] / 1024)));
+            row.time = Millis(row.seconds)
+                       + QStringLiteral(" (before it: %1 resident; wrote %2)")
+                             .arg(Megabytes(long(samples.front().result.values[0])),
+                                  Megabytes(long(samples.front().result.values[1] / 1024)));
         mRows.push_back(row);
     }
 
@@ -594,10 +611,12 @@ private:
         }
         const QString dbFile = QDir(dbDir).filePath(QStringLiteral("OPEN.mdb"));
         Progress(QStringLiteral("Open Database, %1 declarations").arg(Count(size)));
-        const std::vector<Sample> samples = RunRepeated(mOptions.repeats, [&] { return MeasureOpenDatabase(dbFile, mWork); });
+        const std::vector<Sample> samples =
+            RunRepeated(mOptions.repeats, [&] { return MeasureOpenDatabase(dbFile, mWork); });
         Fill(row, samples);
         if (row.failure.isEmpty() && !samples.empty())
-            row.time = Millis(row.seconds) + QStringLiteral(" (file %1)").arg(Megabytes(long(samples.front().result.values[0] / 1024)));
+            row.time = Millis(row.seconds)
+                       + QStringLiteral(" (file %1)").arg(Megabytes(long(samples.front().result.values[0] / 1024)));
         mRows.push_back(row);
         RemoveDatabaseFolder(dbDir);
     }
@@ -629,9 +648,8 @@ private:
             std::vector<Sample> runs;
             for (int i = 0; i < 3; ++i) {
                 const quint64 seed = 0xF1DDull + quint64(i);
-                runs.push_back(RunInChild([&, mode = mode] {
-                    return MeasureFindKeystrokes(dbFile, mWork, mode, keystrokes, seed);
-                }));
+                runs.push_back(RunInChild(
+                    [&, mode = mode] { return MeasureFindKeystrokes(dbFile, mWork, mode, keystrokes, seed); }));
                 firsts.push_back(runs.back());
             }
             std::vector<double> medians[4];
@@ -735,7 +753,8 @@ private:
                 growth << QStringLiteral("%1 x%2").arg(label, QString::number(large->seconds / small->seconds, 'f', 1));
         }
         if (!growth.isEmpty())
-            std::printf("- growth from 10,000 to 100,000 (linear is x10): %s\n", qPrintable(growth.join(QStringLiteral(", "))));
+            std::printf("- growth from 10,000 to 100,000 (linear is x10): %s\n",
+                        qPrintable(growth.join(QStringLiteral(", "))));
         std::printf("\nimport-ratio: %s\n",
                     std::isnan(mImportRatio) ? "n/a" : qPrintable(QString::number(mImportRatio, 'f', 2)));
     }
@@ -763,8 +782,9 @@ int main(int argc, char* argv[])
     Options options;
     QString error;
     if (!ParseOptions(args, &options, &error)) {
-        std::fprintf(stderr, "zuveru_bench: %s\nusage: zuveru_bench [--sizes 1000,10000,100000,200000] "
-                             "[--repeats N] [--keystrokes N] [--only import,read,browse,itembox,save,open,headers,find]\n",
+        std::fprintf(stderr,
+                     "zuveru_bench: %s\nusage: zuveru_bench [--sizes 1000,10000,100000,200000] "
+                     "[--repeats N] [--keystrokes N] [--only import,read,browse,itembox,save,open,headers,find]\n",
                      qPrintable(error));
         return 2;
     }

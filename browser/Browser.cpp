@@ -1,13 +1,13 @@
 #include "browser/Browser.h"
 
-#include "dialogs/WindowHelpers.h"
 #include "base/UiService.h"
-#include "widgets/AddItem.h"
-#include "widgets/CSplit.h"
 #include "browser/NameListModel.h"
 #include "database/CDatabase.h"
 #include "dialogs/CProgressDlg.h"
+#include "dialogs/WindowHelpers.h"
 #include "model/TextRules.h"
+#include "widgets/AddItem.h"
+#include "widgets/CSplit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -43,8 +43,7 @@ QLabel* MakeSplitter(QWidget* parent, const QString& name, int top)
     return label;
 }
 
-QAction* MakeAction(QMenu* menu, const QString& name, const QString& caption,
-                    const QKeySequence& shortcut = {})
+QAction* MakeAction(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut = {})
 {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
@@ -189,13 +188,16 @@ void Browser::CreateMenus()
     mItem = menuBar()->addMenu(QStringLiteral("&Item"));
     mItem->setObjectName(QStringLiteral("mi_Item"));
     mActNew = MakeAction(mItem, QStringLiteral("miNew"), QStringLiteral("&New Item..."), QKeySequence(Qt::Key_F6));
-    mActReplace = MakeAction(mItem, QStringLiteral("miReplace"), QStringLiteral("&Save Item"), QKeySequence(Qt::Key_F7));
-    mActDelete = MakeAction(mItem, QStringLiteral("miDelete"), QStringLiteral("&Delete Item"), QKeySequence(Qt::Key_F8));
+    mActReplace =
+        MakeAction(mItem, QStringLiteral("miReplace"), QStringLiteral("&Save Item"), QKeySequence(Qt::Key_F7));
+    mActDelete =
+        MakeAction(mItem, QStringLiteral("miDelete"), QStringLiteral("&Delete Item"), QKeySequence(Qt::Key_F8));
 
     mEdit = menuBar()->addMenu(QStringLiteral("&Edit"));
     mEdit->setObjectName(QStringLiteral("me_Edit"));
     mActAdd = MakeAction(mEdit, QStringLiteral("meAdd"), QStringLiteral("&Add"), QKeySequence(Qt::CTRL | Qt::Key_A));
-    mActRemove = MakeAction(mEdit, QStringLiteral("meRemove"), QStringLiteral("&Remove"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    mActRemove =
+        MakeAction(mEdit, QStringLiteral("meRemove"), QStringLiteral("&Remove"), QKeySequence(Qt::CTRL | Qt::Key_R));
     mActCopy = MakeAction(mEdit, QStringLiteral("meCopy"), QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
 
     // Shown only as a popup over the item text.
@@ -229,8 +231,8 @@ void Browser::FillSearchList()
     QStringList prefixes;
     for (char16_t c = u'A'; c <= u'Z'; ++c)
         prefixes << QString(QChar(c));
-    prefixes << QStringLiteral("GetF") << QStringLiteral("GetP") << QStringLiteral("Net")
-             << QStringLiteral("Rpc") << QStringLiteral("Win");
+    prefixes << QStringLiteral("GetF") << QStringLiteral("GetP") << QStringLiteral("Net") << QStringLiteral("Rpc")
+             << QStringLiteral("Win");
     // A sorted list: the one case-blind order of names.
     std::stable_sort(prefixes.begin(), prefixes.end(),
                      [](const QString& a, const QString& b) { return CompareNoCase(a, b) < 0; });

@@ -1,13 +1,13 @@
 // The Browser's commands, menu states, popups and keyboard routing.
 #include "browser/Browser.h"
 
-#include "dialogs/WindowHelpers.h"
 #include "base/MousePointer.h"
 #include "base/ProgramDir.h"
 #include "base/UiService.h"
 #include "browser/NameListModel.h"
 #include "database/CDatabase.h"
 #include "dialogs/CProgressDlg.h"
+#include "dialogs/WindowHelpers.h"
 #include "model/Categories.h"
 #include "model/TextRules.h"
 #include "widgets/WindowKeys.h"
@@ -349,8 +349,7 @@ bool Browser::eventFilter(QObject* watched, QEvent* event)
             && !centralWidget()->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
             return PopupAt(mEdit, event);
         break;
-    default:
-        break;
+    default: break;
     }
     return QMainWindow::eventFilter(watched, event);
 }

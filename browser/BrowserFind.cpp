@@ -4,11 +4,11 @@
 
 #include "browser/frmFind.h"
 #include "database/CDatabase.h"
-#include "storage/Dao.h"
-#include "storage/FindSource.h"
 #include "model/Categories.h"
 #include "model/TextRules.h"
 #include "model/TypeDependencies.h"
+#include "storage/Dao.h"
+#include "storage/FindSource.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -44,7 +44,8 @@ QString TypeNameOf(const QString& text)
 void Browser::CreateFindMenus()
 {
     mActCopy64 = AddAction(mEdit, QStringLiteral("meCopy64"), QStringLiteral("Copy for 64-bit VBA"));
-    mActFind = AddAction(mEdit, QStringLiteral("meFind"), QStringLiteral("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    mActFind =
+        AddAction(mEdit, QStringLiteral("meFind"), QStringLiteral("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F));
     mActAddTypes = AddAction(mEdit, QStringLiteral("meAddTypes"), QStringLiteral("Add with &Types"));
     mActPopAddTypes = AddAction(mPopText, QStringLiteral("mpAddTypes"), QStringLiteral("Add with &Types"));
     statusBar()->setObjectName(QStringLiteral("StatusBar"));

@@ -83,7 +83,8 @@ std::array<qsizetype, kTableCount> FindResultsModel::ShareOut(const std::array<q
     std::array<qsizetype, kTableCount> shown{};
     std::array<int, kTableCount> order{};
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return counts[std::size_t(a)] < counts[std::size_t(b)]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return counts[std::size_t(a)] < counts[std::size_t(b)]; });
     qsizetype left = cap;
     for (int i = 0; i < kTableCount; ++i) {
         const int c = order[std::size_t(i)];

@@ -41,8 +41,7 @@ public:
     // How many entries of each category to show when `counts` are found, at
     // most `cap` in all: every category gets an equal share, and what a small
     // one leaves goes to the others.
-    static std::array<qsizetype, kTableCount> ShareOut(const std::array<qsizetype, kTableCount>& counts,
-                                                       qsizetype cap);
+    static std::array<qsizetype, kTableCount> ShareOut(const std::array<qsizetype, kTableCount>& counts, qsizetype cap);
 
 private:
     struct Row

@@ -44,8 +44,9 @@ int NameListModel::RowOf(const QString& name) const
 {
     // The rows come in CompareNoCase order, so the names equal without case form
     // one run found by bisection.
-    const auto first = std::lower_bound(mRows.cbegin(), mRows.cend(), name,
-        [](const QString& row, const QString& value) { return CompareNoCase(row, value) < 0; });
+    const auto first =
+        std::lower_bound(mRows.cbegin(), mRows.cend(), name,
+                         [](const QString& row, const QString& value) { return CompareNoCase(row, value) < 0; });
     int caseless = -1;
     for (auto it = first; it != mRows.cend() && CompareNoCase(*it, name) == 0; ++it) {
         if (*it == name)

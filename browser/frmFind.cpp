@@ -53,7 +53,8 @@ QRect PlaceBeside(const QRect& owner, const QSize& size, int minimum, const QRec
 }
 
 frmFind::frmFind(Browser* browser)
-    : QDialog(browser), mBrowser(browser)
+    : QDialog(browser)
+    , mBrowser(browser)
 {
     setObjectName(QStringLiteral("frmFind"));
     setWindowTitle(QStringLiteral("Find Declarations"));
@@ -182,11 +183,11 @@ void frmFind::PlaceBesideOwner()
         return;
     const QRect owner = mBrowser->frameGeometry();
     const QRect client = mBrowser->geometry();
-    const QMargins frame(client.left() - owner.left(), client.top() - owner.top(),
-                         owner.right() - client.right(), owner.bottom() - client.bottom());
+    const QMargins frame(client.left() - owner.left(), client.top() - owner.top(), owner.right() - client.right(),
+                         owner.bottom() - client.bottom());
     const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QRect place = PlaceBeside(owner, size() + extra, minimumSizeHint().width() + extra.width(),
-                                    screen->availableGeometry());
+    const QRect place =
+        PlaceBeside(owner, size() + extra, minimumSizeHint().width() + extra.width(), screen->availableGeometry());
     setGeometry(place.marginsRemoved(frame));
 }
 
@@ -252,14 +253,13 @@ void frmFind::Search()
     }
     const std::shared_ptr<std::atomic<int>> current = mGeneration;
     std::shared_ptr<const FindIndex::Hits> within;
-    if (mShownHits && index == mResults->Shared() && mode == mShownMode
-        && FindIndex::Narrows(mode, mShownQuery, query))
+    if (mShownHits && index == mResults->Shared() && mode == mShownMode && FindIndex::Narrows(mode, mShownQuery, query))
         within = mShownHits;
     mPool.start([this, generation, query, mode, index, current, within] {
         if (current->load() != generation)
             return;
-        auto hits = std::make_shared<const FindIndex::Hits>(
-            index->Search(mode, query, [&] { return current->load() != generation; }, within.get()));
+        auto hits = std::make_shared<const FindIndex::Hits>(index->Search(
+            mode, query, [&] { return current->load() != generation; }, within.get()));
         if (hits->cancelled)
             return;
         // The dialog outlives this job (its destructor waits for the pool), and a
@@ -291,7 +291,8 @@ void frmFind::ShowHits(int generation, const std::shared_ptr<const FindIndex>& i
     else if (mResults->Found() == 0)
         mLblStatus->setText(QStringLiteral("Nothing found."));
     else if (mResults->Shown() < mResults->Found())
-        mLblStatus->setText(QStringLiteral("%1 found, %2 shown").arg(Count(mResults->Found()), Count(mResults->Shown())));
+        mLblStatus->setText(
+            QStringLiteral("%1 found, %2 shown").arg(Count(mResults->Found()), Count(mResults->Shown())));
     else
         mLblStatus->setText(QStringLiteral("%1 found").arg(Count(mResults->Found())));
 
@@ -308,8 +309,8 @@ void frmFind::SelectRow(int row)
         return;
     }
     const QModelIndex index = mResults->index(row, 0);
-    mLstResults->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    mLstResults->selectionModel()->setCurrentIndex(index,
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     mLstResults->scrollTo(index);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storage/FindSource.h"
 #include "model/FindIndex.h"
+#include "storage/FindSource.h"
 
 #include <QDialog>
 #include <QThreadPool>

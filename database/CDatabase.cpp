@@ -158,14 +158,13 @@ void CDatabase::CreateDB()
             answer.truncate(dot);
         // The answer names a file in the program's directory and nothing else.
         if (answer.isEmpty() || answer.contains(QLatin1Char('/'))) {
-            Ui().messageBox(QStringLiteral("The name %1 can't be used for a database file.").arg(typed),
-                            MsgButtons::Ok, MsgIcon::Exclamation);
+            Ui().messageBox(QStringLiteral("The name %1 can't be used for a database file.").arg(typed), MsgButtons::Ok,
+                            MsgIcon::Exclamation);
             continue;
         }
         if (!EntryExistsIgnoringCase(dir, answer + QStringLiteral(".mdb")))
             break;
-        Ui().messageBox(QStringLiteral("A file of this name already exists."), MsgButtons::Ok, MsgIcon::None,
-                        answer);
+        Ui().messageBox(QStringLiteral("A file of this name already exists."), MsgButtons::Ok, MsgIcon::None, answer);
     }
 
     const QString path = dir + QLatin1Char('/') + answer;
@@ -278,8 +277,7 @@ CDatabase::StoreOutcome CDatabase::StoreNewItem(const QString& typed)
         name = GetTypeName(text);
     } else {
         // Unlike GetConstName, a "'" stays part of the name here.
-        const QString separator =
-            category == TableName(CatConstants) ? QStringLiteral("=") : QStringLiteral(" Lib ");
+        const QString separator = category == TableName(CatConstants) ? QStringLiteral("=") : QStringLiteral(" Lib ");
         const qsizetype at = text.indexOf(separator);
         if (at >= 0)
             name = TrimSpaces(text.left(at));
@@ -308,9 +306,9 @@ void CDatabase::AddNewItem()
         return;
     for (;;) {
         const QString kind = KindOf(CategoryInForce());
-        const QString typed = mBrowser->ShowNewItemDialog(
-            QStringLiteral("New ") + kind + QStringLiteral(" Declaration"),
-            QStringLiteral("Enter new ") + kind + QStringLiteral(" declaration"));
+        const QString typed =
+            mBrowser->ShowNewItemDialog(QStringLiteral("New ") + kind + QStringLiteral(" Declaration"),
+                                        QStringLiteral("Enter new ") + kind + QStringLiteral(" declaration"));
         if (typed.isEmpty())
             return;
 
@@ -331,13 +329,11 @@ void CDatabase::AddNewItem()
                             MsgButtons::Ok, MsgIcon::Exclamation);
             break;
         case StoreOutcome::Duplicate:
-            Ui().messageBox(QStringLiteral("An item named %1 already exists in %2.")
-                                .arg(outcome.name, CategoryInForce()),
-                            MsgButtons::Ok, MsgIcon::Exclamation);
+            Ui().messageBox(
+                QStringLiteral("An item named %1 already exists in %2.").arg(outcome.name, CategoryInForce()),
+                MsgButtons::Ok, MsgIcon::Exclamation);
             break;
-        case StoreOutcome::Failed:
-            ShowError(QStringLiteral("Unable to add the new item."), outcome.error);
-            break;
+        case StoreOutcome::Failed: ShowError(QStringLiteral("Unable to add the new item."), outcome.error); break;
         }
         // The dialog comes back holding what the user typed.
     }
@@ -398,8 +394,7 @@ void CDatabase::SaveItem()
     }
     // The edited text stays in the box either way; only the user throws it away.
     if (!newName || newName->isEmpty()) {
-        Ui().messageBox(QStringLiteral("The item was not saved: its text can't be read as a %1.")
-                            .arg(KindOf(category)),
+        Ui().messageBox(QStringLiteral("The item was not saved: its text can't be read as a %1.").arg(KindOf(category)),
                         MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }
@@ -410,9 +405,9 @@ void CDatabase::SaveItem()
         return;
     }
     if (error.number == kErrDuplicateName)
-        Ui().messageBox(QStringLiteral("The item was not saved: an item named %1 already exists in %2.")
-                            .arg(*newName, category),
-                        MsgButtons::Ok, MsgIcon::Exclamation);
+        Ui().messageBox(
+            QStringLiteral("The item was not saved: an item named %1 already exists in %2.").arg(*newName, category),
+            MsgButtons::Ok, MsgIcon::Exclamation);
     else if (error)
         ShowError(QStringLiteral("Unable to save item."), error);
 

@@ -1,8 +1,8 @@
 #include "database/CDatabase.h"
 
 #include "base/Helpers.h"
-#include "model/ITranslatorView.h"
 #include "model/Categories.h"
+#include "model/ITranslatorView.h"
 #include "model/TextRules.h"
 #include "storage/DaoBatch.h"
 
@@ -14,8 +14,7 @@ constexpr int kProgressStep = 20;
 
 // Name and Text of item j of list c; nullopt when the item gives no name and is
 // skipped. Fails (error set) only for a Types item without a record.
-std::optional<std::pair<QString, QString>> RecordOf(const ITranslatorView& view, int c, int j,
-                                                    ErrorInfo& error)
+std::optional<std::pair<QString, QString>> RecordOf(const ITranslatorView& view, int c, int j, ErrorInfo& error)
 {
     const QString text = view.ListItemText(c, j);
     switch (c) {
@@ -41,8 +40,7 @@ std::optional<std::pair<QString, QString>> RecordOf(const ITranslatorView& view,
         if (auto name = GetSubName(text))
             return std::pair{*name, text};
         return std::nullopt;
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 

@@ -1,8 +1,8 @@
 #include "dialogs/CFileDlg.h"
 
-#include "dialogs/WindowHelpers.h"
 #include "base/UiService.h"
 #include "dialogs/IniReader.h"
+#include "dialogs/WindowHelpers.h"
 #include "dialogs/frmSelectFile.h"
 #include "model/FileLookup.h"
 

@@ -74,8 +74,7 @@ void DisableEveryWindow(QWidget* owner)
         windows.append(owner->window());
     for (QWidget* window : windows) {
         const Qt::WindowType type = window->windowType();
-        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop
-            || window == frmProgressDlg::Loaded())
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop || window == frmProgressDlg::Loaded())
             continue;
         running.windows.push_back({window, window->isEnabled()});
         window->setEnabled(false);
@@ -245,8 +244,7 @@ bool CProgressDlg::Update(qint64 pos, qint64 total)
     const qint64 p = ProgressPercent(pos, total);
     UpdatePasses& passes = Passes();
     if (passes.labelled != form || passes.shown != p) {
-        form->lblPercent->setText((p >= 0 ? QStringLiteral(" ") : QString()) + QString::number(p)
-                                  + QLatin1Char('%'));
+        form->lblPercent->setText((p >= 0 ? QStringLiteral(" ") : QString()) + QString::number(p) + QLatin1Char('%'));
         passes.labelled = form;
         passes.shown = p;
     }

@@ -20,15 +20,18 @@ public:
     // Whether the window's Cancel stops the operation; where it does not, only
     // the program's end does.
     enum class Cancel { Stops, Ignored };
-    explicit CProgressDlg(Cancel cancel = Cancel::Ignored) : mCancel(cancel) {}
+    explicit CProgressDlg(Cancel cancel = Cancel::Ignored)
+        : mCancel(cancel)
+    {
+    }
     CProgressDlg(const CProgressDlg&) = delete;
     CProgressDlg& operator=(const CProgressDlg&) = delete;
 
     void Caption(const QString& caption);
-    void Label(const QString& label);   // then Reset
+    void Label(const QString& label);        // then Reset
     void Text(const QString& text) override; // then Reset
-    void CancelButton(qint32 visible);  // nonzero shows the Cancel button
-    void PercentBar(qint32 visible);    // nonzero shows the figures and the bar
+    void CancelButton(qint32 visible);       // nonzero shows the Cancel button
+    void PercentBar(qint32 visible);         // nonzero shows the figures and the bar
 
     // Disables every window, the owner (may be null) among them, shows the
     // window, hourglass pointer.

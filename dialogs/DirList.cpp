@@ -49,7 +49,7 @@ void DirList::Fill()
     clear();
     // The chain of folders from the root down to this one.
     QStringList chain;
-    for (QDir dir(mPath);; ) {
+    for (QDir dir(mPath);;) {
         chain.prepend(dir.absolutePath());
         if (dir.isRoot() || !dir.cdUp())
             break;

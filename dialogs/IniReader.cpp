@@ -59,8 +59,8 @@ QString DecodeLines(const QByteArray& bytes)
 
 } // namespace
 
-QString IniReader::GetProfileString(const QString& iniPath, const QString& section,
-                                    const QString& key, const QString& defaultValue, int size)
+QString IniReader::GetProfileString(const QString& iniPath, const QString& section, const QString& key,
+                                    const QString& defaultValue, int size)
 {
     const int room = std::max(size - 1, 0);
     QString result = defaultValue;

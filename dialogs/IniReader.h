@@ -9,9 +9,8 @@
 class IniReader
 {
 public:
-    static QString GetProfileString(const QString& iniPath, const QString& section,
-                                    const QString& key, const QString& defaultValue,
-                                    int size = 512);
+    static QString GetProfileString(const QString& iniPath, const QString& section, const QString& key,
+                                    const QString& defaultValue, int size = 512);
 
     // Where a settings file given without a folder is looked for: the program's
     // directory, then $XDG_CONFIG_HOME (default ~/.config). The name matches

@@ -49,8 +49,7 @@ QString QtNameFilters(const QString& vbFilter)
     return filters.join(QStringLiteral(";;"));
 }
 
-MsgResult QtUiService::messageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
-                                  const QString& title)
+MsgResult QtUiService::messageBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
 {
     QMessageBox box(ActiveParent());
     box.setWindowTitle(title.isEmpty() ? AppTitle() : title);
@@ -81,8 +80,8 @@ MsgResult QtUiService::messageBox(const QString& text, MsgButtons buttons, MsgIc
 QString QtUiService::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
     bool ok = false;
-    const QString answer = QInputDialog::getText(ActiveParent(), title.isEmpty() ? AppTitle() : title,
-                                                 prompt, QLineEdit::Normal, defaultText, &ok);
+    const QString answer = QInputDialog::getText(ActiveParent(), title.isEmpty() ? AppTitle() : title, prompt,
+                                                 QLineEdit::Normal, defaultText, &ok);
     return ok ? answer : QString();
 }
 

@@ -1,9 +1,9 @@
 #include "dialogs/frmProgressDlg.h"
 
-#include "dialogs/CProgressDlg.h"
-#include "dialogs/WindowHelpers.h"
 #include "base/MousePointer.h"
+#include "dialogs/CProgressDlg.h"
 #include "dialogs/PercentPicture.h"
+#include "dialogs/WindowHelpers.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>

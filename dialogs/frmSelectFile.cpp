@@ -1,8 +1,8 @@
 #include "dialogs/frmSelectFile.h"
 
-#include "dialogs/WindowHelpers.h"
 #include "base/UiService.h"
 #include "dialogs/DirList.h"
+#include "dialogs/WindowHelpers.h"
 #include "model/FileLookup.h"
 #include "model/TextRules.h"
 

@@ -21,13 +21,13 @@ inline constexpr qint64 kErrFileNotFound = 53;
 inline constexpr qint64 kErrDeviceIO = 57;
 inline constexpr qint64 kErrPathFileAccess = 75;
 inline constexpr qint64 kErrPathNotFound = 76;
-inline constexpr qint64 kErrObjectNotSet = 91;       // no database or category open, a control not given
-inline constexpr qint64 kErrInvalidArgument = 3001;  // a table or field name not allowed
+inline constexpr qint64 kErrObjectNotSet = 91;      // no database or category open, a control not given
+inline constexpr qint64 kErrInvalidArgument = 3001; // a table or field name not allowed
 inline constexpr qint64 kErrNoCurrentRecord = 3021;
-inline constexpr qint64 kErrDuplicateName = 3022;    // whatever SQLite reports
+inline constexpr qint64 kErrDuplicateName = 3022; // whatever SQLite reports
 inline constexpr qint64 kErrTableMissing = 3078;
-inline constexpr qint64 kErrRecordChanged = 3197;    // the current record's name is no longer in its place
-inline constexpr qint64 kErrDatabaseExists = 3204;   // creating over an existing file
+inline constexpr qint64 kErrRecordChanged = 3197;  // the current record's name is no longer in its place
+inline constexpr qint64 kErrDatabaseExists = 3204; // creating over an existing file
 inline constexpr qint64 kErrFieldMissing = 3265;
 
 inline ErrorInfo SubscriptOutOfRange()

@@ -8,8 +8,8 @@ namespace {
 
 ErrorInfo Make(qint64 number, const QString& doing, const QFileDevice& file)
 {
-    return {number, doing + QLatin1Char(' ') + QDir::toNativeSeparators(file.fileName())
-                        + QStringLiteral(": ") + file.errorString()};
+    return {number, doing + QLatin1Char(' ') + QDir::toNativeSeparators(file.fileName()) + QStringLiteral(": ")
+                        + file.errorString()};
 }
 
 } // namespace

@@ -74,14 +74,10 @@ std::optional<qint64> VbRadixLiteral(QStringView digits, int base)
     if (rest.size() != 1)
         return std::nullopt;
     switch (rest[0].unicode()) {
-    case u'%':
-        return v <= 0xFFFF ? std::optional<qint64>(qint16(quint16(v))) : std::nullopt;
-    case u'&':
-        return v <= 0xFFFFFFFF ? std::optional<qint64>(qint32(quint32(v))) : std::nullopt;
-    case u'^':
-        return qint64(v);
-    default:
-        return std::nullopt;
+    case u'%': return v <= 0xFFFF ? std::optional<qint64>(qint16(quint16(v))) : std::nullopt;
+    case u'&': return v <= 0xFFFFFFFF ? std::optional<qint64>(qint32(quint32(v))) : std::nullopt;
+    case u'^': return qint64(v);
+    default: return std::nullopt;
     }
 }
 
@@ -96,17 +92,13 @@ std::optional<qint64> DecimalLiteral(QStringView s)
     if (rest.size() != 1)
         return std::nullopt;
     switch (rest[0].unicode()) {
-    case u'%':
-        return *v <= 32767 ? std::optional<qint64>(qint64(*v)) : std::nullopt;
-    case u'&':
-        return *v <= 2147483647 ? std::optional<qint64>(qint64(*v)) : std::nullopt;
+    case u'%': return *v <= 32767 ? std::optional<qint64>(qint64(*v)) : std::nullopt;
+    case u'&': return *v <= 2147483647 ? std::optional<qint64>(qint64(*v)) : std::nullopt;
     case u'^':
     case u'!':
     case u'#':
-    case u'@':
-        return qint64(*v);
-    default:
-        return std::nullopt;
+    case u'@': return qint64(*v);
+    default: return std::nullopt;
     }
 }
 
@@ -262,8 +254,7 @@ void FindIndex::AppendUtf8(int category, std::string_view name, std::string_view
 {
     mCategory.push_back(static_cast<unsigned char>(category));
     const std::optional<qint64> value =
-        category == CatConstants ? ConstantValue(QString::fromUtf8(text.data(), qsizetype(text.size())))
-                                 : std::nullopt;
+        category == CatConstants ? ConstantValue(QString::fromUtf8(text.data(), qsizetype(text.size()))) : std::nullopt;
     mValue.push_back(value.value_or(0));
     mHasValue.push_back(value.has_value());
 
@@ -365,12 +356,8 @@ void FindIndex::SearchRange(FindMode mode, const std::string& query, std::option
                             const std::function<bool()>& cancelled, Hits* hits) const
 {
     switch (mode) {
-    case FindMode::NameContains:
-        Contains(mFoldedNames, mNameStarts, query, {}, first, end, cancelled, hits);
-        break;
-    case FindMode::TextContains:
-        Contains(mFoldedTexts, mTextStarts, query, {}, first, end, cancelled, hits);
-        break;
+    case FindMode::NameContains: Contains(mFoldedNames, mNameStarts, query, {}, first, end, cancelled, hits); break;
+    case FindMode::TextContains: Contains(mFoldedTexts, mTextStarts, query, {}, first, end, cancelled, hits); break;
     case FindMode::NamePattern: {
         const std::string_view literal = LongestLiteral(query);
         if (!literal.empty()) {
@@ -405,7 +392,7 @@ bool FindIndex::Narrows(FindMode mode, const QString& previous, const QString& q
 bool FindIndex::EntryHolds(FindMode mode, int entry, std::string_view needle) const
 {
     const std::string_view text = mode == FindMode::NameContains ? Slice(mFoldedNames, mNameStarts, entry)
-                                                                  : Slice(mFoldedTexts, mTextStarts, entry);
+                                                                 : Slice(mFoldedTexts, mTextStarts, entry);
     return text.find(needle) != std::string_view::npos;
 }
 

@@ -37,20 +37,15 @@ LineKind Classify(const Text& cleaned)
     if (cleaned.isEmpty())
         return LineKind::Blank;
     switch (Unit(cleaned, 0)) {
-    case u'\'':
-        return LineKind::Comment;
-    case u'G':
-        return StartsWith(cleaned, u"Global Const ") ? LineKind::Constant : LineKind::Other;
-    case u'P':
-        return StartsWith(cleaned, u"Public Const ") ? LineKind::Constant : LineKind::Other;
+    case u'\'': return LineKind::Comment;
+    case u'G': return StartsWith(cleaned, u"Global Const ") ? LineKind::Constant : LineKind::Other;
+    case u'P': return StartsWith(cleaned, u"Public Const ") ? LineKind::Constant : LineKind::Other;
     case u'D':
         if (StartsWith(cleaned, u"Declare Sub "))
             return LineKind::Sub;
         return StartsWith(cleaned, u"Declare Function ") ? LineKind::Function : LineKind::Other;
-    case u'T':
-        return StartsWith(cleaned, u"Type ") ? LineKind::TypeStart : LineKind::Other;
-    default:
-        return LineKind::Other;
+    case u'T': return StartsWith(cleaned, u"Type ") ? LineKind::TypeStart : LineKind::Other;
+    default: return LineKind::Other;
     }
 }
 

@@ -10,11 +10,10 @@ namespace {
 bool IsBuiltIn(const QString& name)
 {
     static const QStringList builtIn = {
-        QStringLiteral("Any"),     QStringLiteral("Boolean"),  QStringLiteral("Byte"),
-        QStringLiteral("Currency"), QStringLiteral("Date"),    QStringLiteral("Decimal"),
-        QStringLiteral("Double"),  QStringLiteral("Integer"),  QStringLiteral("Long"),
-        QStringLiteral("LongLong"), QStringLiteral("LongPtr"), QStringLiteral("Object"),
-        QStringLiteral("Single"),  QStringLiteral("String"),   QStringLiteral("Variant"),
+        QStringLiteral("Any"),    QStringLiteral("Boolean"),  QStringLiteral("Byte"),    QStringLiteral("Currency"),
+        QStringLiteral("Date"),   QStringLiteral("Decimal"),  QStringLiteral("Double"),  QStringLiteral("Integer"),
+        QStringLiteral("Long"),   QStringLiteral("LongLong"), QStringLiteral("LongPtr"), QStringLiteral("Object"),
+        QStringLiteral("Single"), QStringLiteral("String"),   QStringLiteral("Variant"),
     };
     for (const QString& b : builtIn)
         if (CompareNoCase(b, name) == 0)
@@ -82,8 +81,7 @@ QStringList TypesNamed(const QString& itemText)
     return names;
 }
 
-TypeClosure TypesToAdd(const QString& itemText,
-                       const std::function<std::optional<StoredType>(const QString&)>& lookup,
+TypeClosure TypesToAdd(const QString& itemText, const std::function<std::optional<StoredType>(const QString&)>& lookup,
                        const std::function<bool(const StoredType&)>& isListed, const QString& ownName)
 {
     TypeClosure closure;

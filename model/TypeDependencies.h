@@ -35,8 +35,7 @@ struct TypeClosure
 // list holds that Type already. A Type met again, or met while its own members
 // are being walked, is not walked again, so a cycle in damaged data ends.
 // `ownName` is the item's own name when it is a Type itself: it is never added.
-TypeClosure TypesToAdd(const QString& itemText,
-                       const std::function<std::optional<StoredType>(const QString&)>& lookup,
+TypeClosure TypesToAdd(const QString& itemText, const std::function<std::optional<StoredType>(const QString&)>& lookup,
                        const std::function<bool(const StoredType&)>& isListed, const QString& ownName = {});
 
 // "3 Types added", with what was already listed or is missing: the main window's

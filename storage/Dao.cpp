@@ -175,7 +175,9 @@ DaoTableDef CategoryTable(const QString& table)
 // ---------------------------------------------------------------- DaoDatabase
 
 DaoDatabase::DaoDatabase(std::unique_ptr<SQLite::Database> db, QString name, QString filePath)
-    : mDb(std::move(db)), mName(std::move(name)), mFilePath(std::move(filePath))
+    : mDb(std::move(db))
+    , mName(std::move(name))
+    , mFilePath(std::move(filePath))
 {
 }
 
@@ -276,8 +278,8 @@ std::unique_ptr<DaoDatabase> DaoWorkspace::OpenDatabase(const QString& path, Err
     return nullptr;
 }
 
-std::unique_ptr<DaoDatabase> DaoWorkspace::CreateDatabase(const QString& path, const QString& locale,
-                                                          int options, ErrorInfo* error)
+std::unique_ptr<DaoDatabase> DaoWorkspace::CreateDatabase(const QString& path, const QString& locale, int options,
+                                                          ErrorInfo* error)
 {
     Q_UNUSED(locale);
     Q_UNUSED(options);
@@ -312,7 +314,11 @@ std::unique_ptr<DaoDatabase> DaoWorkspace::CreateDatabase(const QString& path, c
 
 // --------------------------------------------------------------- DaoRecordset
 
-DaoRecordset::DaoRecordset(DaoDatabase& db, QString table) : mDb(db), mTable(std::move(table)) {}
+DaoRecordset::DaoRecordset(DaoDatabase& db, QString table)
+    : mDb(db)
+    , mTable(std::move(table))
+{
+}
 
 DaoRecordset::~DaoRecordset() = default;
 
@@ -337,9 +343,9 @@ ErrorInfo DaoRecordset::Load()
     QStringList names;
     std::vector<qint64> rowids;
     const ErrorInfo read = Guarded([&] {
-        SQLite::Statement query(mDb.Handle(),
-                                Utf8(QStringLiteral("SELECT rowid, Name FROM %1 ORDER BY Name COLLATE NOCASE")
-                                         .arg(Quoted(mTable))));
+        SQLite::Statement query(
+            mDb.Handle(),
+            Utf8(QStringLiteral("SELECT rowid, Name FROM %1 ORDER BY Name COLLATE NOCASE").arg(Quoted(mTable))));
         while (query.executeStep()) {
             rowids.push_back(query.getColumn(0).getInt64());
             const SQLite::Column name = query.getColumn(1);
@@ -358,9 +364,8 @@ ErrorInfo DaoRecordset::Load()
     if (!ordered) {
         std::vector<qsizetype> order(std::size_t(names.size()));
         std::iota(order.begin(), order.end(), qsizetype(0));
-        std::stable_sort(order.begin(), order.end(), [&names](qsizetype a, qsizetype b) {
-            return CompareNoCase(names.at(a), names.at(b)) < 0;
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [&names](qsizetype a, qsizetype b) { return CompareNoCase(names.at(a), names.at(b)) < 0; });
         QStringList sortedNames;
         std::vector<qint64> sortedRowids;
         sortedNames.reserve(names.size());
@@ -381,8 +386,8 @@ ErrorInfo DaoRecordset::Load()
 SQLite::Statement& DaoRecordset::Prepared(std::unique_ptr<SQLite::Statement>& slot, const char* sqlFormat)
 {
     if (!slot)
-        slot = std::make_unique<SQLite::Statement>(
-            mDb.Handle(), Utf8(QString::fromLatin1(sqlFormat).arg(Quoted(mTable))));
+        slot =
+            std::make_unique<SQLite::Statement>(mDb.Handle(), Utf8(QString::fromLatin1(sqlFormat).arg(Quoted(mTable))));
     return *slot;
 }
 
@@ -459,8 +464,8 @@ ErrorInfo DaoRecordset::Edit(const QString& name, const QString& text)
         return NoCurrentRecord();
     const qint64 rowid = mRowids[std::size_t(mCurrent)];
     const ErrorInfo stored = Guarded([&]() -> ErrorInfo {
-        SQLite::Statement& update = Prepared(
-            mUpdate, "UPDATE %1 SET Name = ?, Text = ? WHERE rowid = ? AND Name = ? COLLATE BINARY");
+        SQLite::Statement& update =
+            Prepared(mUpdate, "UPDATE %1 SET Name = ?, Text = ? WHERE rowid = ? AND Name = ? COLLATE BINARY");
         ResetOnExit reset{update};
         update.tryReset();
         update.bind(1, Utf8(name));
@@ -489,8 +494,7 @@ ErrorInfo DaoRecordset::Delete()
     if (mCurrent < 0)
         return NoCurrentRecord();
     const ErrorInfo removed = Guarded([&]() -> ErrorInfo {
-        SQLite::Statement& remove =
-            Prepared(mDelete, "DELETE FROM %1 WHERE rowid = ? AND Name = ? COLLATE BINARY");
+        SQLite::Statement& remove = Prepared(mDelete, "DELETE FROM %1 WHERE rowid = ? AND Name = ? COLLATE BINARY");
         ResetOnExit reset{remove};
         remove.tryReset();
         remove.bind(1, static_cast<int64_t>(mRowids[std::size_t(mCurrent)]));

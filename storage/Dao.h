@@ -19,7 +19,7 @@
 namespace SQLite {
 class Database;
 class Statement;
-}
+} // namespace SQLite
 
 inline ErrorInfo NoDatabaseError()
 {
@@ -100,8 +100,8 @@ public:
     std::unique_ptr<DaoDatabase> OpenDatabase(const QString& path, ErrorInfo* error);
     // Fails when the file exists. `locale` and `options` are the collating-order and
     // format arguments callers pass along; SQLite has no use for them.
-    std::unique_ptr<DaoDatabase> CreateDatabase(const QString& path, const QString& locale,
-                                                int options, ErrorInfo* error);
+    std::unique_ptr<DaoDatabase> CreateDatabase(const QString& path, const QString& locale, int options,
+                                                ErrorInfo* error);
 
     // The file a database path names: ".mdb" added when it has no extension.
     static QString FileOf(const QString& path);
@@ -119,8 +119,7 @@ public:
     DaoRecordset& operator=(const DaoRecordset&) = delete;
 
     // Loads the names of `table` (one of the four). Null and *error set on failure.
-    static std::unique_ptr<DaoRecordset> Open(DaoDatabase& db, const QString& table,
-                                              ErrorInfo* error);
+    static std::unique_ptr<DaoRecordset> Open(DaoDatabase& db, const QString& table, ErrorInfo* error);
 
     QString Table() const { return mTable; }
     // The names in order. The same object for the life of the set, so a list

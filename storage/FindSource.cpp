@@ -1,9 +1,9 @@
 #include "storage/FindSource.h"
 
-#include "storage/Dao.h"
-#include "storage/Guarded.h"
 #include "model/Categories.h"
 #include "model/FindIndex.h"
+#include "storage/Dao.h"
+#include "storage/Guarded.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>

@@ -6,7 +6,6 @@
 #include "model/Progress.h"
 #include "storage/DaoBatch.h"
 
-
 namespace {
 constexpr int kProgressStep = 20;
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "storage/Dao.h"
 #include "model/Categories.h"
 #include "model/LineWriter.h"
+#include "storage/Dao.h"
 
 #include <array>
 

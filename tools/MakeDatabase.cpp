@@ -17,10 +17,9 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: zuveru-makedb SET_FILE DATABASE_FILE\n"
-    "Makes DATABASE_FILE anew from the declaration text file SET_FILE. The file\n"
-    "appears complete or not at all; one that was there is replaced.\n";
+const char kUsage[] = "usage: zuveru-makedb SET_FILE DATABASE_FILE\n"
+                      "Makes DATABASE_FILE anew from the declaration text file SET_FILE. The file\n"
+                      "appears complete or not at all; one that was there is replaced.\n";
 
 void Say(const QString& text)
 {

@@ -22,7 +22,7 @@ QString ProcessCaption(qint32 n)
     default: return {};
     }
 }
-}
+} // namespace
 
 CListProcessor::CListProcessor(frmTranslator& translator)
     : mTranslator(translator)
@@ -59,8 +59,7 @@ void CListProcessor::ProcessLists(qint32 n)
         mList = CatTypes;
         StripTypeComments();
         break;
-    default:
-        break;
+    default: break;
     }
 
     mList = -1;

@@ -75,12 +75,11 @@ ListSortKey::ListSortKey(QStringView text, quint32 at)
         const __m128i bytes = _mm_packus_epi16(first, second);
         // ASCII without NUL: every code unit from 1 to 0x7F, so the packed bytes
         // are the characters and have no high bit.
-        const bool plain = _mm_movemask_epi8(bytes) == 0
-                           && _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())) == 0
-                           && _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(first, second),
-                                                                              _mm_set1_epi16(short(0xFF80))),
-                                                                _mm_setzero_si128()))
-                                  == 0xFFFF;
+        const bool plain =
+            _mm_movemask_epi8(bytes) == 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())) == 0
+            && _mm_movemask_epi8(_mm_cmpeq_epi16(
+                   _mm_and_si128(_mm_or_si128(first, second), _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128()))
+                   == 0xFFFF;
         if (plain) {
             const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)),
                                                 _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
@@ -126,8 +125,7 @@ ListSortKey::ListSortKey(QStringView text, quint32 at)
             continue;
         }
         const unsigned char coded[3] = {static_cast<unsigned char>(0x80 | (c >> 10)),
-                                        static_cast<unsigned char>((c >> 2) & 0xFF),
-                                        static_cast<unsigned char>(c & 3)};
+                                        static_cast<unsigned char>((c >> 2) & 0xFF), static_cast<unsigned char>(c & 3)};
         for (int k = 0; k < 3 && used < 16; ++k)
             bytes[used++] = coded[k];
     }

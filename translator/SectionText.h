@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/ITranslatorView.h"
 #include "model/Categories.h"
 #include "model/ErrorInfo.h"
+#include "model/ITranslatorView.h"
 #include "model/TextRules.h"
 
 #include <QString>

@@ -210,15 +210,9 @@ void TranslatorList::scrollTo(const QModelIndex& index, ScrollHint hint)
         else if (top + mRowHeight > now + height)
             offset = std::min(top, top + mRowHeight - height);
         break;
-    case PositionAtTop:
-        offset = top;
-        break;
-    case PositionAtBottom:
-        offset = top + mRowHeight - height;
-        break;
-    case PositionAtCenter:
-        offset = top - (height - mRowHeight) / 2;
-        break;
+    case PositionAtTop: offset = top; break;
+    case PositionAtBottom: offset = top + mRowHeight - height; break;
+    case PositionAtCenter: offset = top - (height - mRowHeight) / 2; break;
     }
     // The scroll bar keeps the offset within the rows.
     verticalScrollBar()->setValue(ClampToInt(offset));
@@ -237,27 +231,14 @@ QModelIndex TranslatorList::moveCursor(CursorAction cursorAction, Qt::KeyboardMo
     int row = current.row();
     switch (cursorAction) {
     case MoveUp:
-    case MovePrevious:
-        row -= 1;
-        break;
+    case MovePrevious: row -= 1; break;
     case MoveDown:
-    case MoveNext:
-        row += 1;
-        break;
-    case MovePageUp:
-        row -= page;
-        break;
-    case MovePageDown:
-        row += page;
-        break;
-    case MoveHome:
-        row = 0;
-        break;
-    case MoveEnd:
-        row = rows - 1;
-        break;
-    default:
-        return current;
+    case MoveNext: row += 1; break;
+    case MovePageUp: row -= page; break;
+    case MovePageDown: row += page; break;
+    case MoveHome: row = 0; break;
+    case MoveEnd: row = rows - 1; break;
+    default: return current;
     }
     return Row(std::clamp(row, 0, rows - 1));
 }

@@ -91,10 +91,7 @@ public:
         return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
     }
 
-    QStringList actionNames() const override
-    {
-        return Selectable() ? QStringList{toggleAction()} : QStringList();
-    }
+    QStringList actionNames() const override { return Selectable() ? QStringList{toggleAction()} : QStringList(); }
 
     void doAction(const QString& name) override
     {
@@ -106,7 +103,7 @@ public:
             // As a click does: the row becomes the current one, in a list of one
             // selection the only one selected.
             const auto command = mode == QAbstractItemView::SingleSelection ? QItemSelectionModel::ClearAndSelect
-                                                                              : QItemSelectionModel::Select;
+                                                                            : QItemSelectionModel::Select;
             selections->setCurrentIndex(mIndex, command);
         } else if (mode == QAbstractItemView::MultiSelection || mode == QAbstractItemView::ExtendedSelection) {
             // A list of one selection keeps its selected row, as it does for the keyboard.

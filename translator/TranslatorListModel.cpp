@@ -58,12 +58,9 @@ QVariant TranslatorListModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return Text(index.row());
-    case Qt::UserRole:
-        return Tag(index.row());
-    default:
-        return {};
+    case Qt::EditRole: return Text(index.row());
+    case Qt::UserRole: return Tag(index.row());
+    default: return {};
     }
 }
 

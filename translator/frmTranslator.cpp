@@ -1,24 +1,24 @@
 #include "translator/frmTranslator.h"
 
-#include "dialogs/WindowHelpers.h"
-#include "widgets/AddItem.h"
-#include "widgets/CSplit.h"
-#include "widgets/WindowKeys.h"
 #include "dialogs/CProgressDlg.h"
+#include "dialogs/WindowHelpers.h"
 #include "model/Categories.h"
 #include "model/TextRules.h"
 #include "translator/CListProcessor.h"
 #include "translator/ListSort.h"
 #include "translator/TranslatorCommands.h"
 #include "translator/TranslatorList.h"
+#include "widgets/AddItem.h"
+#include "widgets/CSplit.h"
+#include "widgets/WindowKeys.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -92,9 +92,8 @@ frmTranslator::frmTranslator(CDatabase* database, QWidget* parent)
     drag->OnButtonDown = [this](CSplit& ctl) { ctl.RangeBottom(mClient->height() - 48); };
 
     // The Edit menu's keys belong to the window, whichever control has the focus.
-    new WindowKeys(this, [this](const QKeyEvent& key) {
-        return mEditMenu->isEnabled() ? EditActionFor(key) : nullptr;
-    });
+    new WindowKeys(this,
+                   [this](const QKeyEvent& key) { return mEditMenu->isEnabled() ? EditActionFor(key) : nullptr; });
 }
 
 frmTranslator::~frmTranslator() = default;

@@ -3,11 +3,11 @@
 #include "translator/frmTranslator.h"
 
 #include "base/Globals.h"
-#include "dialogs/WindowHelpers.h"
 #include "base/UiService.h"
-#include "widgets/AddItem.h"
+#include "dialogs/WindowHelpers.h"
 #include "model/Categories.h"
 #include "model/TextRules.h"
+#include "widgets/AddItem.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -38,16 +38,16 @@ void PutOnClipboard(const QString& boxText)
 
 void frmTranslator::QuerySaveChanges()
 {
-    if (Ui().messageBox(QStringLiteral("Save changes to current item?"), MsgButtons::YesNo,
-                        MsgIcon::Question, QStringLiteral("New Item"))
+    if (Ui().messageBox(QStringLiteral("Save changes to current item?"), MsgButtons::YesNo, MsgIcon::Question,
+                        QStringLiteral("New Item"))
         == MsgResult::Yes)
         meSave_Click();
 }
 
 void frmTranslator::QueryDelete()
 {
-    if (Ui().messageBox(QStringLiteral("Delete the current item?"), MsgButtons::YesNo,
-                        MsgIcon::Question, QStringLiteral("Save Changes"))
+    if (Ui().messageBox(QStringLiteral("Delete the current item?"), MsgButtons::YesNo, MsgIcon::Question,
+                        QStringLiteral("Save Changes"))
         == MsgResult::Yes)
         miRemove_Click();
 }

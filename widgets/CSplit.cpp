@@ -208,7 +208,6 @@ bool CSplit::eventFilter(QObject* watched, QEvent* event)
         EndDrag(mForm, split, pos.x(), pos.y());
         return true;
     }
-    default:
-        return QObject::eventFilter(watched, event);
+    default: return QObject::eventFilter(watched, event);
     }
 }

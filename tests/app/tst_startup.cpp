@@ -44,8 +44,7 @@ bool MakeDatabase(const QString& file, const QString& constant)
 
 QStringList Entries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace
@@ -72,11 +71,11 @@ void TestStartup::startUpChoice_data()
     QTest::newRow("ZUVERU_HOME: a new database asked for")
         << true << QString() << QStringLiteral("both") << QString() << created << createdOnly;
     QTest::newRow("a database in another case is kept")
-        << false << QStringLiteral("win32api.mdb") << QStringLiteral("both") << QStringLiteral("USERS_OWN")
-        << shipped << QStringList{QStringLiteral("win32api.mdb")};
+        << false << QStringLiteral("win32api.mdb") << QStringLiteral("both") << QStringLiteral("USERS_OWN") << shipped
+        << QStringList{QStringLiteral("win32api.mdb")};
     QTest::newRow("the user's WIN64API.MDB in another case is kept")
-        << false << QStringLiteral("Win64api.mdb") << QStringLiteral("both") << QStringLiteral("SHIPPED_32")
-        << shipped << QStringList{QStringLiteral("WIN32API.MDB"), QStringLiteral("Win64api.mdb")};
+        << false << QStringLiteral("Win64api.mdb") << QStringLiteral("both") << QStringLiteral("SHIPPED_32") << shipped
+        << QStringList{QStringLiteral("WIN32API.MDB"), QStringLiteral("Win64api.mdb")};
     QTest::newRow("shipped files missing: a new database asked for")
         << false << QString() << QStringLiteral("none") << QString() << created << createdOnly;
     QTest::newRow("a shipped database cut short is not copied")

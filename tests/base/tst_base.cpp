@@ -36,18 +36,19 @@ void TestBase::showError_data()
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("no error pending")
-        << QStringLiteral("Unable to locate record") << qint64(0) << QString()
-        << QStringLiteral("Error#: 0\r\n\r\n\r\n\r\nUnable to locate record");
-    QTest::newRow("failed open")
-        << QStringLiteral("Can't open database.") << qint64(26) << QStringLiteral("file is not a database")
-        << QStringLiteral("Error#: 26\r\n\r\nfile is not a database\r\n\r\nCan't open database.");
-    QTest::newRow("negative number")
-        << QStringLiteral("ReadVB") << qint64(-2147467259) << QStringLiteral("Unspecified error")
-        << QStringLiteral("Error#: -2147467259\r\n\r\nUnspecified error\r\n\r\nReadVB");
-    QTest::newRow("duplicate name")
-        << QString() << kErrDuplicateName << QStringLiteral("UNIQUE constraint failed: Constants.Name")
-        << QStringLiteral("Error#: 3022\r\n\r\nUNIQUE constraint failed: Constants.Name\r\n\r\n");
+    QTest::newRow("no error pending") << QStringLiteral("Unable to locate record") << qint64(0) << QString()
+                                      << QStringLiteral("Error#: 0\r\n\r\n\r\n\r\nUnable to locate record");
+    QTest::newRow("failed open") << QStringLiteral("Can't open database.") << qint64(26)
+                                 << QStringLiteral("file is not a database")
+                                 << QStringLiteral(
+                                        "Error#: 26\r\n\r\nfile is not a database\r\n\r\nCan't open database.");
+    QTest::newRow("negative number") << QStringLiteral("ReadVB") << qint64(-2147467259)
+                                     << QStringLiteral("Unspecified error")
+                                     << QStringLiteral("Error#: -2147467259\r\n\r\nUnspecified error\r\n\r\nReadVB");
+    QTest::newRow("duplicate name") << QString() << kErrDuplicateName
+                                    << QStringLiteral("UNIQUE constraint failed: Constants.Name")
+                                    << QStringLiteral(
+                                           "Error#: 3022\r\n\r\nUNIQUE constraint failed: Constants.Name\r\n\r\n");
 }
 
 void TestBase::showError()

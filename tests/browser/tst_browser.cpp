@@ -1,18 +1,19 @@
 #include "support/BrowserSession.h"
 #include "support/TestMain.h"
 
-#include "dialogs/WindowHelpers.h"
 #include "base/MousePointer.h"
-#include "widgets/AddItem.h"
 #include "browser/Browser.h"
 #include "browser/NameListModel.h"
+#include "dialogs/WindowHelpers.h"
 #include "translator/frmTranslator.h"
+#include "widgets/AddItem.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
-#include <QFontMetricsF>
 #include <QStyleOptionViewItem>
 #include <QtTest>
 #include <functional>
@@ -141,15 +141,15 @@ void TestBrowser::startUp_data()
     QTest::newRow("empty folder, prompt cancelled")
         << QString() << QStringList() << QStringList{prompt} << QStringLiteral("Zuveru") << QString() << true;
     QTest::newRow("database made by an earlier run")
-        << QStringLiteral("created") << QStringList() << QStringList()
-        << QStringLiteral("Zuveru - WIN32API.MDB") << QStringLiteral("Constants") << true;
+        << QStringLiteral("created") << QStringList() << QStringList() << QStringLiteral("Zuveru - WIN32API.MDB")
+        << QStringLiteral("Constants") << true;
     QTest::newRow("database name in small letters")
-        << QStringLiteral("win32api.mdb") << QStringList() << QStringList()
-        << QStringLiteral("Zuveru - WIN32API.MDB") << QStringLiteral("Constants") << true;
+        << QStringLiteral("win32api.mdb") << QStringList() << QStringList() << QStringLiteral("Zuveru - WIN32API.MDB")
+        << QStringLiteral("Constants") << true;
     QTest::newRow("file that is no database, prompt cancelled")
         << QStringLiteral("text") << QStringList()
-        << QStringList{QStringLiteral("message: Can't open database."), prompt}
-        << QStringLiteral("Zuveru") << QString() << false;
+        << QStringList{QStringLiteral("message: Can't open database."), prompt} << QStringLiteral("Zuveru") << QString()
+        << false;
 }
 
 void TestBrowser::startUp()
@@ -178,8 +178,8 @@ void TestBrowser::startUp()
     QStringList seen;
     for (const ScriptedUi::Shown& box : s.ui.shown) {
         // A failed open ends with the operation that failed; the rest is the engine's.
-        const QString text = box.kind == QLatin1String("message") ? box.text.section(QStringLiteral("\r\n"), -1)
-                                                                   : box.text;
+        const QString text =
+            box.kind == QLatin1String("message") ? box.text.section(QStringLiteral("\r\n"), -1) : box.text;
         seen << box.kind + QStringLiteral(": ") + text;
     }
     QCOMPARE(seen, shown);
@@ -202,8 +202,9 @@ void TestBrowser::searchPrefixList()
     s.start();
     QVERIFY(s.show());
     QComboBox* srch = s.browser().srch();
-    const QStringList expected = QStringLiteral("A B C D E F G GetF GetP H I J K L M N Net O P Q R Rpc S T U V W Win X Y Z")
-                                     .split(QLatin1Char(' '));
+    const QStringList expected =
+        QStringLiteral("A B C D E F G GetF GetP H I J K L M N Net O P Q R Rpc S T U V W Win X Y Z")
+            .split(QLatin1Char(' '));
     QStringList items;
     for (int i = 0; i < srch->count(); ++i)
         items << srch->itemText(i);
@@ -226,7 +227,7 @@ void TestBrowser::layout_data()
     QTest::addColumn<int>("split2");
     QTest::addColumn<int>("t1"); // where the splitters are laid out
     QTest::addColumn<int>("t2");
-    QTest::addColumn<int>("w");  // the width laid out
+    QTest::addColumn<int>("w"); // the width laid out
 
     QTest::newRow("design size") << QSize(530, 422) << 120 << 304 << 120 << 304 << 530;
     QTest::newRow("wide and tall") << QSize(900, 700) << 150 << 400 << 150 << 400 << 900;
@@ -333,11 +334,14 @@ void TestBrowser::searchOnEveryKeystroke_data()
     QTest::addColumn<QString>("selected");
 
     QTest::newRow("beginning of names") << QStringLiteral("gett") << 0 << QStringLiteral("GetTickCount");
-    QTest::newRow("a whole name selects itself") << QStringLiteral("GetTickCount") << 0 << QStringLiteral("GetTickCount");
-    QTest::newRow("a longer whole name selects itself") << QStringLiteral("GetTickCount64") << 0
-                                                        << QStringLiteral("GetTickCount64");
-    QTest::newRow("the last name keeps the selection") << QStringLiteral("GetVersion") << 0 << QStringLiteral("GetVersion");
-    QTest::newRow("nothing after the text keeps the selection") << QStringLiteral("GetX") << 0 << QStringLiteral("GetACP");
+    QTest::newRow("a whole name selects itself")
+        << QStringLiteral("GetTickCount") << 0 << QStringLiteral("GetTickCount");
+    QTest::newRow("a longer whole name selects itself")
+        << QStringLiteral("GetTickCount64") << 0 << QStringLiteral("GetTickCount64");
+    QTest::newRow("the last name keeps the selection")
+        << QStringLiteral("GetVersion") << 0 << QStringLiteral("GetVersion");
+    QTest::newRow("nothing after the text keeps the selection")
+        << QStringLiteral("GetX") << 0 << QStringLiteral("GetACP");
     QTest::newRow("emptied text selects the first name") << QStringLiteral("gett") << 4 << QStringLiteral("GetACP");
     QTest::newRow("quote is part of the text") << QStringLiteral("Get'") << 0 << QStringLiteral("GetACP");
 }
@@ -427,8 +431,8 @@ void TestBrowser::addRules_data()
 
     const QString c = QStringLiteral("WM_USER = &H400");
     QTest::newRow("same text twice keeps one") << QStringList{c, c} << QStringList{c} << true;
-    QTest::newRow("one character edited adds a second")
-        << QStringList{c, QStringLiteral("WM_USER = &H401")} << QStringList{c, QStringLiteral("WM_USER = &H401")} << true;
+    QTest::newRow("one character edited adds a second") << QStringList{c, QStringLiteral("WM_USER = &H401")}
+                                                        << QStringList{c, QStringLiteral("WM_USER = &H401")} << true;
     QTest::newRow("case counts") << QStringList{c, c.toLower()} << QStringList{c, c.toLower()} << true;
     QTest::newRow("spaces only: nothing at all") << QStringList{QStringLiteral("   ")} << QStringList() << false;
     QTest::newRow("empty text: nothing at all") << QStringList{QString()} << QStringList() << false;
@@ -540,16 +544,14 @@ void TestBrowser::copySays64BitVba_data()
     const QString wideType = QStringLiteral("Type T\r\n\th As LongPtr\r\nEnd Type\r\n");
 
     QTest::newRow("32-bit function") << QList<int>{2} << QStringList{plain} << false << false;
-    QTest::newRow("LongPtr function among others") << QList<int>{0, 2, 2}
-                                                   << QStringList{QStringLiteral("C = 1"), plain, longPtr} << false
-                                                   << true;
+    QTest::newRow("LongPtr function among others")
+        << QList<int>{0, 2, 2} << QStringList{QStringLiteral("C = 1"), plain, longPtr} << false << true;
     QTest::newRow("LongLong sub") << QList<int>{3} << QStringList{longLong} << false << true;
     QTest::newRow("LongPtr type member") << QList<int>{1} << QStringList{wideType} << false << true;
-    QTest::newRow("longptr in small letters") << QList<int>{2} << QStringList{QStringLiteral("F Lib \"k\" () As longptr")}
-                                              << false << true;
-    QTest::newRow("a name that holds the word") << QList<int>{2}
-                                                << QStringList{QStringLiteral("F Lib \"k\" (ByVal LongPtrs As Long)")}
-                                                << false << false;
+    QTest::newRow("longptr in small letters")
+        << QList<int>{2} << QStringList{QStringLiteral("F Lib \"k\" () As longptr")} << false << true;
+    QTest::newRow("a name that holds the word")
+        << QList<int>{2} << QStringList{QStringLiteral("F Lib \"k\" (ByVal LongPtrs As Long)")} << false << false;
     QTest::newRow("copied for 64-bit VBA") << QList<int>{2} << QStringList{longPtr} << true << false;
 }
 
@@ -723,16 +725,26 @@ void TestBrowser::shortcutsWinOverTextBoxes_data()
     QTest::addColumn<QString>("action");
 
     const int ctrl = int(Qt::ControlModifier);
-    QTest::newRow("Ctrl+C in the item text") << QStringLiteral("txtItem") << int(Qt::Key_C) << ctrl << QStringLiteral("meCopy");
-    QTest::newRow("Ctrl+A in the item text") << QStringLiteral("txtItem") << int(Qt::Key_A) << ctrl << QStringLiteral("meAdd");
-    QTest::newRow("Ctrl+R in the item text") << QStringLiteral("txtItem") << int(Qt::Key_R) << ctrl << QStringLiteral("meRemove");
-    QTest::newRow("F6 in the item text") << QStringLiteral("txtItem") << int(Qt::Key_F6) << 0 << QStringLiteral("miNew");
-    QTest::newRow("F7 in the item text") << QStringLiteral("txtItem") << int(Qt::Key_F7) << 0 << QStringLiteral("miReplace");
-    QTest::newRow("F8 in the item text") << QStringLiteral("txtItem") << int(Qt::Key_F8) << 0 << QStringLiteral("miDelete");
-    QTest::newRow("Ctrl+A in the search box") << QStringLiteral("srch") << int(Qt::Key_A) << ctrl << QStringLiteral("meAdd");
-    QTest::newRow("Ctrl+C in the search box") << QStringLiteral("srch") << int(Qt::Key_C) << ctrl << QStringLiteral("meCopy");
-    QTest::newRow("Ctrl+A in the name list") << QStringLiteral("DBList1") << int(Qt::Key_A) << ctrl << QStringLiteral("meAdd");
-    QTest::newRow("Ctrl+C in the selection list") << QStringLiteral("lstAdd") << int(Qt::Key_C) << ctrl << QStringLiteral("meCopy");
+    QTest::newRow("Ctrl+C in the item text")
+        << QStringLiteral("txtItem") << int(Qt::Key_C) << ctrl << QStringLiteral("meCopy");
+    QTest::newRow("Ctrl+A in the item text")
+        << QStringLiteral("txtItem") << int(Qt::Key_A) << ctrl << QStringLiteral("meAdd");
+    QTest::newRow("Ctrl+R in the item text")
+        << QStringLiteral("txtItem") << int(Qt::Key_R) << ctrl << QStringLiteral("meRemove");
+    QTest::newRow("F6 in the item text") << QStringLiteral("txtItem") << int(Qt::Key_F6) << 0
+                                         << QStringLiteral("miNew");
+    QTest::newRow("F7 in the item text") << QStringLiteral("txtItem") << int(Qt::Key_F7) << 0
+                                         << QStringLiteral("miReplace");
+    QTest::newRow("F8 in the item text") << QStringLiteral("txtItem") << int(Qt::Key_F8) << 0
+                                         << QStringLiteral("miDelete");
+    QTest::newRow("Ctrl+A in the search box")
+        << QStringLiteral("srch") << int(Qt::Key_A) << ctrl << QStringLiteral("meAdd");
+    QTest::newRow("Ctrl+C in the search box")
+        << QStringLiteral("srch") << int(Qt::Key_C) << ctrl << QStringLiteral("meCopy");
+    QTest::newRow("Ctrl+A in the name list")
+        << QStringLiteral("DBList1") << int(Qt::Key_A) << ctrl << QStringLiteral("meAdd");
+    QTest::newRow("Ctrl+C in the selection list")
+        << QStringLiteral("lstAdd") << int(Qt::Key_C) << ctrl << QStringLiteral("meCopy");
 }
 
 void TestBrowser::shortcutsWinOverTextBoxes()
@@ -774,7 +786,8 @@ void TestBrowser::ctrlCInItemTextCopiesSelection()
     QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier); // some text selected
     QVERIFY(box->textCursor().hasSelection());
     QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(Clipboard(), QStringLiteral("Declare Function ") + TextOf(kFunctions, QStringLiteral("GetACP")) + QStringLiteral("\r\n"));
+    QCOMPARE(Clipboard(), QStringLiteral("Declare Function ") + TextOf(kFunctions, QStringLiteral("GetACP"))
+                              + QStringLiteral("\r\n"));
     QCOMPARE(b.lstAdd()->count(), 0);
 }
 
@@ -839,7 +852,7 @@ void TestBrowser::itemDirtyAndItemMenu()
 void TestBrowser::menuStates_data()
 {
     QTest::addColumn<int>("category");
-    QTest::addColumn<int>("entries");  // in the selection list
+    QTest::addColumn<int>("entries");   // in the selection list
     QTest::addColumn<bool>("selected"); // an entry of it selected
     QTest::addColumn<bool>("listed");   // Add and Delete Item: the name list has names
     QTest::addColumn<bool>("remove");
@@ -890,11 +903,13 @@ void TestBrowser::popups_data()
 
     const int right = int(Qt::RightButton);
     QTest::newRow("right on the item text") << QStringLiteral("txtItem") << right << QStringLiteral("mp_PopText");
-    QTest::newRow("middle on the item text") << QStringLiteral("txtItem") << int(Qt::MiddleButton) << QStringLiteral("mp_PopText");
+    QTest::newRow("middle on the item text")
+        << QStringLiteral("txtItem") << int(Qt::MiddleButton) << QStringLiteral("mp_PopText");
     QTest::newRow("right on the name list") << QStringLiteral("DBList1") << right << QStringLiteral("me_Edit");
     QTest::newRow("right on the selection list") << QStringLiteral("lstAdd") << right << QStringLiteral("me_Edit");
     QTest::newRow("right on the background") << QStringLiteral("client") << right << QStringLiteral("me_Edit");
-    QTest::newRow("middle on the background") << QStringLiteral("client") << int(Qt::MiddleButton) << QStringLiteral("me_Edit");
+    QTest::newRow("middle on the background")
+        << QStringLiteral("client") << int(Qt::MiddleButton) << QStringLiteral("me_Edit");
     QTest::newRow("left on the background") << QStringLiteral("client") << int(Qt::LeftButton) << QString();
     QTest::newRow("left on the item text") << QStringLiteral("txtItem") << int(Qt::LeftButton) << QString();
     // The background's menu is for the background alone, not for the controls on it.

@@ -32,7 +32,8 @@ QString TypeText(const QString& name, const QStringList& members)
 
 const QString kRect = TypeText(QStringLiteral("RECT"), {QStringLiteral("Left As Long"), QStringLiteral("Top As Long")});
 const QString kPoint = TypeText(QStringLiteral("POINTAPI"), {QStringLiteral("x As Long"), QStringLiteral("y As Long")});
-const QString kMsg = TypeText(QStringLiteral("MSG"), {QStringLiteral("hwnd As Long"), QStringLiteral("pt As POINTAPI")});
+const QString kMsg =
+    TypeText(QStringLiteral("MSG"), {QStringLiteral("hwnd As Long"), QStringLiteral("pt As POINTAPI")});
 const QString kPlacement = TypeText(QStringLiteral("WINDOWPLACEMENT"),
                                     {QStringLiteral("ptMinPosition As POINTAPI"), QStringLiteral("rcNormal As RECT")});
 
@@ -70,7 +71,7 @@ QStringList ResultRows(const frmFind& f)
         QString row = m->data(m->index(r, 0)).toString();
         if (m->Kind(r) == FindResultsModel::RowKind::Entry)
             row += QLatin1Char('|') + m->data(m->index(r, 1)).toString() + QLatin1Char('|')
-                 + m->data(m->index(r, 2)).toString();
+                   + m->data(m->index(r, 2)).toString();
         rows << row;
     }
     return rows;
@@ -259,9 +260,8 @@ void TestFindDialog::addWithTypes_data()
     QTest::addColumn<QString>("status");
 
     const QString rect = TextOf(kFunctions, QStringLiteral("GetWindowRect"));
-    QTest::newRow("a function and the Type it takes")
-        << 2 << QStringLiteral("GetWindowRect") << QStringList{} << QStringList{kRect, rect}
-        << QStringLiteral("1 Type added");
+    QTest::newRow("a function and the Type it takes") << 2 << QStringLiteral("GetWindowRect") << QStringList{}
+                                                      << QStringList{kRect, rect} << QStringLiteral("1 Type added");
     QTest::newRow("a Type used by a Type used by a function")
         << 2 << QStringLiteral("GetMessage") << QStringList{}
         << QStringList{kPoint, kMsg, TextOf(kFunctions, QStringLiteral("GetMessage"))}
@@ -318,9 +318,9 @@ void TestFindDialog::addWithTypesFromThePopup()
     b.mpAddTypes()->trigger();
     QCOMPARE(b.StatusText(), QStringLiteral("0 Types added, 1 listed already"));
     b.meCopy()->trigger();
-    QCOMPARE(QGuiApplication::clipboard()->text(),
-             kRect + QStringLiteral("\r\nDeclare Function ") + TextOf(kFunctions, QStringLiteral("GetWindowRect"))
-                 + QStringLiteral("\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), kRect + QStringLiteral("\r\nDeclare Function ")
+                                                       + TextOf(kFunctions, QStringLiteral("GetWindowRect"))
+                                                       + QStringLiteral("\r\n"));
 }
 
 void TestFindDialog::findGroupsResults_data()
@@ -335,19 +335,18 @@ void TestFindDialog::findGroupsResults_data()
         << QStringList{QStringLiteral("Constants (2)"), QStringLiteral("MSG_273|Constants|MSG_273 = 273"),
                        QStringLiteral("WM_COMMAND|Constants|WM_COMMAND = &H111")}
         << QStringLiteral("2 found");
-    QTest::newRow("value that is no number")
-        << int(FindMode::Value) << QStringLiteral("&H11X") << QStringList{}
-        << QStringLiteral("Not a number: type it as 273, &H111 or 0x111.");
+    QTest::newRow("value that is no number") << int(FindMode::Value) << QStringLiteral("&H11X") << QStringList{}
+                                             << QStringLiteral("Not a number: type it as 273, &H111 or 0x111.");
     QTest::newRow("name contains, grouped by category")
         << int(FindMode::NameContains) << QStringLiteral("msg")
         << QStringList{QStringLiteral("Constants (1)"), QStringLiteral("MSG_273|Constants|MSG_273 = 273"),
                        QStringLiteral("Types (1)"), QStringLiteral("MSG|Types|Type MSG")}
         << QStringLiteral("2 found");
-    QTest::newRow("pattern")
-        << int(FindMode::NamePattern) << QStringLiteral("get*rect")
-        << QStringList{QStringLiteral("Functions (1)"),
-                       QStringLiteral("GetWindowRect|Functions|") + TextOf(kFunctions, QStringLiteral("GetWindowRect"))}
-        << QStringLiteral("1 found");
+    QTest::newRow("pattern") << int(FindMode::NamePattern) << QStringLiteral("get*rect")
+                             << QStringList{QStringLiteral("Functions (1)"),
+                                            QStringLiteral("GetWindowRect|Functions|")
+                                                + TextOf(kFunctions, QStringLiteral("GetWindowRect"))}
+                             << QStringLiteral("1 found");
     QTest::newRow("text contains a Type used")
         << int(FindMode::TextContains) << QStringLiteral("as rect")
         << QStringList{QStringLiteral("Types (1)"), QStringLiteral("WINDOWPLACEMENT|Types|Type WINDOWPLACEMENT"),
@@ -447,9 +446,9 @@ void TestFindDialog::addFromTheDialog()
     QCOMPARE(b.lstAdd()->count(), 2);
     QVERIFY(b.btnCopy()->isEnabled());
     b.meCopy()->trigger();
-    QCOMPARE(QGuiApplication::clipboard()->text(),
-             kRect + QStringLiteral("\r\nDeclare Function ") + TextOf(kFunctions, QStringLiteral("GetWindowRect"))
-                 + QStringLiteral("\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), kRect + QStringLiteral("\r\nDeclare Function ")
+                                                       + TextOf(kFunctions, QStringLiteral("GetWindowRect"))
+                                                       + QStringLiteral("\r\n"));
 }
 
 void TestFindDialog::upAndDownSkipHeadings()
@@ -467,8 +466,8 @@ void TestFindDialog::upAndDownSkipHeadings()
             visited << CurrentName(*f);
     }
     QCOMPARE(visited, (QStringList{QStringLiteral("MSG_273"), QStringLiteral("WM_SETTEXT"), QStringLiteral("WM_USER"),
-                                   QStringLiteral("MSG"), QStringLiteral("GetCursorPos"),
-                                   QStringLiteral("GetMessage"), QStringLiteral("Sleep")}));
+                                   QStringLiteral("MSG"), QStringLiteral("GetCursorPos"), QStringLiteral("GetMessage"),
+                                   QStringLiteral("Sleep")}));
     QTest::keyClick(f->lstResults(), Qt::Key_Up);
     QCOMPARE(CurrentName(*f), QStringLiteral("GetMessage"));
     QCOMPARE(f->txtFind()->text(), QStringLiteral("*s*"));
@@ -511,8 +510,8 @@ void TestFindDialog::shareOut_data()
     QTest::newRow("all fit") << QList<qsizetype>{10, 0, 3, 4} << QList<qsizetype>{10, 0, 3, 4};
     QTest::newRow("one large, the small shown whole")
         << QList<qsizetype>{6000, 12, 30, 0} << QList<qsizetype>{4958, 12, 30, 0};
-    QTest::newRow("all large, equal shares") << QList<qsizetype>{9000, 9000, 9000, 9000}
-                                             << QList<qsizetype>{1250, 1250, 1250, 1250};
+    QTest::newRow("all large, equal shares")
+        << QList<qsizetype>{9000, 9000, 9000, 9000} << QList<qsizetype>{1250, 1250, 1250, 1250};
     QTest::newRow("two large, what the small leave goes to them")
         << QList<qsizetype>{9000, 100, 9000, 1} << QList<qsizetype>{2449, 100, 2450, 1};
 }
@@ -560,7 +559,8 @@ void TestFindDialog::laterKeystrokeWins()
     s.start();
     QList<NameText> many;
     for (int i = 0; i < 40000; ++i)
-        many << NameText{QStringLiteral("K%1").arg(i), QStringLiteral("K%1 Lib \"lib%2\" () As Long").arg(i).arg(i % 7)};
+        many << NameText{QStringLiteral("K%1").arg(i),
+                         QStringLiteral("K%1 Lib \"lib%2\" () As Long").arg(i).arg(i % 7)};
     s.insert(QStringLiteral("Functions"), many);
     QVERIFY(s.show());
     frmFind* f = openFind(s.browser());
@@ -628,7 +628,10 @@ void TestFindDialog::opensBesideTheMainWindow()
     const QRect owner = b.frameGeometry();
     const QRect dialog = f->frameGeometry();
     QVERIFY2(room.contains(dialog), qPrintable(QStringLiteral("%1,%2 %3x%4 off the screen")
-                                                   .arg(dialog.x()).arg(dialog.y()).arg(dialog.width()).arg(dialog.height())));
+                                                   .arg(dialog.x())
+                                                   .arg(dialog.y())
+                                                   .arg(dialog.width())
+                                                   .arg(dialog.height())));
     const int side = std::max(room.right() - owner.right(), owner.left() - room.left());
     const bool besideFits = side >= f->minimumSizeHint().width() + (owner.width() - b.width());
     if (room.width() >= 1600)

@@ -1,13 +1,13 @@
+#include "support/RecordingView.h"
 #include "support/TestHome.h"
 #include "support/TestMain.h"
-#include "support/RecordingView.h"
 
 #include "base/Helpers.h"
 #include "base/ProgramDir.h"
-#include "support/ScriptedBoxes.h"
 #include "database/CDatabase.h"
-#include "storage/Dao.h"
 #include "model/Categories.h"
+#include "storage/Dao.h"
+#include "support/ScriptedBoxes.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -85,8 +85,8 @@ bool seed(const QString& file, const QString& table, const QStringList& records)
 QStringList fileRecords(const QString& file, const QString& table)
 {
     SQLite::Database db(utf8(file), SQLite::OPEN_READONLY);
-    SQLite::Statement query(db, utf8(QStringLiteral("SELECT Name, Text FROM \"%1\" ORDER BY Name COLLATE NOCASE")
-                                         .arg(table)));
+    SQLite::Statement query(
+        db, utf8(QStringLiteral("SELECT Name, Text FROM \"%1\" ORDER BY Name COLLATE NOCASE").arg(table)));
     QStringList records;
     while (query.executeStep())
         records << record(QString::fromUtf8(query.getColumn(0).getText()),
@@ -203,8 +203,8 @@ void TestDatabase::createdFileHasTheSchema()
     SQLite::Statement list(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
     while (list.executeStep())
         tables << QString::fromUtf8(list.getColumn(0).getText());
-    QCOMPARE(tables, (QStringList{QStringLiteral("Constants"), QStringLiteral("Types"),
-                                  QStringLiteral("Functions"), QStringLiteral("Subs")}));
+    QCOMPARE(tables, (QStringList{QStringLiteral("Constants"), QStringLiteral("Types"), QStringLiteral("Functions"),
+                                  QStringLiteral("Subs")}));
 
     for (const QString& table : tables) {
         QStringList fields;
@@ -243,17 +243,17 @@ void TestDatabase::storingRecords_data()
     const QString t = QStringLiteral("Types");
     const QString one = QStringLiteral("X = 1");
     QTest::newRow("empty name") << c << QString() << c << QString() << one << qint64(-1);
-    QTest::newRow("name of 256 characters") << c << QString() << c << QString(256, QLatin1Char('N')) << one
-                                            << qint64(-1);
-    QTest::newRow("name of 255 characters") << c << QString() << c << QString(255, QLatin1Char('N')) << one
-                                            << qint64(0);
+    QTest::newRow("name of 256 characters")
+        << c << QString() << c << QString(256, QLatin1Char('N')) << one << qint64(-1);
+    QTest::newRow("name of 255 characters")
+        << c << QString() << c << QString(255, QLatin1Char('N')) << one << qint64(0);
     QTest::newRow("empty text") << c << QString() << c << QStringLiteral("X") << QString() << qint64(-1);
-    QTest::newRow("same name in small letters") << c << QStringLiteral("WM_USER") << c << QStringLiteral("wm_user")
-                                                << one << kErrDuplicateName;
+    QTest::newRow("same name in small letters")
+        << c << QStringLiteral("WM_USER") << c << QStringLiteral("wm_user") << one << kErrDuplicateName;
     QTest::newRow("same name exactly") << c << QStringLiteral("WM_USER") << c << QStringLiteral("WM_USER") << one
                                        << kErrDuplicateName;
-    QTest::newRow("same name in another table") << c << QStringLiteral("WM_USER") << t
-                                                << QStringLiteral("WM_USER") << one << qint64(0);
+    QTest::newRow("same name in another table")
+        << c << QStringLiteral("WM_USER") << t << QStringLiteral("WM_USER") << one << qint64(0);
 }
 
 void TestDatabase::storingRecords()
@@ -301,14 +301,12 @@ void TestDatabase::openDB_data()
     QTest::addColumn<QString>("opened");  // the path handed to OpenDB, in that folder
     QTest::addColumn<QString>("caption"); // empty: the open fails
 
-    QTest::newRow("database file") << QString() << QStringLiteral("Decl.mdb")
-                                   << QStringLiteral("Zuveru - DECL.MDB");
-    QTest::newRow("path without extension") << QString() << QStringLiteral("Decl")
-                                            << QStringLiteral("Zuveru - DECL");
+    QTest::newRow("database file") << QString() << QStringLiteral("Decl.mdb") << QStringLiteral("Zuveru - DECL.MDB");
+    QTest::newRow("path without extension") << QString() << QStringLiteral("Decl") << QStringLiteral("Zuveru - DECL");
     QTest::newRow("missing file") << QString() << QStringLiteral("missing.mdb") << QString();
     QTest::newRow("missing file without extension") << QString() << QStringLiteral("missing") << QString();
-    QTest::newRow("text file") << QStringLiteral("database-open/declarations.txt")
-                               << QStringLiteral("declarations.txt") << QString();
+    QTest::newRow("text file") << QStringLiteral("database-open/declarations.txt") << QStringLiteral("declarations.txt")
+                               << QString();
     QTest::newRow("damaged file") << QStringLiteral("database-open/damaged.mdb") << QStringLiteral("damaged.mdb")
                                   << QString();
 }
@@ -363,7 +361,7 @@ void TestDatabase::createDB_data()
 {
     QTest::addColumn<QStringList>("present"); // files in the program's directory beforehand
     QTest::addColumn<QStringList>("answers");
-    QTest::addColumn<QString>("created");     // the file made; empty for none
+    QTest::addColumn<QString>("created"); // the file made; empty for none
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("titles");
@@ -373,13 +371,12 @@ void TestDatabase::createDB_data()
 
     QTest::newRow("cancelled") << QStringList() << QStringList{QString()} << QString() << base << QStringList()
                                << QStringList();
-    QTest::newRow("name with an extension") << QStringList() << QStringList{QStringLiteral("myapi.txt")}
-                                            << QStringLiteral("myapi.mdb") << QStringLiteral("Zuveru - MYAPI")
-                                            << QStringList() << QStringList();
-    QTest::newRow("extension of a file that exists") << QStringList{QStringLiteral("new.doc")}
-                                                     << QStringList{QStringLiteral("new.doc")}
-                                                     << QStringLiteral("new.mdb") << QStringLiteral("Zuveru - NEW")
-                                                     << QStringList() << QStringList();
+    QTest::newRow("name with an extension")
+        << QStringList() << QStringList{QStringLiteral("myapi.txt")} << QStringLiteral("myapi.mdb")
+        << QStringLiteral("Zuveru - MYAPI") << QStringList() << QStringList();
+    QTest::newRow("extension of a file that exists")
+        << QStringList{QStringLiteral("new.doc")} << QStringList{QStringLiteral("new.doc")} << QStringLiteral("new.mdb")
+        << QStringLiteral("Zuveru - NEW") << QStringList() << QStringList();
     QTest::newRow("taken in other letters, then cancelled")
         << QStringList{QStringLiteral("WIN32API.mdb")} << QStringList{QStringLiteral("WIN32API"), QString()}
         << QString() << base << QStringList{exists} << QStringList{QStringLiteral("WIN32API")};
@@ -387,14 +384,16 @@ void TestDatabase::createDB_data()
         << QStringList{QStringLiteral("WIN32API.MDB")}
         << QStringList{QStringLiteral("win32api.mdb"), QStringLiteral("other")} << QStringLiteral("other.mdb")
         << QStringLiteral("Zuveru - OTHER") << QStringList{exists} << QStringList{QStringLiteral("win32api")};
-    QTest::newRow("name with a folder")
-        << QStringList() << QStringList{QStringLiteral("sub/x"), QString()} << QString() << base
-        << QStringList{QStringLiteral("The name sub/x can't be used for a database file.")}
-        << QStringList{QStringLiteral("Zuveru")};
-    QTest::newRow("only an extension")
-        << QStringList() << QStringList{QStringLiteral(".mdb"), QString()} << QString() << base
-        << QStringList{QStringLiteral("The name .mdb can't be used for a database file.")}
-        << QStringList{QStringLiteral("Zuveru")};
+    QTest::newRow("name with a folder") << QStringList() << QStringList{QStringLiteral("sub/x"), QString()} << QString()
+                                        << base
+                                        << QStringList{QStringLiteral(
+                                               "The name sub/x can't be used for a database file.")}
+                                        << QStringList{QStringLiteral("Zuveru")};
+    QTest::newRow("only an extension") << QStringList() << QStringList{QStringLiteral(".mdb"), QString()} << QString()
+                                       << base
+                                       << QStringList{QStringLiteral(
+                                              "The name .mdb can't be used for a database file.")}
+                                       << QStringList{QStringLiteral("Zuveru")};
 }
 
 void TestDatabase::createDB()
@@ -485,11 +484,12 @@ void TestDatabase::categoryListsNamesInOrder()
     Session s;
     const QString text = QStringLiteral("Type X\r\nEnd Type\r\n");
     QVERIFY(createThroughPrompt(s, kWork));
-    QVERIFY(seed(workFile(), QStringLiteral("Types"),
-                 {record(QStringLiteral("b"), text), record(QStringLiteral("C"), text),
-                  record(QStringLiteral("_x"), text), record(QStringLiteral("ab"), text),
-                  record(QStringLiteral("A"), text)}));
-    QVERIFY(seed(workFile(), QStringLiteral("Subs"), {record(QStringLiteral("Sleep"), QStringLiteral("Sleep Lib \"k\" ()"))}));
+    QVERIFY(
+        seed(workFile(), QStringLiteral("Types"),
+             {record(QStringLiteral("b"), text), record(QStringLiteral("C"), text), record(QStringLiteral("_x"), text),
+              record(QStringLiteral("ab"), text), record(QStringLiteral("A"), text)}));
+    QVERIFY(seed(workFile(), QStringLiteral("Subs"),
+                 {record(QStringLiteral("Sleep"), QStringLiteral("Sleep Lib \"k\" ()"))}));
 
     // Letters without case, everything else by code: "_" comes before the letters.
     const QStringList types = {QStringLiteral("_x"), QStringLiteral("A"), QStringLiteral("ab"), QStringLiteral("b"),
@@ -522,11 +522,11 @@ void TestDatabase::moveListTo_data()
     QTest::newRow("beginning of names") << QStringLiteral("gett") << QStringLiteral("GetTickCount");
     QTest::newRow("a whole name selects itself") << QStringLiteral("GetTickCount") << QStringLiteral("GetTickCount");
     QTest::newRow("a whole name in small letters") << QStringLiteral("gettickcount") << QStringLiteral("GetTickCount");
-    QTest::newRow("a whole name that begins another") << QStringLiteral("GetTickCount6")
-                                                      << QStringLiteral("GetTickCount64");
+    QTest::newRow("a whole name that begins another")
+        << QStringLiteral("GetTickCount6") << QStringLiteral("GetTickCount64");
     QTest::newRow("the last name selects itself") << QStringLiteral("GetVersion") << QStringLiteral("GetVersion");
-    QTest::newRow("a name between two selects the later") << QStringLiteral("GetTickCountX")
-                                                          << QStringLiteral("GetVersion");
+    QTest::newRow("a name between two selects the later")
+        << QStringLiteral("GetTickCountX") << QStringLiteral("GetVersion");
     QTest::newRow("past every name keeps the selection") << QStringLiteral("zzz") << QStringLiteral("GetTickCount64");
     QTest::newRow("empty text selects the first name") << QString() << QStringLiteral("GetACP");
     QTest::newRow("single quote inside") << QStringLiteral("GetT'") << QStringLiteral("GetTickCount");
@@ -588,8 +588,8 @@ void TestDatabase::displayItem_data()
 
     QTest::newRow("a type shows its whole block") << QStringLiteral("RECT") << kTypeRect << QStringList();
     QTest::newRow("another type") << QStringLiteral("SIZE") << kTypeSize << QStringList();
-    QTest::newRow("nothing selected keeps the text") << QString() << QStringLiteral("before")
-                                                     << QStringList{kLocateFailed};
+    QTest::newRow("nothing selected keeps the text")
+        << QString() << QStringLiteral("before") << QStringList{kLocateFailed};
 }
 
 void TestDatabase::displayItem()
@@ -613,10 +613,10 @@ void TestDatabase::displayItem()
 void TestDatabase::addNewItem_data()
 {
     QTest::addColumn<QString>("category");
-    QTest::addColumn<QStringList>("answers");     // what the user OKs each time; "" cancels
-    QTest::addColumn<QStringList>("records");     // the category's records afterwards
-    QTest::addColumn<QStringList>("messages");    // how each message ends
-    QTest::addColumn<QStringList>("textsShown");  // what the dialog held each time it came up
+    QTest::addColumn<QStringList>("answers");    // what the user OKs each time; "" cancels
+    QTest::addColumn<QStringList>("records");    // the category's records afterwards
+    QTest::addColumn<QStringList>("messages");   // how each message ends
+    QTest::addColumn<QStringList>("textsShown"); // what the dialog held each time it came up
 
     const QString c = QStringLiteral("Constants");
     const QString wmUser = record(QStringLiteral("WM_USER"), QStringLiteral("WM_USER = &H400"));
@@ -637,8 +637,8 @@ void TestDatabase::addNewItem_data()
         << QStringList{readConstant} << QStringList{QString(), QStringLiteral("MY_FLAG &H10")};
     QTest::newRow("constant without a name, then mended")
         << c << QStringList{QStringLiteral("= 5"), QStringLiteral("FIVE = 5")}
-        << QStringList{record(QStringLiteral("FIVE"), QStringLiteral("FIVE = 5")), wmUser}
-        << QStringList{readConstant} << QStringList{QString(), QStringLiteral("= 5")};
+        << QStringList{record(QStringLiteral("FIVE"), QStringLiteral("FIVE = 5")), wmUser} << QStringList{readConstant}
+        << QStringList{QString(), QStringLiteral("= 5")};
     QTest::newRow("name taken in small letters, then cancelled")
         << c << QStringList{QStringLiteral("wm_user = 1"), QString()} << QStringList{wmUser}
         << QStringList{QStringLiteral("An item named wm_user already exists in Constants.")}
@@ -655,8 +655,9 @@ void TestDatabase::addNewItem_data()
         << QStringLiteral("Functions") << QStringList{QStringLiteral("Declare Function ") + tickCount}
         << QStringList{record(QStringLiteral("GetTickCount"), tickCount)} << QStringList() << QStringList{QString()};
     QTest::newRow("function with lib in small letters")
-        << QStringLiteral("Functions") << QStringList{QStringLiteral("GetTickCount lib \"kernel32\" () As Long"), QString()}
-        << QStringList() << QStringList{QStringLiteral("An error occured when trying to read this item as a Function")}
+        << QStringLiteral("Functions")
+        << QStringList{QStringLiteral("GetTickCount lib \"kernel32\" () As Long"), QString()} << QStringList()
+        << QStringList{QStringLiteral("An error occured when trying to read this item as a Function")}
         << QStringList{QString(), QStringLiteral("GetTickCount lib \"kernel32\" () As Long")};
     QTest::newRow("sub of an existing name")
         << QStringLiteral("Subs") << QStringList{QStringLiteral("Sleep Lib \"user32\" ()"), QString()}
@@ -665,10 +666,11 @@ void TestDatabase::addNewItem_data()
     QTest::newRow("type") << QStringLiteral("Types") << QStringList{kTypeRect}
                           << QStringList{record(QStringLiteral("RECT"), kTypeRect)} << QStringList()
                           << QStringList{QString()};
-    QTest::newRow("type of one line")
-        << QStringLiteral("Types") << QStringList{QStringLiteral("Type RECT"), QString()} << QStringList()
-        << QStringList{QStringLiteral("An error occured when trying to read this item as a Type")}
-        << QStringList{QString(), QStringLiteral("Type RECT")};
+    QTest::newRow("type of one line") << QStringLiteral("Types") << QStringList{QStringLiteral("Type RECT"), QString()}
+                                      << QStringList()
+                                      << QStringList{QStringLiteral(
+                                             "An error occured when trying to read this item as a Type")}
+                                      << QStringList{QString(), QStringLiteral("Type RECT")};
     QTest::newRow("cancelled at once") << c << QStringList{QString()} << QStringList{wmUser} << QStringList()
                                        << QStringList{QString()};
     const QString tooLong = QString(256, QLatin1Char('L')) + QStringLiteral(" = 1");
@@ -721,11 +723,11 @@ void TestDatabase::addNewItem()
 void TestDatabase::saveItem_data()
 {
     QTest::addColumn<QString>("category");
-    QTest::addColumn<QString>("edited");         // what the user leaves in the text box
+    QTest::addColumn<QString>("edited"); // what the user leaves in the text box
     QTest::addColumn<QList<MsgResult>>("answers");
-    QTest::addColumn<QStringList>("records");    // afterwards
+    QTest::addColumn<QStringList>("records"); // afterwards
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<QString>("selected");       // afterwards
+    QTest::addColumn<QString>("selected"); // afterwards
     QTest::addColumn<bool>("reread");
 
     const QString c = QStringLiteral("Constants");
@@ -752,12 +754,12 @@ void TestDatabase::saveItem_data()
     QTest::newRow("text kept untrimmed") << c << QStringLiteral(" A_VALUE = 1 ' one ") << none
                                          << QStringList{record(a, QStringLiteral(" A_VALUE = 1 ' one ")), c3}
                                          << QStringList() << a << true;
-    QTest::newRow("unchanged") << c << QStringLiteral("A_VALUE = 1") << none << QStringList{a1, c3}
-                               << QStringList() << a << false;
-    QTest::newRow("no name") << c << QStringLiteral("A_VALUE 1") << none << QStringList{a1, c3}
-                             << QStringList{notRead} << a << false;
-    QTest::newRow("empty name") << c << QStringLiteral(" = 1") << none << QStringList{a1, c3}
-                                << QStringList{notRead} << a << false;
+    QTest::newRow("unchanged") << c << QStringLiteral("A_VALUE = 1") << none << QStringList{a1, c3} << QStringList()
+                               << a << false;
+    QTest::newRow("no name") << c << QStringLiteral("A_VALUE 1") << none << QStringList{a1, c3} << QStringList{notRead}
+                             << a << false;
+    QTest::newRow("empty name") << c << QStringLiteral(" = 1") << none << QStringList{a1, c3} << QStringList{notRead}
+                                << a << false;
     QTest::newRow("name of another item")
         << c << QStringLiteral("C_VALUE = 1") << none << QStringList{a1, c3}
         << QStringList{QStringLiteral("The item was not saved: an item named C_VALUE already exists in Constants.")}
@@ -799,11 +801,11 @@ void TestDatabase::saveItem()
 
     Session s;
     const bool types = category == QLatin1String("Types");
-    QVERIFY(prepare(s, category,
-                    types ? QStringList{record(QStringLiteral("RECT"), kTypeRect),
-                                        record(QStringLiteral("SIZE"), kTypeSize)}
-                          : QStringList{record(QStringLiteral("A_VALUE"), QStringLiteral("A_VALUE = 1")),
-                                        record(QStringLiteral("C_VALUE"), QStringLiteral("C_VALUE = 3"))}));
+    QVERIFY(prepare(
+        s, category,
+        types ? QStringList{record(QStringLiteral("RECT"), kTypeRect), record(QStringLiteral("SIZE"), kTypeSize)}
+              : QStringList{record(QStringLiteral("A_VALUE"), QStringLiteral("A_VALUE = 1")),
+                            record(QStringLiteral("C_VALUE"), QStringLiteral("C_VALUE = 3"))}));
     s.view.SelectName(types ? QStringLiteral("RECT") : QStringLiteral("A_VALUE"));
     s.db.DisplayItem();
     s.view.itemText = edited;
@@ -835,8 +837,8 @@ void TestDatabase::newItemStatement_data()
 {
     QTest::addColumn<QString>("category");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("name");  // stored under; empty when refused
-    QTest::addColumn<QString>("text");  // stored text
+    QTest::addColumn<QString>("name");    // stored under; empty when refused
+    QTest::addColumn<QString>("text");    // stored text
     QTest::addColumn<QString>("belongs"); // the category the refusal names
 
     const QString c = QStringLiteral("Constants");
@@ -845,7 +847,8 @@ void TestDatabase::newItemStatement_data()
     const QString s = QStringLiteral("Subs");
     const QString flag = QStringLiteral("MY_FLAG = &H10 ' a flag");
     const QString point = QStringLiteral("Type POINTAPI\r\n    x As Long\r\n    y As Long\r\nEnd Type\r\n");
-    const QString beep = QStringLiteral("MyBeep Lib \"kernel32\" Alias \"Beep\" (ByVal f As Long, ByVal d As Long) As Long");
+    const QString beep =
+        QStringLiteral("MyBeep Lib \"kernel32\" Alias \"Beep\" (ByVal f As Long, ByVal d As Long) As Long");
     const QString wide = QStringLiteral("GetWindowLongPtr Lib \"user32\" Alias \"GetWindowLongPtrA\" "
                                         "(ByVal hWnd As LongPtr, ByVal nIndex As Long) As LongPtr");
     const QString sleep = QStringLiteral("MySleep Lib \"kernel32\" Alias \"Sleep\" (ByVal n As Long)");
@@ -853,8 +856,8 @@ void TestDatabase::newItemStatement_data()
 
     QTest::newRow("Public Const") << c << QStringLiteral("Public Const ") + flag << QStringLiteral("MY_FLAG") << flag
                                   << none;
-    QTest::newRow("Private Const") << c << QStringLiteral("Private Const ") + flag << QStringLiteral("MY_FLAG")
-                                   << flag << none;
+    QTest::newRow("Private Const") << c << QStringLiteral("Private Const ") + flag << QStringLiteral("MY_FLAG") << flag
+                                   << none;
     QTest::newRow("Global Const") << c << QStringLiteral("Global Const ") + flag << QStringLiteral("MY_FLAG") << flag
                                   << none;
     QTest::newRow("Const") << c << QStringLiteral("Const ") + flag << QStringLiteral("MY_FLAG") << flag << none;
@@ -871,19 +874,17 @@ void TestDatabase::newItemStatement_data()
                                       << beep << none;
     QTest::newRow("Public Declare Function")
         << f << QStringLiteral("Public Declare Function ") + beep << QStringLiteral("MyBeep") << beep << none;
-    QTest::newRow("Private Declare PtrSafe Function")
-        << f << QStringLiteral("Private Declare PtrSafe Function ") + wide << QStringLiteral("GetWindowLongPtr")
-        << wide << none;
-    QTest::newRow("Declare PtrSafe Function")
-        << f << QStringLiteral("Declare PtrSafe Function ") + wide << QStringLiteral("GetWindowLongPtr") << wide
-        << none;
+    QTest::newRow("Private Declare PtrSafe Function") << f << QStringLiteral("Private Declare PtrSafe Function ") + wide
+                                                      << QStringLiteral("GetWindowLongPtr") << wide << none;
+    QTest::newRow("Declare PtrSafe Function") << f << QStringLiteral("Declare PtrSafe Function ") + wide
+                                              << QStringLiteral("GetWindowLongPtr") << wide << none;
     QTest::newRow("Declare Sub") << s << QStringLiteral("Declare Sub ") + sleep << QStringLiteral("MySleep") << sleep
                                  << none;
     QTest::newRow("Public Declare PtrSafe Sub")
         << s << QStringLiteral("Public Declare PtrSafe Sub ") + sleep << QStringLiteral("MySleep") << sleep << none;
     QTest::newRow("a Sub typed in Functions") << f << QStringLiteral("Declare Sub ") + sleep << none << none << s;
-    QTest::newRow("a Function typed in Subs") << s << QStringLiteral("Private Declare Function ") + beep << none
-                                              << none << f;
+    QTest::newRow("a Function typed in Subs")
+        << s << QStringLiteral("Private Declare Function ") + beep << none << none << f;
     QTest::newRow("a Const typed in Types") << t << QStringLiteral("Public Const ") + flag << none << none << c;
     QTest::newRow("a Type typed in Constants") << c << QStringLiteral("Public ") + point << none << none << t;
 }
@@ -972,8 +973,8 @@ void TestDatabase::deleteItem_data()
     const QString c3 = record(QStringLiteral("C_VALUE"), QStringLiteral("C_VALUE = 3"));
     QTest::newRow("answered Yes") << c << QStringLiteral("A_VALUE") << QList<MsgResult>{MsgResult::Yes}
                                   << QStringList{c3} << true << QString();
-    QTest::newRow("last name answered Yes") << c << QStringLiteral("C_VALUE") << QList<MsgResult>{MsgResult::Yes}
-                                            << QStringList{a1} << true << QString();
+    QTest::newRow("last name answered Yes")
+        << c << QStringLiteral("C_VALUE") << QList<MsgResult>{MsgResult::Yes} << QStringList{a1} << true << QString();
     QTest::newRow("answered No") << c << QStringLiteral("A_VALUE") << QList<MsgResult>{MsgResult::No}
                                  << QStringList{a1, c3} << true << QStringLiteral("shown");
     QTest::newRow("nothing selected") << c << QString() << QList<MsgResult>{MsgResult::Yes} << QStringList{a1, c3}
@@ -1025,9 +1026,8 @@ void TestDatabase::itemGoneFromFile_data()
     const QString changed =
         QStringLiteral("The item A_VALUE was changed or removed by another program. The list has been read again.");
     QTest::newRow("save") << true << QStringList{changed};
-    QTest::newRow("delete") << false
-                            << QStringList{QStringLiteral("Delete the following item from the database?\r\n\r\nA_VALUE"),
-                                           changed};
+    QTest::newRow("delete")
+        << false << QStringList{QStringLiteral("Delete the following item from the database?\r\n\r\nA_VALUE"), changed};
 }
 
 // Another running copy deleted the item after this one listed it.

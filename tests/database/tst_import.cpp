@@ -1,14 +1,14 @@
-#include "support/TestHome.h"
-#include "support/TestMain.h"
 #include "support/Files.h"
 #include "support/RecordingView.h"
+#include "support/TestHome.h"
+#include "support/TestMain.h"
 
-#include "support/RecordingProgress.h"
 #include "base/MousePointer.h"
 #include "base/ProgramDir.h"
-#include "support/ScriptedBoxes.h"
 #include "database/CDatabase.h"
 #include "model/Categories.h"
+#include "support/RecordingProgress.h"
+#include "support/ScriptedBoxes.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,10 +64,7 @@ private:
         return result;
     }
 
-    void Import(const QString& path)
-    {
-        mDb->ImportTextToDB(path);
-    }
+    void Import(const QString& path) { mDb->ImportTextToDB(path); }
 
 private slots:
     void init()
@@ -105,7 +102,8 @@ private slots:
             QStringLiteral("Constants|CAPTION_TEXT|CAPTION_TEXT = \"Caf\u00e9\" ' \u00e9t"),
             QStringLiteral("Constants|LAST|LAST = 2"),
             QStringLiteral("Constants|WM_USER|WM_USER = &H400"),
-            QStringLiteral("Types|POINTAPI|") + Crlf(QStringLiteral("Type POINTAPI\n\tx As Long\n\ty As Long  ' vertical\nEnd Type\n")),
+            QStringLiteral("Types|POINTAPI|")
+                + Crlf(QStringLiteral("Type POINTAPI\n\tx As Long\n\ty As Long  ' vertical\nEnd Type\n")),
             QStringLiteral("Functions|GetTickCount|GetTickCount Lib \"kernel32\" () As Long"),
             QStringLiteral("Subs|Sleep|Sleep Lib \"kernel32\" (ByVal dwMilliseconds As Long)"),
         };
@@ -123,7 +121,8 @@ private slots:
         QTest::newRow("last type without End")
             << "import-types/unterminated-last.txt"
             << QStringList{QStringLiteral("Constants|BEFORE|BEFORE = 1"),
-                           QStringLiteral("Types|RECT|") + Crlf(QStringLiteral("Type RECT\n\tLeft As Long\n\tTop As Long\n"))}
+                           QStringLiteral("Types|RECT|")
+                               + Crlf(QStringLiteral("Type RECT\n\tLeft As Long\n\tTop As Long\n"))}
             << QByteArray();
 
         // The declaration that cuts a type short is still imported; a commented
@@ -131,7 +130,8 @@ private slots:
         QTest::newRow("types cut short by a declaration")
             << "import-types/interrupted.txt"
             << QStringList{QStringLiteral("Constants|X|X = 1"),
-                           QStringLiteral("Types|OK |") + Crlf(QStringLiteral("Type OK ' commented\n\tv As Integer\n\t\nEnd Type\n")),
+                           QStringLiteral("Types|OK |")
+                               + Crlf(QStringLiteral("Type OK ' commented\n\tv As Integer\n\t\nEnd Type\n")),
                            QStringLiteral("Functions|F|F Lib \"k\" () As Long"),
                            QStringLiteral("Subs|S|S Lib \"k\" ()")}
             << QByteArray();
@@ -188,7 +188,8 @@ private slots:
         const QStringList messages = mUi->messages();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().startsWith(QStringLiteral("Error#: ")), qPrintable(messages.first()));
-        QVERIFY2(messages.first().endsWith(QStringLiteral("\r\n\r\nError reading file.")), qPrintable(messages.first()));
+        QVERIFY2(messages.first().endsWith(QStringLiteral("\r\n\r\nError reading file.")),
+                 qPrintable(messages.first()));
         QCOMPARE(mUi->shown.last().icon, MsgIcon::Exclamation);
         // What came before the bad line stays; nothing after it is read.
         const QStringList stored = Records();

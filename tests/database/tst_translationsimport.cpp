@@ -1,13 +1,13 @@
+#include "support/RecordingView.h"
 #include "support/TestHome.h"
 #include "support/TestMain.h"
-#include "support/RecordingView.h"
 
-#include "support/RecordingProgress.h"
 #include "base/ProgramDir.h"
-#include "support/ScriptedBoxes.h"
 #include "database/CDatabase.h"
-#include "model/ITranslatorView.h"
 #include "model/Categories.h"
+#include "model/ITranslatorView.h"
+#include "support/RecordingProgress.h"
+#include "support/ScriptedBoxes.h"
 
 #include <QDir>
 #include <QMap>
@@ -142,8 +142,8 @@ void TestTranslationsImport::storesTheFourLists()
     QCOMPARE(mUi->messages(), QStringList());
     QCOMPARE(Table(CatConstants), (Rows{{QStringLiteral("WM_USER"), QStringLiteral("WM_USER = &H400")}}));
     QCOMPARE(Table(CatTypes), (Rows{{QStringLiteral("RECT"), kRectBlock}}));
-    QCOMPARE(Table(CatFunctions), (Rows{{QStringLiteral("GetTickCount"),
-                                         QStringLiteral("GetTickCount Lib \"kernel32\" () As Long")}}));
+    QCOMPARE(Table(CatFunctions),
+             (Rows{{QStringLiteral("GetTickCount"), QStringLiteral("GetTickCount Lib \"kernel32\" () As Long")}}));
     QCOMPARE(Table(CatSubs), (Rows{{QStringLiteral("Sleep"),
                                     QStringLiteral("Sleep Lib \"kernel32\" (ByVal dwMilliseconds As Long)")}}));
     // Nothing of the other three lists (a constant-like X4 included) reached a table.
@@ -180,10 +180,14 @@ void TestTranslationsImport::typeNames_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("comment cut and trimmed") << "RECT ' screen rectangle" << "RECT";
-    QTest::newRow("blanks trimmed") << "  RECT  " << "RECT";
-    QTest::newRow("comment without blank") << "RECT'x" << "RECT";
-    QTest::newRow("name kept whole") << "RECT_EX" << "RECT_EX";
+    QTest::newRow("comment cut and trimmed") << "RECT ' screen rectangle"
+                                             << "RECT";
+    QTest::newRow("blanks trimmed") << "  RECT  "
+                                    << "RECT";
+    QTest::newRow("comment without blank") << "RECT'x"
+                                           << "RECT";
+    QTest::newRow("name kept whole") << "RECT_EX"
+                                     << "RECT_EX";
 }
 
 void TestTranslationsImport::typeNames()
@@ -225,13 +229,13 @@ void TestTranslationsImport::failureSkipsRestOfList_data()
     QTest::addColumn<QString>("lastStored");
 
     const QString tooLong = QString(256, QLatin1Char('N')) + QStringLiteral(" = 1");
-    QTest::newRow("empty constant name first") << int(CatConstants)
-                                               << QStringList{QStringLiteral(" = 1"), QStringLiteral("B = 2")} << 0 << QString();
+    QTest::newRow("empty constant name first")
+        << int(CatConstants) << QStringList{QStringLiteral(" = 1"), QStringLiteral("B = 2")} << 0 << QString();
     QTest::newRow("name too long after one stored")
         << int(CatConstants) << QStringList{QStringLiteral("A = 1"), tooLong, QStringLiteral("C = 3")} << 1
         << QStringLiteral("A");
-    QTest::newRow("empty type name") << int(CatTypes)
-                                     << QStringList{QStringLiteral("' no name"), QStringLiteral("B")} << 0 << QString();
+    QTest::newRow("empty type name") << int(CatTypes) << QStringList{QStringLiteral("' no name"), QStringLiteral("B")}
+                                     << 0 << QString();
     QTest::newRow("type without record") << int(CatTypes) << QStringList{QStringLiteral("A"), QStringLiteral("GONE")}
                                          << 1 << QStringLiteral("A");
     QStringList many;
@@ -280,11 +284,11 @@ void TestTranslationsImport::progressWhileImporting()
     mDb->ImportTranslationsToDB(*mLists);
 
     // Each table is named as it is worked on, every 20th item reported.
-    QCOMPARE(mProgress.calls,
-             (QStringList{QStringLiteral("Start: Importing Declarations to Database"), QStringLiteral("Text: Constants"),
-                          QStringLiteral("Text: Types"), QStringLiteral("Text: Functions"),
-                          QStringLiteral("Update: 0/44"), QStringLiteral("Update: 20/44"),
-                          QStringLiteral("Update: 40/44"), QStringLiteral("Text: Subs"), QStringLiteral("End")}));
+    QCOMPARE(mProgress.calls, (QStringList{QStringLiteral("Start: Importing Declarations to Database"),
+                                           QStringLiteral("Text: Constants"), QStringLiteral("Text: Types"),
+                                           QStringLiteral("Text: Functions"), QStringLiteral("Update: 0/44"),
+                                           QStringLiteral("Update: 20/44"), QStringLiteral("Update: 40/44"),
+                                           QStringLiteral("Text: Subs"), QStringLiteral("End")}));
     QCOMPARE(busyAtReports, (QList<bool>{true, true, true}));
     QCOMPARE(Table(CatFunctions).size(), 45);
     QCOMPARE(mLists->busyStates, (QList<bool>{true, false}));

@@ -1,12 +1,12 @@
 #include "support/TestMain.h"
 
-#include "dialogs/WindowHelpers.h"
 #include "base/ProgramDir.h"
-#include "support/ScriptedUi.h"
 #include "dialogs/CFileDlg.h"
 #include "dialogs/DirList.h"
 #include "dialogs/IniReader.h"
+#include "dialogs/WindowHelpers.h"
 #include "dialogs/frmSelectFile.h"
+#include "support/ScriptedUi.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -121,26 +121,27 @@ private slots:
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QString>("expected");
         const QByteArray longValue(600, 'a');
-        QTest::newRow("names without case") << QByteArray("[visual BASIC]\r\nVBPath=/opt/vb\r\n") << QStringLiteral("/opt/vb");
-        QTest::newRow("value and key trimmed") << QByteArray("[Visual Basic]\r\n  vbpath \t=  /opt/vb \t\r\n")
-                                               << QStringLiteral("/opt/vb");
-        QTest::newRow("blanks inside the value stay") << QByteArray("[Visual Basic]\nvbpath=/opt/my vb\n")
-                                                      << QStringLiteral("/opt/my vb");
+        QTest::newRow("names without case")
+            << QByteArray("[visual BASIC]\r\nVBPath=/opt/vb\r\n") << QStringLiteral("/opt/vb");
+        QTest::newRow("value and key trimmed")
+            << QByteArray("[Visual Basic]\r\n  vbpath \t=  /opt/vb \t\r\n") << QStringLiteral("/opt/vb");
+        QTest::newRow("blanks inside the value stay")
+            << QByteArray("[Visual Basic]\nvbpath=/opt/my vb\n") << QStringLiteral("/opt/my vb");
         QTest::newRow("missing key") << QByteArray("[Visual Basic]\r\nvbpathx=/opt\r\n") << QStringLiteral("none");
-        QTest::newRow("key of another section") << QByteArray("[Other]\r\nvbpath=/opt\r\n[Visual Basic]\r\n")
-                                                << QStringLiteral("none");
+        QTest::newRow("key of another section")
+            << QByteArray("[Other]\r\nvbpath=/opt\r\n[Visual Basic]\r\n") << QStringLiteral("none");
         QTest::newRow("key before any section") << QByteArray("vbpath=/opt\r\n") << QStringLiteral("none");
-        QTest::newRow("first of two entries") << QByteArray("[Visual Basic]\r\nvbpath=/one\r\nvbpath=/two\r\n")
-                                              << QStringLiteral("/one");
+        QTest::newRow("first of two entries")
+            << QByteArray("[Visual Basic]\r\nvbpath=/one\r\nvbpath=/two\r\n") << QStringLiteral("/one");
         QTest::newRow("empty value is not the default") << QByteArray("[Visual Basic]\r\nvbpath=\r\n") << QString();
-        QTest::newRow("value holding an equals sign") << QByteArray("[Visual Basic]\r\nvbpath=/a=b\r\n")
-                                                      << QStringLiteral("/a=b");
+        QTest::newRow("value holding an equals sign")
+            << QByteArray("[Visual Basic]\r\nvbpath=/a=b\r\n") << QStringLiteral("/a=b");
         QTest::newRow("CR line ends") << QByteArray("[Visual Basic]\rvbpath=/cr\r") << QStringLiteral("/cr");
         QTest::newRow("no final line end") << QByteArray("[Visual Basic]\nvbpath=/end") << QStringLiteral("/end");
-        QTest::newRow("cut at 511 characters") << QByteArray("[Visual Basic]\r\nvbpath=" + longValue + "\r\n")
-                                               << QString(511, QLatin1Char('a'));
-        QTest::newRow("Windows-1252 bytes") << QByteArray("[Visual Basic]\r\nvbpath=/caf\xe9\r\n")
-                                            << QStringLiteral("/caf\u00e9");
+        QTest::newRow("cut at 511 characters")
+            << QByteArray("[Visual Basic]\r\nvbpath=" + longValue + "\r\n") << QString(511, QLatin1Char('a'));
+        QTest::newRow("Windows-1252 bytes")
+            << QByteArray("[Visual Basic]\r\nvbpath=/caf\xe9\r\n") << QStringLiteral("/caf\u00e9");
         QTest::newRow("UTF-8 bytes") << QByteArray("[Visual Basic]\r\nvbpath=/home/x/vb\xc3\xa9\r\n")
                                      << QStringLiteral("/home/x/vb\u00e9");
         QTest::newRow("UTF-8 and Windows-1252 lines")
@@ -172,9 +173,13 @@ private slots:
         QTest::addColumn<QString>("inProgramDir");
         QTest::addColumn<QString>("inConfig");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("program directory first") << "vb.ini" << "vb.ini" << "program";
-        QTest::newRow("then the configuration folder") << QString() << "vb.ini" << "config";
-        QTest::newRow("name without case") << QString() << "VB.INI" << "config";
+        QTest::newRow("program directory first") << "vb.ini"
+                                                 << "vb.ini"
+                                                 << "program";
+        QTest::newRow("then the configuration folder") << QString() << "vb.ini"
+                                                       << "config";
+        QTest::newRow("name without case") << QString() << "VB.INI"
+                                           << "config";
         QTest::newRow("nowhere") << QString() << QString() << "none";
     }
 
@@ -217,12 +222,18 @@ private slots:
 
     void startFolder_data()
     {
-        QTest::addColumn<QString>("vbpath");   // relative to the test's folder
+        QTest::addColumn<QString>("vbpath");    // relative to the test's folder
         QTest::addColumn<QString>("subfolder"); // created below it, when not empty
         QTest::addColumn<QString>("expected");  // relative; empty means the current folder
-        QTest::newRow("winapi subfolder") << "vb" << "winapi" << "vb/winapi";
-        QTest::newRow("winapi in capitals") << "vb" << "WINAPI" << "vb/WINAPI";
-        QTest::newRow("no winapi subfolder") << "vb" << "other" << "vb";
+        QTest::newRow("winapi subfolder") << "vb"
+                                          << "winapi"
+                                          << "vb/winapi";
+        QTest::newRow("winapi in capitals") << "vb"
+                                            << "WINAPI"
+                                            << "vb/WINAPI";
+        QTest::newRow("no winapi subfolder") << "vb"
+                                             << "other"
+                                             << "vb";
         QTest::newRow("vbpath names no folder") << "missing" << QString() << QString();
     }
 
@@ -393,11 +404,11 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QStringList>("files");
         QTest::newRow("C headers in either case") << 0 << QStringList{QStringLiteral("c.h"), QStringLiteral("D.H")};
-        QTest::newRow("text files in either case") << 1 << QStringList{QStringLiteral("a.txt"), QStringLiteral("B.TXT")};
+        QTest::newRow("text files in either case")
+            << 1 << QStringList{QStringLiteral("a.txt"), QStringLiteral("B.TXT")};
         QTest::newRow("all files, with or without a dot")
-            << 2
-            << QStringList{QStringLiteral("a.txt"), QStringLiteral("B.TXT"), QStringLiteral("c.h"),
-                           QStringLiteral("D.H"), QStringLiteral("notes.txt.bak"), QStringLiteral("README")};
+            << 2 << QStringList{QStringLiteral("a.txt"), QStringLiteral("B.TXT"),         QStringLiteral("c.h"),
+                                QStringLiteral("D.H"),   QStringLiteral("notes.txt.bak"), QStringLiteral("README")};
     }
 
     void fileTypes()
@@ -416,11 +427,15 @@ private slots:
     void addFilter_data()
     {
         QTest::addColumn<QString>("filter");
-        QTest::addColumn<QString>("entry");   // empty: nothing is added
+        QTest::addColumn<QString>("entry"); // empty: nothing is added
         QTest::addColumn<QString>("pattern");
         QTest::newRow("no bar adds nothing") << "Text files(*.txt)" << QString() << QString();
-        QTest::newRow("pattern trimmed of blanks") << "Basic(*.bas)|  *.bas " << "Basic(*.bas)" << "*.bas";
-        QTest::newRow("only the first bar splits") << "Two|*.a|*.b" << "Two" << "*.a|*.b";
+        QTest::newRow("pattern trimmed of blanks") << "Basic(*.bas)|  *.bas "
+                                                   << "Basic(*.bas)"
+                                                   << "*.bas";
+        QTest::newRow("only the first bar splits") << "Two|*.a|*.b"
+                                                   << "Two"
+                                                   << "*.a|*.b";
     }
 
     void addFilter()

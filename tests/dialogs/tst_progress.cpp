@@ -38,13 +38,14 @@ private slots:
         QTest::addColumn<qint64>("total");
         QTest::addColumn<qint64>("percent");
         QTest::addColumn<QString>("label");
-        QTest::newRow("empty file counts as nothing read") << qint64(0) << qint64(0) << qint64(0) << QStringLiteral(" 0%");
+        QTest::newRow("empty file counts as nothing read")
+            << qint64(0) << qint64(0) << qint64(0) << QStringLiteral(" 0%");
         QTest::newRow("a quarter") << qint64(50) << qint64(200) << qint64(25) << QStringLiteral(" 25%");
         QTest::newRow("12.5 rounds down to even") << qint64(1) << qint64(8) << qint64(12) << QStringLiteral(" 12%");
         QTest::newRow("37.5 rounds up to even") << qint64(3) << qint64(8) << qint64(38) << QStringLiteral(" 38%");
         QTest::newRow("one past the end") << qint64(101) << qint64(100) << qint64(101) << QStringLiteral(" 101%");
-        QTest::newRow("all of a large file") << qint64(5'000'000'000) << qint64(5'000'000'000) << qint64(100)
-                                             << QStringLiteral(" 100%");
+        QTest::newRow("all of a large file")
+            << qint64(5'000'000'000) << qint64(5'000'000'000) << qint64(100) << QStringLiteral(" 100%");
     }
 
     void update()

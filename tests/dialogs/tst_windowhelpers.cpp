@@ -33,12 +33,12 @@ void TestWindowHelpers::findInList_data()
     QTest::newRow("case matters") << abc << QStringLiteral("ABC") << -1;
     QTest::newRow("no partial match") << abc << QStringLiteral("ab") << -1;
     QTest::newRow("blanks matter") << abc << QStringLiteral("abc ") << -1;
-    QTest::newRow("first of duplicates")
-        << QStringList{QStringLiteral("a"), QStringLiteral("dup"), QStringLiteral("dup")} << QStringLiteral("dup")
-        << 1;
+    QTest::newRow("first of duplicates") << QStringList{QStringLiteral("a"), QStringLiteral("dup"),
+                                                        QStringLiteral("dup")}
+                                         << QStringLiteral("dup") << 1;
     QTest::newRow("empty entry") << QStringList{QStringLiteral("a"), QString()} << QString() << 1;
-    QTest::newRow("multi-line entry")
-        << QStringList{QStringLiteral("Type R\r\nEnd Type\r\n")} << QStringLiteral("Type R\r\nEnd Type\r\n") << 0;
+    QTest::newRow("multi-line entry") << QStringList{QStringLiteral("Type R\r\nEnd Type\r\n")}
+                                      << QStringLiteral("Type R\r\nEnd Type\r\n") << 0;
 }
 
 // The same answer from every kind of list the program searches.

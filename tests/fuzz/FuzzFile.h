@@ -16,10 +16,10 @@ void WriteFuzzFile(const QByteArray& bytes);
 
 // Stops the run with a message libFuzzer reports as a crash.
 [[noreturn]] void FuzzFail(const char* what);
-#define FUZZ_CHECK(condition) \
-    do { \
-        if (!(condition)) \
-            FuzzFail(#condition); \
+#define FUZZ_CHECK(condition)                                                                                          \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            FuzzFail(#condition);                                                                                      \
     } while (0)
 
 // The models' own reading of a file: its lines, decoded, split plainly at CR,

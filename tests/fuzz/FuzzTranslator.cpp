@@ -3,8 +3,8 @@
 #include "FuzzFile.h"
 
 #include "dialogs/CProgressDlg.h"
-#include "support/ScriptedUi.h"
 #include "model/TextRules.h"
+#include "support/ScriptedUi.h"
 #include "translator/CReadVB.h"
 #include "translator/TranslatorCommands.h"
 

@@ -7,11 +7,11 @@
 #include "app/Main.h"
 
 #include "base/ProgramDir.h"
-#include "support/ScriptedUi.h"
 #include "database/CDatabase.h"
 #include "model/Categories.h"
 #include "model/CodePage.h"
 #include "model/TextRules.h"
+#include "support/ScriptedUi.h"
 
 #include <QApplication>
 #include <QDir>

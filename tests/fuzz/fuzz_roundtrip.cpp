@@ -115,10 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         for (const QString& item : ListTexts(window, list)) {
             const QString cleaned = TrimmedNonPrintable(item);
             const LineKind kind = ClassifyLine(cleaned);
-            const int target = kind == LineKind::Constant ? 0
-                : kind == LineKind::Function             ? 2
-                : kind == LineKind::Sub                  ? 3
-                                                         : -1;
+            const int target = kind == LineKind::Constant   ? 0
+                               : kind == LineKind::Function ? 2
+                               : kind == LineKind::Sub      ? 3
+                                                            : -1;
             if (target >= 0)
                 expected[std::size_t(target)] << cleaned.mid(PrefixLength(kind));
         }

@@ -48,8 +48,7 @@ QStringList Names(const FindIndex& index, const FindIndex::Hits& hits)
 // A database of Types for the walk, by name without case.
 using TypeTable = QList<StoredType>;
 
-TypeClosure Walk(const TypeTable& types, const QString& item, const QStringList& listed = {},
-                 const QString& own = {})
+TypeClosure Walk(const TypeTable& types, const QString& item, const QStringList& listed = {}, const QString& own = {})
 {
     const auto lookup = [&](const QString& name) -> std::optional<StoredType> {
         for (const StoredType& t : types)
@@ -215,10 +214,9 @@ void TestFind::namePattern_data()
     QTest::newRow("question mark at the end") << QStringLiteral("Rect") << QStringLiteral("Rec?") << true;
     QTest::newRow("backtracking star") << QStringLiteral("GetWindowTextLengthA") << QStringLiteral("Get*Text*A")
                                        << true;
-    QTest::newRow("star then a missing tail") << QStringLiteral("GetWindowTextW") << QStringLiteral("Get*A")
-                                              << false;
-    QTest::newRow("question mark over a non-ASCII letter") << QStringLiteral("Größe") << QStringLiteral("Gr??e")
-                                                           << true;
+    QTest::newRow("star then a missing tail") << QStringLiteral("GetWindowTextW") << QStringLiteral("Get*A") << false;
+    QTest::newRow("question mark over a non-ASCII letter")
+        << QStringLiteral("Größe") << QStringLiteral("Gr??e") << true;
     QTest::newRow("non-ASCII letters keep their case") << QStringLiteral("Größe") << QStringLiteral("GRÖSSE") << false;
     QTest::newRow("star alone") << QStringLiteral("Anything") << QStringLiteral("*") << true;
 }
@@ -245,18 +243,17 @@ void TestFind::search_data()
         << contains << QStringLiteral("clip") << QStringList{QStringLiteral("GetClipboardData")};
     QTest::newRow("name contains, every category")
         << contains << QStringLiteral("e")
-        << QStringList{QStringLiteral("WM_GETTEXT"), QStringLiteral("WM_SETTEXT"), QStringLiteral("ANSWER"),
-                       QStringLiteral("RECT"), QStringLiteral("GetClipboardData"), QStringLiteral("GetWindowRect"),
-                       QStringLiteral("SetWindowText"), QStringLiteral("CopyMemory"), QStringLiteral("Größe")};
-    QTest::newRow("name contains looks at names only")
-        << contains << QStringLiteral("user32") << QStringList{};
+        << QStringList{
+               QStringLiteral("WM_GETTEXT"),    QStringLiteral("WM_SETTEXT"),       QStringLiteral("ANSWER"),
+               QStringLiteral("RECT"),          QStringLiteral("GetClipboardData"), QStringLiteral("GetWindowRect"),
+               QStringLiteral("SetWindowText"), QStringLiteral("CopyMemory"),       QStringLiteral("Größe")};
+    QTest::newRow("name contains looks at names only") << contains << QStringLiteral("user32") << QStringList{};
     QTest::newRow("empty query finds nothing") << contains << QString() << QStringList{};
     QTest::newRow("pattern") << pattern << QStringLiteral("WM_?ETTEXT")
                              << QStringList{QStringLiteral("WM_GETTEXT"), QStringLiteral("WM_SETTEXT")};
     QTest::newRow("pattern is the whole name") << pattern << QStringLiteral("Get") << QStringList{};
     QTest::newRow("value in hex finds decimal and hex")
-        << value << QStringLiteral("&H111")
-        << QStringList{QStringLiteral("MSG_273"), QStringLiteral("WM_COMMAND")};
+        << value << QStringLiteral("&H111") << QStringList{QStringLiteral("MSG_273"), QStringLiteral("WM_COMMAND")};
     QTest::newRow("value in decimal") << value << QStringLiteral("273")
                                       << QStringList{QStringLiteral("MSG_273"), QStringLiteral("WM_COMMAND")};
     QTest::newRow("value in C hex") << value << QStringLiteral("0xC") << QStringList{QStringLiteral("WM_SETTEXT")};
@@ -264,8 +261,7 @@ void TestFind::search_data()
     QTest::newRow("text contains a library")
         << text << QStringLiteral("KERNEL32") << QStringList{QStringLiteral("CopyMemory")};
     QTest::newRow("text contains a Type used")
-        << text << QStringLiteral("as rect")
-        << QStringList{QStringLiteral("GetWindowRect")};
+        << text << QStringLiteral("as rect") << QStringList{QStringLiteral("GetWindowRect")};
     QTest::newRow("text contains, a hit once per entry")
         << text << QStringLiteral("long")
         << QStringList{QStringLiteral("RECT"), QStringLiteral("GetClipboardData"), QStringLiteral("GetWindowRect"),
@@ -380,8 +376,8 @@ void TestFind::narrows_data()
     QTest::newRow("a letter taken away") << name << QStringLiteral("getw") << QStringLiteral("get") << false;
     QTest::newRow("another text") << name << QStringLiteral("get") << QStringLiteral("set") << false;
     QTest::newRow("no earlier text") << name << QString() << QStringLiteral("get") << false;
-    QTest::newRow("patterns never") << int(FindMode::NamePattern) << QStringLiteral("get*")
-                                    << QStringLiteral("get*w") << false;
+    QTest::newRow("patterns never") << int(FindMode::NamePattern) << QStringLiteral("get*") << QStringLiteral("get*w")
+                                    << false;
     QTest::newRow("values never") << int(FindMode::Value) << QStringLiteral("1") << QStringLiteral("12") << false;
 }
 
@@ -398,7 +394,8 @@ void TestFind::searchAmongEarlierHits()
 {
     FindIndex index;
     for (int i = 0; i < 2000; ++i)
-        index.Append(i % kTableCount, QStringLiteral("N%1").arg(i), QStringLiteral("N%1 Lib \"k%2\" ()").arg(i).arg(i % 13));
+        index.Append(i % kTableCount, QStringLiteral("N%1").arg(i),
+                     QStringLiteral("N%1 Lib \"k%2\" ()").arg(i).arg(i % 13));
     for (FindMode mode : {FindMode::NameContains, FindMode::TextContains}) {
         const FindIndex::Hits earlier = index.Search(mode, QStringLiteral("77"));
         QVERIFY(earlier.Total() <= index.Count() / 4);
@@ -427,20 +424,18 @@ void TestFind::typesNamed_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("types");
 
-    QTest::newRow("parameter and return")
-        << QStringLiteral("F Lib \"k\" (p As POINTAPI, ByVal n As Long) As RECT")
-        << QStringList{QStringLiteral("POINTAPI"), QStringLiteral("RECT")};
+    QTest::newRow("parameter and return") << QStringLiteral("F Lib \"k\" (p As POINTAPI, ByVal n As Long) As RECT")
+                                          << QStringList{QStringLiteral("POINTAPI"), QStringLiteral("RECT")};
     QTest::newRow("built-in types left out")
         << QStringLiteral("F Lib \"k\" (a As Any, b As String, c As Integer, d As LongPtr) As Boolean")
         << QStringList{};
-    QTest::newRow("each once, any case")
-        << QStringLiteral("F Lib \"k\" (a As RECT, b as rect) As Rect") << QStringList{QStringLiteral("RECT")};
-    QTest::newRow("members of a Type, arrays too")
-        << QStringLiteral("Type W\r\n\trc As RECT\r\n\tpts(1 To 4) As POINTAPI\r\n\tname As String * 20\r\nEnd Type\r\n")
-        << QStringList{QStringLiteral("RECT"), QStringLiteral("POINTAPI")};
+    QTest::newRow("each once, any case") << QStringLiteral("F Lib \"k\" (a As RECT, b as rect) As Rect")
+                                         << QStringList{QStringLiteral("RECT")};
+    QTest::newRow("members of a Type, arrays too") << QStringLiteral(
+        "Type W\r\n\trc As RECT\r\n\tpts(1 To 4) As POINTAPI\r\n\tname As String * 20\r\nEnd Type\r\n")
+                                                   << QStringList{QStringLiteral("RECT"), QStringLiteral("POINTAPI")};
     QTest::newRow("comments and quoted texts name nothing")
-        << QStringLiteral("F Lib \"As FAKE\" (a As Long) As Long ' As COMMENTED")
-        << QStringList{};
+        << QStringLiteral("F Lib \"As FAKE\" (a As Long) As Long ' As COMMENTED") << QStringList{};
     QTest::newRow("a name ending in as is no As")
         << QStringLiteral("F Lib \"k\" (ByVal alias As Long, pAs As X)") << QStringList{QStringLiteral("X")};
 }
@@ -461,9 +456,11 @@ void TestFind::dependencyOrder_data()
     QTest::addColumn<QStringList>("missing");
     QTest::addColumn<QStringList>("alreadyListed");
 
-    const StoredType point = MakeType(QStringLiteral("POINTAPI"), {QStringLiteral("x As Long"), QStringLiteral("y As Long")});
+    const StoredType point =
+        MakeType(QStringLiteral("POINTAPI"), {QStringLiteral("x As Long"), QStringLiteral("y As Long")});
     const StoredType rect = MakeType(QStringLiteral("RECT"), {QStringLiteral("Left As Long")});
-    const StoredType msg = MakeType(QStringLiteral("MSG"), {QStringLiteral("hwnd As Long"), QStringLiteral("pt As POINTAPI")});
+    const StoredType msg =
+        MakeType(QStringLiteral("MSG"), {QStringLiteral("hwnd As Long"), QStringLiteral("pt As POINTAPI")});
     const StoredType wp = MakeType(QStringLiteral("WINDOWPLACEMENT"),
                                    {QStringLiteral("ptMin As POINTAPI"), QStringLiteral("rcNormal As RECT")});
 
@@ -476,17 +473,17 @@ void TestFind::dependencyOrder_data()
     const StoredType base = MakeType(QStringLiteral("BASE"), {QStringLiteral("v As Long")});
     const StoredType left = MakeType(QStringLiteral("LEFTT"), {QStringLiteral("b As BASE")});
     const StoredType right = MakeType(QStringLiteral("RIGHTT"), {QStringLiteral("b As BASE")});
-    const StoredType top = MakeType(QStringLiteral("TOPT"), {QStringLiteral("l As LEFTT"), QStringLiteral("r As RIGHTT")});
+    const StoredType top =
+        MakeType(QStringLiteral("TOPT"), {QStringLiteral("l As LEFTT"), QStringLiteral("r As RIGHTT")});
     QTest::newRow("a diamond gives its base once, first")
-        << QList<StoredType>{base, left, right, top} << QStringLiteral("F Lib \"k\" (t As TOPT)")
-        << QStringList{}
-        << QStringList{QStringLiteral("BASE"), QStringLiteral("LEFTT"), QStringLiteral("RIGHTT"), QStringLiteral("TOPT")}
+        << QList<StoredType>{base, left, right, top} << QStringLiteral("F Lib \"k\" (t As TOPT)") << QStringList{}
+        << QStringList{QStringLiteral("BASE"), QStringLiteral("LEFTT"), QStringLiteral("RIGHTT"),
+                       QStringLiteral("TOPT")}
         << QStringList{} << QStringList{};
 
     QTest::newRow("a missing Type skipped and counted")
-        << QList<StoredType>{rect} << QStringLiteral("F Lib \"k\" (a As NOWHERE, b As RECT) As Long")
-        << QStringList{} << QStringList{QStringLiteral("RECT")} << QStringList{QStringLiteral("NOWHERE")}
-        << QStringList{};
+        << QList<StoredType>{rect} << QStringLiteral("F Lib \"k\" (a As NOWHERE, b As RECT) As Long") << QStringList{}
+        << QStringList{QStringLiteral("RECT")} << QStringList{QStringLiteral("NOWHERE")} << QStringList{};
     QTest::newRow("a missing member Type")
         << QList<StoredType>{MakeType(QStringLiteral("OUTER"), {QStringLiteral("i As INNER")})}
         << QStringLiteral("F Lib \"k\" (o As OUTER)") << QStringList{} << QStringList{QStringLiteral("OUTER")}
@@ -500,8 +497,9 @@ void TestFind::dependencyOrder_data()
     QTest::newRow("names found without case, added as stored")
         << QList<StoredType>{rect} << QStringLiteral("F Lib \"k\" (r As Rect)") << QStringList{}
         << QStringList{QStringLiteral("RECT")} << QStringList{} << QStringList{};
-    QTest::newRow("nothing used") << QList<StoredType>{rect} << QStringLiteral("GetTickCount Lib \"kernel32\" () As Long")
-                                  << QStringList{} << QStringList{} << QStringList{} << QStringList{};
+    QTest::newRow("nothing used") << QList<StoredType>{rect}
+                                  << QStringLiteral("GetTickCount Lib \"kernel32\" () As Long") << QStringList{}
+                                  << QStringList{} << QStringList{} << QStringList{};
 
     const StoredType a = MakeType(QStringLiteral("CYA"), {QStringLiteral("b As CYB")});
     const StoredType b = MakeType(QStringLiteral("CYB"), {QStringLiteral("a As CYA")});
@@ -539,9 +537,10 @@ void TestFind::summary_data()
     QTest::newRow("three") << 3 << QStringList{} << QStringList{} << QStringLiteral("3 Types added");
     QTest::newRow("one") << 1 << QStringList{} << QStringList{} << QStringLiteral("1 Type added");
     QTest::newRow("none") << 0 << QStringList{} << QStringList{} << QStringLiteral("0 Types added");
-    QTest::newRow("listed and missing")
-        << 1 << QStringList{QStringLiteral("RECT")} << QStringList{QStringLiteral("GUID"), QStringLiteral("IUnknown")}
-        << QStringLiteral("1 Type added, 1 listed already, 2 not in the database: GUID, IUnknown");
+    QTest::newRow("listed and missing") << 1 << QStringList{QStringLiteral("RECT")}
+                                        << QStringList{QStringLiteral("GUID"), QStringLiteral("IUnknown")}
+                                        << QStringLiteral(
+                                               "1 Type added, 1 listed already, 2 not in the database: GUID, IUnknown");
 }
 
 void TestFind::summary()

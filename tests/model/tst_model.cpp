@@ -102,36 +102,32 @@ void TestModel::lineKinds_data()
     QTest::newRow("blanks and tabs") << QStringLiteral(" \t \t") << LineKind::Blank << QString() << QString();
     QTest::newRow("comment") << QStringLiteral("' Constants") << LineKind::Comment << QString() << QString();
     QTest::newRow("indented comment") << QStringLiteral("\t' x") << LineKind::Comment << QString() << QString();
-    QTest::newRow("global const")
-        << QStringLiteral("Global Const WM_USER = &H400") << LineKind::Constant
-        << QStringLiteral("WM_USER = &H400") << QStringLiteral("Public Const WM_USER = &H400");
-    QTest::newRow("public const")
-        << QStringLiteral("Public Const WM_USER = &H400") << LineKind::Constant
-        << QStringLiteral("WM_USER = &H400") << QStringLiteral("Public Const WM_USER = &H400");
-    QTest::newRow("const with dirt around")
-        << QStringLiteral("\t  Global Const X = 1 \u00A0") << LineKind::Constant << QStringLiteral("X = 1")
-        << QStringLiteral("Public Const X = 1");
+    QTest::newRow("global const") << QStringLiteral("Global Const WM_USER = &H400") << LineKind::Constant
+                                  << QStringLiteral("WM_USER = &H400")
+                                  << QStringLiteral("Public Const WM_USER = &H400");
+    QTest::newRow("public const") << QStringLiteral("Public Const WM_USER = &H400") << LineKind::Constant
+                                  << QStringLiteral("WM_USER = &H400")
+                                  << QStringLiteral("Public Const WM_USER = &H400");
+    QTest::newRow("const with dirt around") << QStringLiteral("\t  Global Const X = 1 \u00A0") << LineKind::Constant
+                                            << QStringLiteral("X = 1") << QStringLiteral("Public Const X = 1");
     QTest::newRow("blanks after the prefix stay")
         << QStringLiteral("Public Const   X = 1") << LineKind::Constant << QStringLiteral("  X = 1")
         << QStringLiteral("Public Const   X = 1");
-    QTest::newRow("sub")
-        << QStringLiteral("Declare Sub Sleep Lib \"kernel32\" (ByVal dwMilliseconds As Long)") << LineKind::Sub
-        << QStringLiteral("Sleep Lib \"kernel32\" (ByVal dwMilliseconds As Long)")
-        << QStringLiteral("Declare Sub Sleep Lib \"kernel32\" (ByVal dwMilliseconds As Long)");
-    QTest::newRow("function")
-        << QStringLiteral("Declare Function GetTickCount Lib \"kernel32\" () As Long") << LineKind::Function
-        << QStringLiteral("GetTickCount Lib \"kernel32\" () As Long")
-        << QStringLiteral("Declare Function GetTickCount Lib \"kernel32\" () As Long");
+    QTest::newRow("sub") << QStringLiteral("Declare Sub Sleep Lib \"kernel32\" (ByVal dwMilliseconds As Long)")
+                         << LineKind::Sub << QStringLiteral("Sleep Lib \"kernel32\" (ByVal dwMilliseconds As Long)")
+                         << QStringLiteral("Declare Sub Sleep Lib \"kernel32\" (ByVal dwMilliseconds As Long)");
+    QTest::newRow("function") << QStringLiteral("Declare Function GetTickCount Lib \"kernel32\" () As Long")
+                              << LineKind::Function << QStringLiteral("GetTickCount Lib \"kernel32\" () As Long")
+                              << QStringLiteral("Declare Function GetTickCount Lib \"kernel32\" () As Long");
     QTest::newRow("type start") << QStringLiteral("Type RECT") << LineKind::TypeStart << QStringLiteral("RECT")
                                 << QString();
-    QTest::newRow("const without scope") << QStringLiteral("Const WM_USER = &H400") << LineKind::Other
-                                         << QString() << QString();
-    QTest::newRow("private declare")
-        << QStringLiteral("Private Declare Sub Sleep Lib \"kernel32\" (ByVal n As Long)") << LineKind::Other
-        << QString() << QString();
+    QTest::newRow("const without scope") << QStringLiteral("Const WM_USER = &H400") << LineKind::Other << QString()
+                                         << QString();
+    QTest::newRow("private declare") << QStringLiteral("Private Declare Sub Sleep Lib \"kernel32\" (ByVal n As Long)")
+                                     << LineKind::Other << QString() << QString();
     QTest::newRow("declare in small letters")
-        << QStringLiteral("declare function GetTickCount Lib \"kernel32\" () As Long") << LineKind::Other
-        << QString() << QString();
+        << QStringLiteral("declare function GetTickCount Lib \"kernel32\" () As Long") << LineKind::Other << QString()
+        << QString();
     QTest::newRow("public type") << QStringLiteral("Public Type RECT") << LineKind::Other << QString() << QString();
     QTest::newRow("TYPE in capitals") << QStringLiteral("TYPE RECT") << LineKind::Other << QString() << QString();
     QTest::newRow("rem") << QStringLiteral("Rem Constants") << LineKind::Other << QString() << QString();
@@ -208,8 +204,7 @@ void TestModel::names_data()
     QTest::newRow("const") << int(CatConstants) << QStringLiteral("WM_USER = &H400") << some("WM_USER");
     QTest::newRow("const with a comment")
         << int(CatConstants) << QStringLiteral("WM_USER = &H400 ' private messages") << some("WM_USER");
-    QTest::newRow("quote before the equals sign")
-        << int(CatConstants) << QStringLiteral("X ' odd = 1") << some("X ");
+    QTest::newRow("quote before the equals sign") << int(CatConstants) << QStringLiteral("X ' odd = 1") << some("X ");
     QTest::newRow("blanks around the name") << int(CatConstants) << QStringLiteral("   X   = 1") << some("X");
     QTest::newRow("tab stays in the name") << int(CatConstants) << QStringLiteral("\tX\t = 1") << some("\tX\t");
     QTest::newRow("first equals sign") << int(CatConstants) << QStringLiteral("A = B = C") << some("A");
@@ -223,16 +218,15 @@ void TestModel::names_data()
         << int(CatFunctions)
         << QStringLiteral("GetWindowText Lib \"user32\" Alias \"GetWindowTextA\" (ByVal h As Long) As Long")
         << some("GetWindowText");
-    QTest::newRow("Lib in small letters") << int(CatFunctions) << QStringLiteral("GetTickCount lib \"kernel32\" ()")
-                                          << none;
+    QTest::newRow("Lib in small letters")
+        << int(CatFunctions) << QStringLiteral("GetTickCount lib \"kernel32\" ()") << none;
     QTest::newRow("Lib without the blank after it")
         << int(CatFunctions) << QStringLiteral("GetTickCount Lib\"kernel32\" ()") << none;
     QTest::newRow("function name with a quote")
         << int(CatFunctions) << QStringLiteral("F 'x Lib \"k\" ()") << some("F ");
-    QTest::newRow("sub") << int(CatSubs) << QStringLiteral("Sleep Lib \"kernel32\" (ByVal n As Long)")
-                         << some("Sleep");
-    QTest::newRow("sub with leading blanks") << int(CatSubs) << QStringLiteral("  Sleep Lib \"kernel32\" ()")
-                                             << some("Sleep");
+    QTest::newRow("sub") << int(CatSubs) << QStringLiteral("Sleep Lib \"kernel32\" (ByVal n As Long)") << some("Sleep");
+    QTest::newRow("sub with leading blanks")
+        << int(CatSubs) << QStringLiteral("  Sleep Lib \"kernel32\" ()") << some("Sleep");
     QTest::newRow("sub without Lib") << int(CatSubs) << QStringLiteral("Sleep (ByVal n As Long)") << none;
     QTest::newRow("sub beginning with Lib") << int(CatSubs) << QStringLiteral(" Lib \"k\" ()") << some("");
 }
@@ -285,8 +279,13 @@ void TestModel::trimNonPrintable()
 // must read as its character would.
 void TestModel::lineRulesOnBytes()
 {
-    const QList<QByteArray> lines{"Global Const A = 1", "Public Const B = 2", "Declare Sub S Lib \"k\" ()",
-                                  "Declare Function F Lib \"k\" () As Long", "Type POINT", "' remark", "x",
+    const QList<QByteArray> lines{"Global Const A = 1",
+                                  "Public Const B = 2",
+                                  "Declare Sub S Lib \"k\" ()",
+                                  "Declare Function F Lib \"k\" () As Long",
+                                  "Type POINT",
+                                  "' remark",
+                                  "x",
                                   ""};
     for (int b = 0; b < 256; ++b)
         for (const QByteArray& line : lines)
@@ -326,8 +325,8 @@ void TestModel::getTypeName_data()
 
     QTest::newRow("small letters") << QStringLiteral("type RECT\r\n    Left As Long\r\nEnd Type\r\n")
                                    << QStringLiteral("RECT");
-    QTest::newRow("trailing comment stays") << QStringLiteral("Type RECT ' screen area\r\n")
-                                            << QStringLiteral("RECT ' screen area");
+    QTest::newRow("trailing comment stays")
+        << QStringLiteral("Type RECT ' screen area\r\n") << QStringLiteral("RECT ' screen area");
     QTest::newRow("further blanks stay") << QStringLiteral("TYPE   RECT  \r\nEnd Type\r\n")
                                          << QStringLiteral("  RECT  ");
     QTest::newRow("one line") << QStringLiteral("Type RECT") << QString();
@@ -350,9 +349,9 @@ void TestModel::getTypeName()
 void TestModel::typeSuffixes()
 {
     const auto& table = TypeSuffixes();
-    const QStringList clauses{QStringLiteral(" As Long"), QStringLiteral(" As String"),
+    const QStringList clauses{QStringLiteral(" As Long"),    QStringLiteral(" As String"),
                               QStringLiteral(" As Integer"), QStringLiteral(" As Single"),
-                              QStringLiteral(" As Double"), QStringLiteral(" As Currency")};
+                              QStringLiteral(" As Double"),  QStringLiteral(" As Currency")};
     const QString suffixes = QStringLiteral("&$%!#@");
     for (int i = 0; i < int(table.size()); ++i) {
         QCOMPARE(table[i].clause.toString(), clauses[i]);
@@ -436,8 +435,7 @@ void TestModel::compareNoCase_data()
     QTest::newRow("backquote before small letters") << QStringLiteral("`") << QStringLiteral("A") << -1;
     QTest::newRow("accents not folded") << QStringLiteral("\u00e9") << QStringLiteral("\u00c9") << 1;
     QTest::newRow("accent after letters") << QStringLiteral("\u00c9") << QStringLiteral("z") << 1;
-    QTest::newRow("supplementary after private use")
-        << QStringLiteral("\U0001F600") << QStringLiteral("\uE000") << 1;
+    QTest::newRow("supplementary after private use") << QStringLiteral("\U0001F600") << QStringLiteral("\uE000") << 1;
     QTest::newRow("supplementary after the last BMP character")
         << QStringLiteral("a\U00010000") << QStringLiteral("a\uFFFD") << 1;
     QTest::newRow("euro sign after latin-1") << QStringLiteral("\u20ac") << QStringLiteral("\u00ff") << 1;
@@ -480,19 +478,47 @@ void TestModel::compareNoCaseAgreesWithSqlite()
 {
     const QChar nul(0);
     const QStringList samples{
-        QString(), QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("A_"), QStringLiteral("Aa"),
-        QStringLiteral("aA"), QStringLiteral("AB"), QStringLiteral("ab_"), QStringLiteral("Z"),
-        QStringLiteral("z"), QStringLiteral("["), QStringLiteral("_"), QStringLiteral("`"),
-        QStringLiteral("{"), QStringLiteral("~"), QStringLiteral("0"), QStringLiteral(" "),
-        QStringLiteral("\t"), QStringLiteral("\u007f"), QStringLiteral("\u0080"),
-        QStringLiteral("\u00a0"), QStringLiteral("\u00c9"), QStringLiteral("\u00e9"),
-        QStringLiteral("\u00ff"), QStringLiteral("\u0178"), QStringLiteral("\u20ac"),
-        QStringLiteral("\ud7ff"), QStringLiteral("\ue000"), QStringLiteral("\ufffd"),
-        QStringLiteral("\U00010000"), QStringLiteral("\U0001F600"), QStringLiteral("x\U0001F600y"),
-        QStringLiteral("x\uffffy"), QStringLiteral("WM_USER"), QStringLiteral("wm_user2"),
-        QStringLiteral("a") + nul + QStringLiteral("b"), QStringLiteral("a") + nul + QStringLiteral("C"),
-        QStringLiteral("a") + nul + QStringLiteral("\u00e9"), QStringLiteral("a") + nul,
-        QStringLiteral("A") + nul + QStringLiteral("bc"), nul + QStringLiteral("z"),
+        QString(),
+        QStringLiteral("a"),
+        QStringLiteral("A"),
+        QStringLiteral("A_"),
+        QStringLiteral("Aa"),
+        QStringLiteral("aA"),
+        QStringLiteral("AB"),
+        QStringLiteral("ab_"),
+        QStringLiteral("Z"),
+        QStringLiteral("z"),
+        QStringLiteral("["),
+        QStringLiteral("_"),
+        QStringLiteral("`"),
+        QStringLiteral("{"),
+        QStringLiteral("~"),
+        QStringLiteral("0"),
+        QStringLiteral(" "),
+        QStringLiteral("\t"),
+        QStringLiteral("\u007f"),
+        QStringLiteral("\u0080"),
+        QStringLiteral("\u00a0"),
+        QStringLiteral("\u00c9"),
+        QStringLiteral("\u00e9"),
+        QStringLiteral("\u00ff"),
+        QStringLiteral("\u0178"),
+        QStringLiteral("\u20ac"),
+        QStringLiteral("\ud7ff"),
+        QStringLiteral("\ue000"),
+        QStringLiteral("\ufffd"),
+        QStringLiteral("\U00010000"),
+        QStringLiteral("\U0001F600"),
+        QStringLiteral("x\U0001F600y"),
+        QStringLiteral("x\uffffy"),
+        QStringLiteral("WM_USER"),
+        QStringLiteral("wm_user2"),
+        QStringLiteral("a") + nul + QStringLiteral("b"),
+        QStringLiteral("a") + nul + QStringLiteral("C"),
+        QStringLiteral("a") + nul + QStringLiteral("\u00e9"),
+        QStringLiteral("a") + nul,
+        QStringLiteral("A") + nul + QStringLiteral("bc"),
+        nul + QStringLiteral("z"),
     };
 
     SQLite::Database db(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -506,10 +532,10 @@ void TestModel::compareNoCaseAgreesWithSqlite()
             QVERIFY(query.executeStep());
             const int expected = query.getColumn(0).getInt();
             if (Sign(CompareNoCase(a, b)) != expected)
-                QFAIL(qPrintable(QStringLiteral("%1 vs %2: SQLite says %3")
-                                     .arg(QString::fromLatin1(a.toUtf8().toHex()),
-                                          QString::fromLatin1(b.toUtf8().toHex()))
-                                     .arg(expected)));
+                QFAIL(qPrintable(
+                    QStringLiteral("%1 vs %2: SQLite says %3")
+                        .arg(QString::fromLatin1(a.toUtf8().toHex()), QString::fromLatin1(b.toUtf8().toHex()))
+                        .arg(expected)));
         }
     }
 
@@ -901,8 +927,8 @@ void TestModel::declarationReader_data()
                                QStringLiteral("Function:F Lib \"k\" () As Long")};
     QTest::newRow("declarations as strings") << declarations << false << true << declared;
     QTest::newRow("declarations as bytes") << declarations << true << false << declared;
-    QTest::newRow("bytes kept past ASCII") << QByteArray("Global Const \xe9 = 1") << true << false
-                                           << QStringList{QStringLiteral("Constant:\u00e9 = 1")};
+    QTest::newRow("bytes kept past ASCII")
+        << QByteArray("Global Const \xe9 = 1") << true << false << QStringList{QStringLiteral("Constant:\u00e9 = 1")};
 
     const QByteArray type = " Type  T \r\n  a As Long \r\n\r\n End Type\r\nGlobal Const B = 2\r\n";
     QTest::newRow("members cleaned and indented")
@@ -910,21 +936,21 @@ void TestModel::declarationReader_data()
         << QStringList{QStringLiteral("Type: T|Type  T\r\n\ta As Long\r\n\t\r\nEnd Type\r\n"),
                        QStringLiteral("Constant:B = 2")};
     // Read as is, " End Type" is no end line, and the next declaration cuts the block short.
-    QTest::newRow("members as read")
-        << type << true << false
-        << QStringList{QStringLiteral("Type: T|Type  T\r\n  a As Long \r\n\r\n End Type\r\n|cut"),
-                       QStringLiteral("Constant:B = 2")};
+    QTest::newRow("members as read") << type << true << false
+                                     << QStringList{
+                                            QStringLiteral("Type: T|Type  T\r\n  a As Long \r\n\r\n End Type\r\n|cut"),
+                                            QStringLiteral("Constant:B = 2")};
     QTest::newRow("block ended by the file") << QByteArray("Type T\n a As Long") << false << false
                                              << QStringList{QStringLiteral("Type:T|Type T\r\n a As Long\r\n")};
 
     const QByteArray cut = "Type T\r\na As Long\r\n Declare Sub S Lib \"k\" ()\r\nEnd Type\r\n";
-    QTest::newRow("cut short, cleaned")
-        << cut << false << true
-        << QStringList{QStringLiteral("Type:T|Type T\r\n\ta As Long\r\n|cut"), QStringLiteral("Sub:S Lib \"k\" ()"),
-                       QStringLiteral("Other:End Type")};
-    QTest::newRow("cut short as read")
-        << QByteArray("Type T\r\nDeclare Sub S Lib \"k\" ()\r\n") << true << false
-        << QStringList{QStringLiteral("Type:T|Type T\r\n|cut"), QStringLiteral("Sub:S Lib \"k\" ()")};
+    QTest::newRow("cut short, cleaned") << cut << false << true
+                                        << QStringList{QStringLiteral("Type:T|Type T\r\n\ta As Long\r\n|cut"),
+                                                       QStringLiteral("Sub:S Lib \"k\" ()"),
+                                                       QStringLiteral("Other:End Type")};
+    QTest::newRow("cut short as read") << QByteArray("Type T\r\nDeclare Sub S Lib \"k\" ()\r\n") << true << false
+                                       << QStringList{QStringLiteral("Type:T|Type T\r\n|cut"),
+                                                      QStringLiteral("Sub:S Lib \"k\" ()")};
 }
 
 void TestModel::declarationReader()

@@ -14,8 +14,8 @@
 #include "support/ReliabilityFixture.h"
 
 #include "browser/Browser.h"
-#include "storage/Dao.h"
 #include "model/Categories.h"
+#include "storage/Dao.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,8 +106,7 @@ int main(int argc, char* argv[])
         session.selectName(args.value(2));
         session.ui.messageAnswers = {MsgResult::Yes};
         session.browser().miDelete()->trigger();
-        Say(session.addItem(CatConstants, args.value(3)) ? QStringLiteral("replaced")
-                                                         : QStringLiteral("refused"));
+        Say(session.addItem(CatConstants, args.value(3)) ? QStringLiteral("replaced") : QStringLiteral("refused"));
     } else {
         std::fprintf(stderr, "unknown mode %s\n", qPrintable(mode));
         return 2;

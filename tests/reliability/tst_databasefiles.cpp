@@ -25,12 +25,12 @@
 namespace {
 
 enum class Damage {
-    None,            // the bytes as given
-    Header,          // a good database whose first bytes are overwritten
-    Truncated,       // a good database cut to half its length
-    Inside,          // a good database with a page in the middle overwritten
-    ReadOnlyFile,    // a good database that may not be written
-    ReadOnlyFolder,  // a good database in a folder that may not be written
+    None,           // the bytes as given
+    Header,         // a good database whose first bytes are overwritten
+    Truncated,      // a good database cut to half its length
+    Inside,         // a good database with a page in the middle overwritten
+    ReadOnlyFile,   // a good database that may not be written
+    ReadOnlyFolder, // a good database in a folder that may not be written
 };
 
 // Enough records that the tables span many pages.
@@ -135,31 +135,29 @@ void TestDatabaseFiles::turnedDownAtOpen_data()
     QTest::newRow("a database file cut short") << Damage::Truncated << QByteArray();
     QTest::newRow("a database file damaged inside") << Damage::Inside << QByteArray();
 
-    QTest::newRow("a database of no tables")
-        << Damage::None << SqliteWithSchema({"PRAGMA user_version = 1"});
+    QTest::newRow("a database of no tables") << Damage::None << SqliteWithSchema({"PRAGMA user_version = 1"});
     QTest::newRow("a database of other tables")
         << Damage::None << SqliteWithSchema({"CREATE TABLE Customers (Name TEXT, Address TEXT)"});
     QTest::newRow("a database without the Subs table")
         << Damage::None
         << SqliteWithSchema({"CREATE TABLE Constants (Name TEXT, Text TEXT)",
-                                     "CREATE TABLE Types (Name TEXT, Text TEXT)",
-                                     "CREATE TABLE Functions (Name TEXT, Text TEXT)"});
+                             "CREATE TABLE Types (Name TEXT, Text TEXT)",
+                             "CREATE TABLE Functions (Name TEXT, Text TEXT)"});
     QTest::newRow("the four tables with other columns")
         << Damage::None
-        << SqliteWithSchema({"CREATE TABLE Constants (Name TEXT, Body TEXT)",
-                                     "CREATE TABLE Types (Name TEXT, Body TEXT)",
-                                     "CREATE TABLE Functions (Name TEXT, Body TEXT)",
-                                     "CREATE TABLE Subs (Name TEXT, Body TEXT)"});
+        << SqliteWithSchema(
+               {"CREATE TABLE Constants (Name TEXT, Body TEXT)", "CREATE TABLE Types (Name TEXT, Body TEXT)",
+                "CREATE TABLE Functions (Name TEXT, Body TEXT)", "CREATE TABLE Subs (Name TEXT, Body TEXT)"});
     QTest::newRow("the four tables without Text")
         << Damage::None
         << SqliteWithSchema({"CREATE TABLE Constants (Name TEXT)", "CREATE TABLE Types (Name TEXT)",
-                                     "CREATE TABLE Functions (Name TEXT)", "CREATE TABLE Subs (Name TEXT)"});
+                             "CREATE TABLE Functions (Name TEXT)", "CREATE TABLE Subs (Name TEXT)"});
     QTest::newRow("views in place of the tables")
         << Damage::None
         << SqliteWithSchema({"CREATE VIEW Constants AS SELECT 'A' AS Name, 'A = 1' AS Text",
-                                     "CREATE VIEW Types AS SELECT 'A' AS Name, 'A = 1' AS Text",
-                                     "CREATE VIEW Functions AS SELECT 'A' AS Name, 'A = 1' AS Text",
-                                     "CREATE VIEW Subs AS SELECT 'A' AS Name, 'A = 1' AS Text"});
+                             "CREATE VIEW Types AS SELECT 'A' AS Name, 'A = 1' AS Text",
+                             "CREATE VIEW Functions AS SELECT 'A' AS Name, 'A = 1' AS Text",
+                             "CREATE VIEW Subs AS SELECT 'A' AS Name, 'A = 1' AS Text"});
     QTest::newRow("a read-only database file") << Damage::ReadOnlyFile << QByteArray();
     QTest::newRow("a database file in a read-only folder") << Damage::ReadOnlyFolder << QByteArray();
 }
@@ -169,7 +167,8 @@ void TestDatabaseFiles::turnedDownAtOpen()
     QFETCH(Damage, damage);
     QFETCH(QByteArray, bytes);
 
-    const QString folder = damage == Damage::ReadOnlyFolder ? mFiles->filePath(QStringLiteral("locked")) : mFiles->path();
+    const QString folder =
+        damage == Damage::ReadOnlyFolder ? mFiles->filePath(QStringLiteral("locked")) : mFiles->path();
     QDir().mkpath(folder);
     const QString file = QDir(folder).filePath(QStringLiteral("Bad.mdb"));
     if (damage == Damage::None) {
@@ -179,17 +178,10 @@ void TestDatabaseFiles::turnedDownAtOpen()
         QByteArray good = ReadBytes(file);
         QVERIFY(good.size() > 16 * 4096);
         switch (damage) {
-        case Damage::Header:
-            good.replace(0, 16, QByteArray(16, 'Z'));
-            break;
-        case Damage::Truncated:
-            good.truncate(good.size() / 2);
-            break;
-        case Damage::Inside:
-            good.replace(8 * 4096, 4096, QByteArray(4096, '\xff'));
-            break;
-        default:
-            break;
+        case Damage::Header: good.replace(0, 16, QByteArray(16, 'Z')); break;
+        case Damage::Truncated: good.truncate(good.size() / 2); break;
+        case Damage::Inside: good.replace(8 * 4096, 4096, QByteArray(4096, '\xff')); break;
+        default: break;
         }
         QVERIFY(WriteBytes(file, good));
     }

@@ -42,8 +42,7 @@ enum class Make {
 
 const QStringList kBaseline{
     Record(CatConstants, QStringLiteral("KEEP_A"), QStringLiteral("KEEP_A = 1")),
-    Record(CatTypes, QStringLiteral("KEEP_T"),
-           QStringLiteral("Type KEEP_T\r\n\tx As Long\r\nEnd Type\r\n")),
+    Record(CatTypes, QStringLiteral("KEEP_T"), QStringLiteral("Type KEEP_T\r\n\tx As Long\r\nEnd Type\r\n")),
     Record(CatFunctions, QStringLiteral("KeepF"), QStringLiteral("KeepF Lib \"k\" () As Long")),
     Record(CatSubs, QStringLiteral("KeepS"), QStringLiteral("KeepS Lib \"k\" (ByVal \u00e9 As Long)")),
 };
@@ -68,16 +67,18 @@ bool SameTexts(const QStringList& actual, const QStringList& expected, QString* 
         if (!e.contains(s))
             only << QStringLiteral("unexpected: ") + Shortened(s);
     if (only.isEmpty())
-        only << QStringLiteral("same texts in another order or number (%1 vs %2)").arg(actual.size()).arg(expected.size());
+        only << QStringLiteral("same texts in another order or number (%1 vs %2)")
+                    .arg(actual.size())
+                    .arg(expected.size());
     *why = only.mid(0, 6).join(QLatin1Char('\n'));
     return false;
 }
 
-#define COMPARE_TEXTS(actual, expected) \
-    do { \
-        QString why; \
-        if (!SameTexts((actual), (expected), &why)) \
-            QFAIL(qPrintable(why)); \
+#define COMPARE_TEXTS(actual, expected)                                                                                \
+    do {                                                                                                               \
+        QString why;                                                                                                   \
+        if (!SameTexts((actual), (expected), &why))                                                                    \
+            QFAIL(qPrintable(why));                                                                                    \
     } while (0)
 
 // Deletes the file once the reader shows its first progress beyond 0%.
@@ -261,12 +262,8 @@ QString TestDeclarationFiles::MakeFile(Make make, const QByteArray& bytes)
 {
     const QString path = mFiles->filePath(QStringLiteral("declarations.txt"));
     switch (make) {
-    case Make::Folder:
-        QDir().mkpath(path);
-        break;
-    case Make::SymlinkLoop:
-        QFile::link(path, path);
-        break;
+    case Make::Folder: QDir().mkpath(path); break;
+    case Make::SymlinkLoop: QFile::link(path, path); break;
     case Make::FailsWhileRead:
         // Opens as a file of length 0; reading its first bytes fails (address 0
         // is never mapped).
@@ -276,9 +273,7 @@ QString TestDeclarationFiles::MakeFile(Make make, const QByteArray& bytes)
         QFile::setPermissions(path, QFileDevice::WriteOwner);
         break;
     case Make::Bytes:
-    case Make::RemovedWhileRead:
-        WriteBytes(path, bytes);
-        break;
+    case Make::RemovedWhileRead: WriteBytes(path, bytes); break;
     }
     return path;
 }
@@ -300,7 +295,8 @@ void TestDeclarationFiles::badFile_data()
     for (int b = 255; b >= 0; --b)
         image += char(b);
     QTest::newRow("an image, with a declaration among its bytes")
-        << Make::Bytes << image << QStringList{Record(CatConstants, QStringLiteral("INSIDE"), QStringLiteral("INSIDE = 1"))}
+        << Make::Bytes << image
+        << QStringList{Record(CatConstants, QStringLiteral("INSIDE"), QStringLiteral("INSIDE = 1"))}
         << QStringList{QStringLiteral("0|INSIDE = 1")} << false;
 
     const QChar nul(0);
@@ -310,7 +306,8 @@ void TestDeclarationFiles::badFile_data()
                  "Declare Sub Nul\0Sub Lib \"k\" ()\r\n\0\0\0\r\nType T\0\r\n\0x As Long\r\nEnd Type\r\n")
         << QStringList{Record(CatConstants, QStringLiteral("NUL") + nul + QStringLiteral("NAME"),
                               QStringLiteral("NUL") + nul + QStringLiteral("NAME = 1")),
-                       Record(CatConstants, QStringLiteral("VALUE"), QStringLiteral("VALUE = \"a") + nul + QStringLiteral("b\"")),
+                       Record(CatConstants, QStringLiteral("VALUE"),
+                              QStringLiteral("VALUE = \"a") + nul + QStringLiteral("b\"")),
                        Record(CatTypes, QStringLiteral("T"), QStringLiteral("Type T\r\n\tx As Long\r\nEnd Type\r\n")),
                        Record(CatSubs, QStringLiteral("Nul") + nul + QStringLiteral("Sub"),
                               QStringLiteral("Nul") + nul + QStringLiteral("Sub Lib \"k\" ()"))}
@@ -329,18 +326,22 @@ void TestDeclarationFiles::badFile_data()
                        Record(CatConstants, QStringLiteral("BIG"), hugeText)}
         << QStringList{QStringLiteral("0|AFTER = 2"), QStringLiteral("0|") + hugeText} << false;
 
-    QTest::newRow("CR only") << Make::Bytes << Lines(kDeclarations, "\r") << kDeclarationRecords << kDeclarationItems << false;
-    QTest::newRow("LF only") << Make::Bytes << Lines(kDeclarations, "\n") << kDeclarationRecords << kDeclarationItems << false;
+    QTest::newRow("CR only") << Make::Bytes << Lines(kDeclarations, "\r") << kDeclarationRecords << kDeclarationItems
+                             << false;
+    QTest::newRow("LF only") << Make::Bytes << Lines(kDeclarations, "\n") << kDeclarationRecords << kDeclarationItems
+                             << false;
     QByteArray noFinalBreak = Lines(kDeclarations, "\r\n");
     noFinalBreak.chop(2);
-    QTest::newRow("no final line break") << Make::Bytes << noFinalBreak << kDeclarationRecords << kDeclarationItems << false;
+    QTest::newRow("no final line break") << Make::Bytes << noFinalBreak << kDeclarationRecords << kDeclarationItems
+                                         << false;
     QTest::newRow("empty") << Make::Bytes << QByteArray() << QStringList() << QStringList() << false;
 
     QTest::newRow("a folder") << Make::Folder << QByteArray() << QStringList() << QStringList() << true;
     QTest::newRow("a link to itself") << Make::SymlinkLoop << QByteArray() << QStringList() << QStringList() << true;
-    QTest::newRow("no read permission")
-        << Make::NoPermission << Lines(kDeclarations, "\r\n") << QStringList() << QStringList() << true;
-    QTest::newRow("reading fails after opening") << Make::FailsWhileRead << QByteArray() << QStringList() << QStringList() << true;
+    QTest::newRow("no read permission") << Make::NoPermission << Lines(kDeclarations, "\r\n") << QStringList()
+                                        << QStringList() << true;
+    QTest::newRow("reading fails after opening")
+        << Make::FailsWhileRead << QByteArray() << QStringList() << QStringList() << true;
 
     QList<QByteArray> many;
     QStringList manyRecords;
@@ -351,8 +352,8 @@ void TestDeclarationFiles::badFile_data()
         manyRecords << Record(CatConstants, QStringLiteral("C%1").arg(i), text);
         manyItems << QStringLiteral("0|") + text;
     }
-    QTest::newRow("removed while being read") << Make::RemovedWhileRead << Lines(many, "\r\n") << manyRecords
-                                              << manyItems << false;
+    QTest::newRow("removed while being read")
+        << Make::RemovedWhileRead << Lines(many, "\r\n") << manyRecords << manyItems << false;
 }
 
 void TestDeclarationFiles::badFile()

@@ -7,10 +7,10 @@
 #include "support/TestMain.h"
 
 #include "browser/Browser.h"
-#include "database/CDatabase.h"
-#include "translator/frmTranslator.h"
 #include "browser/NameListModel.h"
+#include "database/CDatabase.h"
 #include "model/Categories.h"
+#include "translator/frmTranslator.h"
 
 #include <QAction>
 #include <QDir>
@@ -82,7 +82,7 @@ public:
         if (!rest.isEmpty())
             mLines << QString::fromUtf8(rest).trimmed();
         return mProcess.exitStatus() == QProcess::NormalExit && mProcess.exitCode() == 0
-            && mLines.contains(QStringLiteral("done"));
+               && mLines.contains(QStringLiteral("done"));
     }
 
     QStringList Lines(const QString& prefix) const
@@ -111,7 +111,8 @@ QStringList ImportRecords(const QString& prefix, int count)
 {
     QStringList records;
     for (int i = 0; i < count; ++i)
-        records << Record(CatConstants, QStringLiteral("%1_%2").arg(prefix).arg(i), QStringLiteral("%1_%2 = %2").arg(prefix).arg(i));
+        records << Record(CatConstants, QStringLiteral("%1_%2").arg(prefix).arg(i),
+                          QStringLiteral("%1_%2 = %2").arg(prefix).arg(i));
     return records;
 }
 
@@ -181,7 +182,8 @@ void TestTwoCopies::bothBrowse()
     QVERIFY(other.Finish());
     QCOMPARE(other.Lines(QStringLiteral("message ")), QStringList());
     QCOMPARE(other.Lines(QStringLiteral("names ")), mine);
-    QCOMPARE(mine, (QStringList{QStringLiteral("0 2"), QStringLiteral("1 1"), QStringLiteral("2 1"), QStringLiteral("3 1")}));
+    QCOMPARE(mine,
+             (QStringList{QStringLiteral("0 2"), QStringLiteral("1 1"), QStringLiteral("2 1"), QStringLiteral("3 1")}));
     QCOMPARE(mSession->ui.messages(), QStringList());
 }
 
@@ -258,9 +260,9 @@ void TestTwoCopies::importWhileTheOtherAdds()
         for (const QString& millis : other.Lines(QStringLiteral("took ")))
             longest = std::max(longest, millis.toLongLong());
         const qint64 bound = std::max<qint64>(3000, importMillis / 2);
-        QVERIFY2(longest < bound, qPrintable(QStringLiteral("an item waited %1 ms of an import of %2 ms")
-                                                 .arg(longest)
-                                                 .arg(importMillis)));
+        QVERIFY2(
+            longest < bound,
+            qPrintable(QStringLiteral("an item waited %1 ms of an import of %2 ms").arg(longest).arg(importMillis)));
         for (const QString& n : other.Lines(QStringLiteral("added ")))
             added << Record(CatConstants, QStringLiteral("ADD_") + n, QStringLiteral("ADD_%1 = %1").arg(n));
     }

@@ -79,8 +79,7 @@ Browser& BrowserSession::browser() const
 
 QString BrowserSession::databaseFile() const
 {
-    const QStringList files = QDir(home()).entryList({QStringLiteral("*.mdb"), QStringLiteral("*.MDB")},
-                                                     QDir::Files);
+    const QStringList files = QDir(home()).entryList({QStringLiteral("*.mdb"), QStringLiteral("*.MDB")}, QDir::Files);
     return files.isEmpty() ? QString() : QDir(home()).filePath(files.first());
 }
 

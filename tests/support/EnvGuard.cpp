@@ -3,7 +3,9 @@
 #include <QtGlobal>
 
 EnvGuard::EnvGuard(const char* name)
-    : mName(name), mHad(qEnvironmentVariableIsSet(name)), mOld(qgetenv(name))
+    : mName(name)
+    , mHad(qEnvironmentVariableIsSet(name))
+    , mOld(qgetenv(name))
 {
 }
 

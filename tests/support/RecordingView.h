@@ -15,7 +15,10 @@ class CDatabase;
 class RecordingView : public IBrowserView
 {
 public:
-    explicit RecordingView(CDatabase* database = nullptr) : database(database) {}
+    explicit RecordingView(CDatabase* database = nullptr)
+        : database(database)
+    {
+    }
 
     CDatabase* database = nullptr; // the one combo1_Click opens tables in
 

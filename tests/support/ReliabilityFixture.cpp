@@ -1,11 +1,11 @@
 #include "support/ReliabilityFixture.h"
 
 #include "browser/Browser.h"
-#include "database/CDatabase.h"
-#include "widgets/AddItem.h"
 #include "browser/NameListModel.h"
+#include "database/CDatabase.h"
 #include "model/Categories.h"
 #include "translator/frmTranslator.h"
+#include "widgets/AddItem.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -138,8 +138,8 @@ void InsertIntoFile(const QString& file, const QStringList& records)
         Q_ASSERT(c >= 0 && parts.size() >= 3);
         auto& insert = inserts[c];
         if (!insert)
-            insert = std::make_unique<SQLite::Statement>(
-                db, "INSERT INTO \"" + TableName(c).toStdString() + "\" (Name, Text) VALUES (?, ?)");
+            insert = std::make_unique<SQLite::Statement>(db, "INSERT INTO \"" + TableName(c).toStdString()
+                                                                 + "\" (Name, Text) VALUES (?, ?)");
         const std::string name = Utf8(parts.at(1));
         const std::string text = Utf8(parts.mid(2).join(QLatin1Char('|')));
         insert->reset();
@@ -172,7 +172,8 @@ bool RunChattr(const QString& flag, const QString& path)
 WriteProtection::WriteProtection(const QString& path)
     : mPath(path)
 {
-    struct stat info{};
+    struct stat info
+    {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
         mReason = QStringLiteral("%1 does not exist").arg(path);
         return;

@@ -15,10 +15,9 @@ void PrepareProgram();
 } // namespace zvtest
 
 #ifdef ZV_TEST_GUILESS
-#define ZV_TEST_MAIN(TestObject) \
-    QTEST_MAIN_WRAPPER(TestObject, zvtest::PrepareProgram(); TestHome zvTestHome; \
-                       QTEST_QAPP_SETUP(QCoreApplication))
+#define ZV_TEST_MAIN(TestObject)                                                                                       \
+    QTEST_MAIN_WRAPPER(TestObject, zvtest::PrepareProgram(); TestHome zvTestHome; QTEST_QAPP_SETUP(QCoreApplication))
 #else
-#define ZV_TEST_MAIN(TestObject) \
+#define ZV_TEST_MAIN(TestObject)                                                                                       \
     QTEST_MAIN_WRAPPER(TestObject, zvtest::PrepareProgram(); TestHome zvTestHome; QTEST_MAIN_SETUP())
 #endif

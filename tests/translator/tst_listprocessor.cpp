@@ -1,5 +1,5 @@
-#include "support/TestMain.h"
 #include "ListHelpers.h"
+#include "support/TestMain.h"
 
 #include "dialogs/frmProgressDlg.h"
 #include "model/Categories.h"

@@ -30,8 +30,9 @@ QStringList Described(const std::vector<ListItem>& items)
     for (const ListItem& item : items) {
         QString shown;
         for (QChar c : item.text)
-            shown += c.unicode() >= 0x20 && c.unicode() < 0x7F ? QString(c)
-                                                               : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            shown += c.unicode() >= 0x20 && c.unicode() < 0x7F
+                         ? QString(c)
+                         : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
         out << QStringLiteral("%1#%2").arg(shown).arg(item.tag);
     }
     return out;
@@ -44,8 +45,11 @@ QStringList RandomTexts(int count)
 {
     const QString alphabet = QStringLiteral("aAbBzZ@[_ 0~\u007f\u0080\u00e9\u00c9\u07ff\u0800\ud7ff\ue000\uffff")
                              + QChar(0xD83D) + QChar(0xDE00) + QChar(0);
-    const QStringList starts{QString(), QStringLiteral("ERROR_INVALID_"), QStringLiteral("error_invalid_"),
-                             QStringLiteral("WM_"), QStringLiteral("aaaaaaaaaaaaaaa"),
+    const QStringList starts{QString(),
+                             QStringLiteral("ERROR_INVALID_"),
+                             QStringLiteral("error_invalid_"),
+                             QStringLiteral("WM_"),
+                             QStringLiteral("aaaaaaaaaaaaaaa"),
                              QStringLiteral("Declare_A_Long_Name_Shared_By_Many_Items_"),
                              QStringLiteral("declare_a_long_name_shared_by_many_items_and_longer_than_four_keys_")};
     QRandomGenerator random(20240229);
@@ -82,25 +86,31 @@ void TestListSort::sameOrderAsCompareNoCase_data()
     QTest::newRow("equal names keep their order")
         << QStringList{QStringLiteral("Abc"), QStringLiteral("abc"), QStringLiteral("ABC"), QStringLiteral("ab"),
                        QStringLiteral("abc")};
-    QTest::newRow("a shorter name first, the empty one before all")
-        << QStringList{QStringLiteral("abc"), QStringLiteral("ab"), QString(), QStringLiteral("a"),
-                       QStringLiteral("ab ")};
+    QTest::newRow("a shorter name first, the empty one before all") << QStringList{
+        QStringLiteral("abc"), QStringLiteral("ab"), QString(), QStringLiteral("a"), QStringLiteral("ab ")};
     QTest::newRow("names alike beyond the key")
         << QStringList{QStringLiteral("ERROR_INVALID_PARAMETER_Z"), QStringLiteral("ERROR_INVALID_PARAMETER"),
                        QStringLiteral("error_invalid_parameter_b"), QStringLiteral("ERROR_INVALID_PARAMETER_a"),
-                       QStringLiteral("ERROR_INVALID_PARAMETEQ"), QStringLiteral("ERROR_INVALID_PARAMETER_A")};
+                       QStringLiteral("ERROR_INVALID_PARAMETEQ"),   QStringLiteral("ERROR_INVALID_PARAMETER_A")};
     QTest::newRow("beyond ASCII, surrogates after the private use area")
-        << QStringList{QStringLiteral("\u00e9"), QStringLiteral("\u007f"), QStringLiteral("\u0080"),
-                       QStringLiteral("\uffff"), QString(QChar(0xD83D)) + QChar(0xDE00), QStringLiteral("\ue000"),
-                       QStringLiteral("\u00c9"), QStringLiteral("z"), QStringLiteral("\u07ff"), QStringLiteral("\u0800")};
+        << QStringList{QStringLiteral("\u00e9"),
+                       QStringLiteral("\u007f"),
+                       QStringLiteral("\u0080"),
+                       QStringLiteral("\uffff"),
+                       QString(QChar(0xD83D)) + QChar(0xDE00),
+                       QStringLiteral("\ue000"),
+                       QStringLiteral("\u00c9"),
+                       QStringLiteral("z"),
+                       QStringLiteral("\u07ff"),
+                       QStringLiteral("\u0800")};
     QTest::newRow("a character cut at the end of the key")
         << QStringList{QStringLiteral("aaaaaaaaaaaaaaa\u00e9"), QStringLiteral("aaaaaaaaaaaaaaa\u00e8z"),
                        QStringLiteral("aaaaaaaaaaaaaa\u00e9a"), QStringLiteral("aaaaaaaaaaaaaaa\u00e9a"),
                        QStringLiteral("aaaaaaaaaaaaaaa\u01e9"), QStringLiteral("aaaaaaaaaaaaaaaz")};
     QTest::newRow("a NUL, then the length decides")
         << QStringList{QStringLiteral("a") + QChar(0) + QStringLiteral("\u00e9"), QStringLiteral("a"),
-                       QStringLiteral("a") + QChar(0) + QStringLiteral("zz"), QStringLiteral("a") + QChar(0),
-                       QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("a\u0001")};
+                       QStringLiteral("a") + QChar(0) + QStringLiteral("zz"),     QStringLiteral("a") + QChar(0),
+                       QStringLiteral("a") + QChar(0) + QStringLiteral("b"),      QStringLiteral("a\u0001")};
     QTest::newRow("many random names") << RandomTexts(20000);
 }
 

@@ -1,14 +1,14 @@
-#include "support/ReadIntoLists.h"
-#include "support/TestHome.h"
-#include "support/SmallFileSystem.h"
-#include "support/TestMain.h"
 #include "ListHelpers.h"
+#include "support/ReadIntoLists.h"
+#include "support/SmallFileSystem.h"
+#include "support/TestHome.h"
+#include "support/TestMain.h"
 
 #include "base/ProgramDir.h"
-#include "support/ScriptedUi.h"
 #include "database/CDatabase.h"
 #include "dialogs/frmProgressDlg.h"
 #include "model/Categories.h"
+#include "support/ScriptedUi.h"
 #include "translator/CReadVB.h"
 #include "translator/SectionText.h"
 #include "translator/TextWriter.h"
@@ -114,15 +114,16 @@ void TestTextWriter::savedText_data()
     auto heading = [&](const char* name) { return QStringList{rule, QLatin1String(name), rule}; };
     const QStringList tail = heading("Subs") + heading("Discards") + heading("Unresolved") + heading("Data types");
 
-    QTest::newRow("one of each")
-        << QStringList{QStringLiteral("A = 1")}
-        << QStringList{Lines("Type POINTAPI|    x As Long|    y As Long|End Type|")}
-        << QStringList{QStringLiteral("F Lib \"k\" () As Long")} << QStringList()
-        << heading("Constants") + QStringList{QStringLiteral("Public Const A = 1")} + heading("Types")
-               + QStringList{QStringLiteral("Type POINTAPI"), QStringLiteral("    x As Long"),
-                             QStringLiteral("    y As Long"), QStringLiteral("End Type"), QString()}
-               + heading("Functions") + QStringList{QStringLiteral("Declare Function F Lib \"k\" () As Long")}
-               + tail;
+    QTest::newRow("one of each") << QStringList{QStringLiteral("A = 1")}
+                                 << QStringList{Lines("Type POINTAPI|    x As Long|    y As Long|End Type|")}
+                                 << QStringList{QStringLiteral("F Lib \"k\" () As Long")} << QStringList()
+                                 << heading("Constants") + QStringList{QStringLiteral("Public Const A = 1")}
+                                        + heading("Types")
+                                        + QStringList{QStringLiteral("Type POINTAPI"), QStringLiteral("    x As Long"),
+                                                      QStringLiteral("    y As Long"), QStringLiteral("End Type"),
+                                                      QString()}
+                                        + heading("Functions")
+                                        + QStringList{QStringLiteral("Declare Function F Lib \"k\" () As Long")} + tail;
     QTest::newRow("empty lists") << QStringList() << QStringList() << QStringList() << QStringList()
                                  << heading("Constants") + heading("Types") + heading("Functions") + tail;
     QTest::newRow("free text written unchanged")
@@ -130,7 +131,8 @@ void TestTextWriter::savedText_data()
         << QStringList{QStringLiteral("Const X = 1"), QStringLiteral("? unsure"), QStringLiteral("HANDLE")}
         << heading("Constants") + heading("Types") + heading("Functions") + heading("Subs") + heading("Discards")
                + QStringList{QStringLiteral("Const X = 1")} + heading("Unresolved")
-               + QStringList{QStringLiteral("? unsure")} + heading("Data types") + QStringList{QStringLiteral("HANDLE")};
+               + QStringList{QStringLiteral("? unsure")} + heading("Data types")
+               + QStringList{QStringLiteral("HANDLE")};
     QTest::newRow("type entered without final line break")
         << QStringList() << QStringList{Lines("Type P|End Type")} << QStringList() << QStringList()
         << heading("Constants") + heading("Types") + QStringList{QStringLiteral("Type P"), QStringLiteral("End Type")}
@@ -256,12 +258,12 @@ void TestTextWriter::replacesExistingFile()
 
 void TestTextWriter::failedSaveKeepsOldFile_data()
 {
-    QTest::addColumn<QString>("target");   // relative to the temporary folder
-    QTest::addColumn<bool>("badTypeItem"); // a Types item whose record is missing
+    QTest::addColumn<QString>("target");    // relative to the temporary folder
+    QTest::addColumn<bool>("badTypeItem");  // a Types item whose record is missing
     QTest::addColumn<QStringList>("boxes"); // how each box ends
 
-    QTest::newRow("a list fails part way") << "old.txt" << true
-                                           << QStringList{QStringLiteral("SaveList"), QStringLiteral("SaveFile")};
+    QTest::newRow("a list fails part way")
+        << "old.txt" << true << QStringList{QStringLiteral("SaveList"), QStringLiteral("SaveFile")};
     QTest::newRow("folder gone") << "gone/win32sdk.txt" << false << QStringList{QStringLiteral("SaveFile")};
     QTest::newRow("folder in the way") << "taken.txt" << false << QStringList{QStringLiteral("SaveFile")};
 }
@@ -328,7 +330,8 @@ void TestTextWriter::fullDiskKeepsOldFile()
     frmTranslator& w = *mWindow;
     for (int list : {CatConstants, CatFunctions, CatSubs, CatDiscarded, CatUnresolved, CatDataTypes})
         for (int j = 0; j < entries; ++j)
-            w.AddListItem(list, QStringLiteral("L%1_%2 = ").arg(list).arg(j, 4, 10, QLatin1Char('0')) + QString(length, u'v'), 0);
+            w.AddListItem(
+                list, QStringLiteral("L%1_%2 = ").arg(list).arg(j, 4, 10, QLatin1Char('0')) + QString(length, u'v'), 0);
     w.SetListsDirty(-1);
     const QString path = disk.filePath(QStringLiteral("win32sdk.txt"));
     const QByteArray old(40 * 1024, 'o');
@@ -351,7 +354,8 @@ void TestTextWriter::fullDiskKeepsOldFile()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), old);
-    QCOMPARE(QDir(disk.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("win32sdk.txt")});
+    QCOMPARE(QDir(disk.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{QStringLiteral("win32sdk.txt")});
     QVERIFY(w.isEnabled());
 }
 

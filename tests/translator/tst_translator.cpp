@@ -2,18 +2,18 @@
 #include "support/TestHome.h"
 #include "support/TestMain.h"
 
+#include "base/Helpers.h"
 #include "dialogs/CFileDlg.h"
 #include "dialogs/CProgressDlg.h"
-#include "base/Helpers.h"
-#include "support/ScriptedUi.h"
-#include "widgets/AddItem.h"
 #include "dialogs/frmProgressDlg.h"
 #include "dialogs/frmSelectFile.h"
 #include "model/Categories.h"
 #include "model/TextRules.h"
+#include "support/ScriptedUi.h"
 #include "translator/CReadVB.h"
 #include "translator/TranslatorCommands.h"
 #include "translator/frmTranslator.h"
+#include "widgets/AddItem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,8 +33,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
-#include <unistd.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -205,15 +205,15 @@ void TestTranslator::readFile_data()
     const QStringList readType{ErrorMessage(QStringLiteral("ReadType"), {})};
 
     QTest::newRow("one of each kind, other lines ignored")
-        << Fixture("kinds.txt") << SL({"A = 1", "B = 2"}) << none << none
-        << SL({"F Lib \"k\" () As Long"}) << SL({"S Lib \"k\" ()"}) << none;
+        << Fixture("kinds.txt") << SL({"A = 1", "B = 2"}) << none << none << SL({"F Lib \"k\" () As Long"})
+        << SL({"S Lib \"k\" ()"}) << none;
     QTest::newRow("two blanks after Const keep one")
         << QByteArray("Global Const  A = 1\r\n") << SL({" A = 1"}) << none << none << none << none << none;
     QTest::newRow("cleaned of tabs, blanks and code 160")
         << QByteArray("\t  Global Const X = 1 \xA0\r\n") << SL({"X = 1"}) << none << none << none << none << none;
     QTest::newRow("the same declaration twice is listed twice")
-        << QByteArray("Public Const A = 1\r\nPublic Const A = 1\r\n") << SL({"A = 1", "A = 1"}) << none
-        << none << none << none << none;
+        << QByteArray("Public Const A = 1\r\nPublic Const A = 1\r\n") << SL({"A = 1", "A = 1"}) << none << none << none
+        << none << none;
     QTest::newRow("names equal but for case keep file order")
         << QByteArray("Public Const a = 1\r\nPublic Const B = 2\r\nPublic Const A = 1\r\n")
         << SL({"a = 1", "A = 1", "B = 2"}) << none << none << none << none << none;
@@ -231,15 +231,12 @@ void TestTranslator::readFile_data()
         << Fixture("pointapi.txt") << none << SL({"POINTAPI"})
         << QStringList{Lines("Type POINTAPI|    x As Long|    y As Long|End Type|")} << none << none << none;
     QTest::newRow("indented End Type does not end the block")
-        << QByteArray("Type A\r\n    End Type\r\n  x As Long\r\nEnd Type\r\nPublic Const C = 1\r\n")
-        << SL({"C = 1"}) << SL({"A"}) << QStringList{Lines("Type A|    End Type|  x As Long|End Type|")}
-        << none << none << none;
-    QTest::newRow("last line is Type X")
-        << QByteArray("Public Const C = 1\r\nType X") << SL({"C = 1"}) << SL({"X"}) << QStringList{Lines("Type X|")}
-        << none << none << none;
-    QTest::newRow("file ends inside a type")
-        << QByteArray("Type X\r\n  a As Long\r\n") << none << SL({"X"}) << QStringList{Lines("Type X|  a As Long|")}
-        << none << none << none;
+        << QByteArray("Type A\r\n    End Type\r\n  x As Long\r\nEnd Type\r\nPublic Const C = 1\r\n") << SL({"C = 1"})
+        << SL({"A"}) << QStringList{Lines("Type A|    End Type|  x As Long|End Type|")} << none << none << none;
+    QTest::newRow("last line is Type X") << QByteArray("Public Const C = 1\r\nType X") << SL({"C = 1"}) << SL({"X"})
+                                         << QStringList{Lines("Type X|")} << none << none << none;
+    QTest::newRow("file ends inside a type") << QByteArray("Type X\r\n  a As Long\r\n") << none << SL({"X"})
+                                             << QStringList{Lines("Type X|  a As Long|")} << none << none << none;
     QTest::newRow("indented start line is cleaned, members are not")
         << QByteArray("  Type Y  \r\n\tb As Long\r\nEnd Type\r\n") << none << SL({"Y"})
         << QStringList{Lines("Type Y|\tb As Long|End Type|")} << none << none << none;
@@ -259,9 +256,8 @@ void TestTranslator::readFile_data()
     QTest::newRow("type cut short by Declare Sub")
         << QByteArray("Type R\r\n  a As Long\r\nDeclare Sub S Lib \"k\" ()\r\n") << none << none << none << none
         << SL({"S Lib \"k\" ()"}) << readType;
-    QTest::newRow("type cut short by Global Const")
-        << QByteArray("Type R\r\nGlobal Const G = 7\r\nEnd Type\r\n") << SL({"G = 7"}) << none << none << none
-        << none << readType;
+    QTest::newRow("type cut short by Global Const") << QByteArray("Type R\r\nGlobal Const G = 7\r\nEnd Type\r\n")
+                                                    << SL({"G = 7"}) << none << none << none << none << readType;
     QTest::newRow("type cut short by Const, which is no declaration")
         << QByteArray("Type R\r\nConst K = 1\r\nPublic Const L = 2\r\n") << SL({"L = 2"}) << none << none << none
         << none << readType;
@@ -604,30 +600,41 @@ void TestTranslator::editCommands_data()
     const QString ab = Lines("ab|cd");
 
     QTest::newRow("Delete before a line break takes the whole CR LF")
-        << ab << 2 << 2 << "editor" << true << del << 0 << "" << "abcd" << "" << "" << -1;
+        << ab << 2 << 2 << "editor" << true << del << 0 << ""
+        << "abcd"
+        << ""
+        << "" << -1;
     QTest::newRow("Delete takes one character")
-        << ab << 0 << 0 << "editor" << true << del << 0 << "" << Lines("b|cd") << "" << "" << -1;
-    QTest::newRow("Delete at the end does nothing")
-        << ab << 5 << 5 << "editor" << true << del << 0 << "" << ab << "" << "" << 0;
-    QTest::newRow("Delete removes the selection")
-        << ab << 1 << 4 << "editor" << true << del << 0 << "" << "ad" << "" << "" << -1;
-    QTest::newRow("Delete acts on the editor from the list")
-        << ab << 2 << 2 << "list" << true << del << 0 << "" << "abcd" << "" << "" << -1;
+        << ab << 0 << 0 << "editor" << true << del << 0 << "" << Lines("b|cd") << ""
+        << "" << -1;
+    QTest::newRow("Delete at the end does nothing") << ab << 5 << 5 << "editor" << true << del << 0 << "" << ab << ""
+                                                    << "" << 0;
+    QTest::newRow("Delete removes the selection") << ab << 1 << 4 << "editor" << true << del << 0 << ""
+                                                  << "ad"
+                                                  << ""
+                                                  << "" << -1;
+    QTest::newRow("Delete acts on the editor from the list") << ab << 2 << 2 << "list" << true << del << 0 << ""
+                                                             << "abcd"
+                                                             << ""
+                                                             << "" << -1;
     QTest::newRow("Cut with nothing selected copies all and keeps it")
         << ab << 1 << 1 << "editor" << true << int(Qt::Key_X) << ctrl << "" << ab << ab << ab << -1;
     QTest::newRow("Cut moves the selection to the clipboard")
-        << ab << 1 << 4 << "editor" << true << int(Qt::Key_X) << ctrl << "" << "ad" << "" << Lines("b|c") << -1;
+        << ab << 1 << 4 << "editor" << true << int(Qt::Key_X) << ctrl << ""
+        << "ad"
+        << "" << Lines("b|c") << -1;
     QTest::newRow("Cut from the Line # box acts on the editor")
-        << ab << 0 << 2 << "lnum" << true << int(Qt::Key_X) << ctrl << "" << Lines("|cd") << "" << "ab" << -1;
+        << ab << 0 << 2 << "lnum" << true << int(Qt::Key_X) << ctrl << "" << Lines("|cd") << ""
+        << "ab" << -1;
     QTest::newRow("Copy with nothing selected selects all")
         << ab << 0 << 0 << "editor" << true << int(Qt::Key_C) << ctrl << "old" << ab << ab << ab << 0;
     QTest::newRow("Copy gives CR LF line breaks")
         << ab << 1 << 4 << "list" << true << int(Qt::Key_C) << ctrl << "" << ab << Lines("b|c") << Lines("b|c") << 0;
-    QTest::newRow("Paste replaces the selection")
-        << ab << 1 << 4 << "editor" << true << int(Qt::Key_V) << ctrl << Lines("X|Y") << Lines("aX|Yd") << "" << Lines("X|Y")
-        << -1;
+    QTest::newRow("Paste replaces the selection") << ab << 1 << 4 << "editor" << true << int(Qt::Key_V) << ctrl
+                                                  << Lines("X|Y") << Lines("aX|Yd") << "" << Lines("X|Y") << -1;
     QTest::newRow("Paste inserts at the caret")
-        << ab << 5 << 5 << "list" << true << int(Qt::Key_V) << ctrl << "!" << Lines("ab|cd!") << "" << "!" << -1;
+        << ab << 5 << 5 << "list" << true << int(Qt::Key_V) << ctrl << "!" << Lines("ab|cd!") << ""
+        << "!" << -1;
     // Before anything is read the keys are the focused control's own.
     QTest::newRow("Edit menu disabled: Ctrl+X on the list leaves the editor alone")
         << ab << 1 << 4 << "list" << false << int(Qt::Key_X) << ctrl << "old" << ab << Lines("b|c") << "" << 0;
@@ -662,9 +669,9 @@ void TestTranslator::editCommands()
     cursor.setPosition(position, QTextCursor::KeepAnchor);
     w->Text1()->setTextCursor(cursor);
 
-    QWidget* focus = target == QLatin1String("list") ? static_cast<QWidget*>(w->lst(CatConstants))
-                   : target == QLatin1String("lnum") ? static_cast<QWidget*>(w->lnum())
-                                                     : static_cast<QWidget*>(w->Text1());
+    QWidget* focus = target == QLatin1String("list")   ? static_cast<QWidget*>(w->lst(CatConstants))
+                     : target == QLatin1String("lnum") ? static_cast<QWidget*>(w->lnum())
+                                                       : static_cast<QWidget*>(w->Text1());
     focus->setFocus();
     QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
@@ -699,14 +706,14 @@ void TestTranslator::saveChanges_data()
     QTest::newRow("constant replaced in place, not re-sorted")
         << int(CatConstants) << 0 << "Z = 9" << no << SL({"Z = 9", "B = 2", "C = 3"}) << rect << none << true;
     QTest::newRow("several lines kept with CR LF")
-        << int(CatConstants) << 1 << Lines("B = 2|' two") << no << QStringList{QStringLiteral("A = 1"), Lines("B = 2|' two"), QStringLiteral("C = 3")}
-        << rect << none << true;
+        << int(CatConstants) << 1 << Lines("B = 2|' two") << no
+        << QStringList{QStringLiteral("A = 1"), Lines("B = 2|' two"), QStringLiteral("C = 3")} << rect << none << true;
     QTest::newRow("type renamed from its first line")
         << int(CatTypes) << 0 << Lines("Type POINT|  x As Long|End Type|") << no << SL({"POINT"})
         << Lines("Type POINT|  x As Long|End Type|") << none << true;
     QTest::newRow("type's first line need not say Type")
-        << int(CatTypes) << 0 << Lines("Struct POINT|End Type") << no << SL({"POINT"})
-        << Lines("Struct POINT|End Type") << none << true;
+        << int(CatTypes) << 0 << Lines("Struct POINT|End Type") << no << SL({"POINT"}) << Lines("Struct POINT|End Type")
+        << none << true;
     QTest::newRow("type's first line trimmed before the name is taken")
         << int(CatTypes) << 0 << Lines("  Type  POINT  |End Type") << no << SL({" POINT"})
         << Lines("  Type  POINT  |End Type") << none << true;
@@ -807,8 +814,8 @@ void TestTranslator::newItem_data()
 
     QTest::newRow("constant at its sorted place")
         << int(CatConstants) << "b = 2" << SL({"A = 1", "b = 2", "C = 3"}) << 1 << "b = 2" << none;
-    QTest::newRow("after an equal name")
-        << int(CatConstants) << "a = 1" << SL({"A = 1", "a = 1", "C = 3"}) << 1 << "a = 1" << none;
+    QTest::newRow("after an equal name") << int(CatConstants) << "a = 1" << SL({"A = 1", "a = 1", "C = 3"}) << 1
+                                         << "a = 1" << none;
     QTest::newRow("free text in Discarded")
         << int(CatDiscarded) << Lines("anything|at all") << QStringList{Lines("anything|at all")} << 0
         << Lines("anything|at all") << none;
@@ -959,8 +966,11 @@ void TestTranslator::sortedInsertion()
 void TestTranslator::setListItemsKeepsFileOrder()
 {
     Window w;
-    std::vector<ListItem> items{{QStringLiteral("b"), 1}, {QStringLiteral("A"), 2}, {QStringLiteral("a"), 3},
-                                {QStringLiteral("B"), 4}, {QStringLiteral("a"), 5}};
+    std::vector<ListItem> items{{QStringLiteral("b"), 1},
+                                {QStringLiteral("A"), 2},
+                                {QStringLiteral("a"), 3},
+                                {QStringLiteral("B"), 4},
+                                {QStringLiteral("a"), 5}};
     w->SetListItems(CatTypes, items);
     QCOMPARE(Items(*w, CatTypes), SL({"A", "a", "a", "b", "B"}));
     QList<qint32> tags;
@@ -981,10 +991,9 @@ void TestTranslator::processMenu_data()
     const QString type = Lines("Type T|    x As Long ' across|End Type|");
 
     QTest::newRow("Strip Comments") << "moStrip" << SL({"A = 1 "}) << function << type;
-    QTest::newRow("Substitute DataType chars")
-        << "moSubstitute" << constant << SL({"F& Lib \"k\" (ByVal n&)"}) << type;
-    QTest::newRow("Strip Type comments")
-        << "moStripTypecomments" << constant << function << Lines("Type T|    x As Long |End Type|");
+    QTest::newRow("Substitute DataType chars") << "moSubstitute" << constant << SL({"F& Lib \"k\" (ByVal n&)"}) << type;
+    QTest::newRow("Strip Type comments") << "moStripTypecomments" << constant << function
+                                         << Lines("Type T|    x As Long |End Type|");
 }
 
 void TestTranslator::processMenu()
@@ -998,8 +1007,8 @@ void TestTranslator::processMenu()
     Window w;
     ReadIntoLists(*w, testData(QStringLiteral("translator/process.txt")));
     QAction* action = entry == QLatin1String("moStrip")        ? w->moStrip()
-                    : entry == QLatin1String("moSubstitute") ? w->moSubstitute()
-                                                             : w->moStripTypecomments();
+                      : entry == QLatin1String("moSubstitute") ? w->moSubstitute()
+                                                               : w->moStripTypecomments();
     action->trigger();
 
     QCOMPARE(Items(*w, CatConstants), constants);
@@ -1049,8 +1058,8 @@ void TestTranslator::totalShowsLargeCounts()
     const int start = cursorX(0);
     const int end = cursorX(int(count.size()));
     const int width = total->fontMetrics().horizontalAdvance(count);
-    QVERIFY2(end - start >= width - 1, qPrintable(QStringLiteral("%1 of %2 pixels of \"%3\" show")
-                                                      .arg(end - start).arg(width).arg(count)));
+    QVERIFY2(end - start >= width - 1,
+             qPrintable(QStringLiteral("%1 of %2 pixels of \"%3\" show").arg(end - start).arg(width).arg(count)));
     QVERIFY(total->rect().contains(total->inputMethodQuery(Qt::ImCursorRectangle).toRect().center()));
 
     // The Line # pair moves along rather than being covered.

@@ -75,15 +75,11 @@ int RowAfter(Change change, int at, int row)
 {
     switch (change) {
     case Reset:
-    case Clear:
-        return -1;
-    case Insert:
-        return row >= at ? row + 1 : row;
-    case Remove:
-        return row == at ? -1 : row > at ? row - 1 : row;
+    case Clear: return -1;
+    case Insert: return row >= at ? row + 1 : row;
+    case Remove: return row == at ? -1 : row > at ? row - 1 : row;
     case NoChange:
-    case EditText:
-        break;
+    case EditText: break;
     }
     return row;
 }
@@ -179,23 +175,12 @@ void TestTranslatorAccessible::rowsFollowTheirItems()
 
     const QString edited = QStringLiteral("Declare Sub Edited Lib \"kernel32\" ()");
     switch (Change(change)) {
-    case Reset:
-        items.SetItems(Items(rows));
-        break;
-    case Insert:
-        items.Insert(at, {QStringLiteral("Const INSERTED = 1"), -1});
-        break;
-    case Remove:
-        items.Remove(at);
-        break;
-    case Clear:
-        items.Clear();
-        break;
-    case EditText:
-        items.SetText(at, edited);
-        break;
-    case NoChange:
-        break;
+    case Reset: items.SetItems(Items(rows)); break;
+    case Insert: items.Insert(at, {QStringLiteral("Const INSERTED = 1"), -1}); break;
+    case Remove: items.Remove(at); break;
+    case Clear: items.Clear(); break;
+    case EditText: items.SetText(at, edited); break;
+    case NoChange: break;
     }
     QCOMPARE(iface->childCount(), rows);
 

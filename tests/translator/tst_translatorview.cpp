@@ -82,7 +82,10 @@ public:
         list.show();
     }
 
-    bool Ready() { return QTest::qWaitForWindowExposed(&list) && ViewportHeight() == 10 * RowHeight() + RowHeight() / 2; }
+    bool Ready()
+    {
+        return QTest::qWaitForWindowExposed(&list) && ViewportHeight() == 10 * RowHeight() + RowHeight() / 2;
+    }
 
     QModelIndex Index(int row) const { return list.model()->index(row, 0); }
     int RowHeight() const { return list.visualRect(Index(0)).height(); }
@@ -90,7 +93,10 @@ public:
     int Offset() const { return list.verticalScrollBar()->value(); }
     int MaxOffset() const { return list.verticalScrollBar()->maximum(); }
     // Scrolls by the scroll bar alone, so that row `row` starts `halfRows` half rows above the top.
-    void ScrollTo(int row, int halfRows = 0) { list.verticalScrollBar()->setValue(row * RowHeight() + halfRows * RowHeight() / 2); }
+    void ScrollTo(int row, int halfRows = 0)
+    {
+        list.verticalScrollBar()->setValue(row * RowHeight() + halfRows * RowHeight() / 2);
+    }
 
     bool Shown(int row) const { return list.viewport()->rect().contains(list.visualRect(Index(row))); }
 
@@ -107,21 +113,11 @@ public:
                                   .arg(before);
         bool ok = false;
         switch (placement) {
-        case Unmoved:
-            ok = Offset() == before;
-            break;
-        case AtTop:
-            ok = rect.top() == 0;
-            break;
-        case AtBottom:
-            ok = rect.bottom() == view.bottom();
-            break;
-        case AtCenter:
-            ok = qAbs(rect.center().y() - view.center().y()) <= 1;
-            break;
-        case AtStart:
-            ok = Offset() == 0;
-            break;
+        case Unmoved: ok = Offset() == before; break;
+        case AtTop: ok = rect.top() == 0; break;
+        case AtBottom: ok = rect.bottom() == view.bottom(); break;
+        case AtCenter: ok = qAbs(rect.center().y() - view.center().y()) <= 1; break;
+        case AtStart: ok = Offset() == 0; break;
         case AtEnd:
             ok = Offset() == MaxOffset() && list.visualRect(Index(list.count() - 1)).bottom() == view.bottom();
             break;
@@ -170,7 +166,8 @@ void TestTranslatorView::scrollToHints_data()
     const int bottom = QAbstractItemView::PositionAtBottom;
     const int center = QAbstractItemView::PositionAtCenter;
     QTest::newRow("EnsureVisible: a row in view stays where it is") << 100 << 105 << ensure << int(Unmoved);
-    QTest::newRow("EnsureVisible: the row shown in part comes up to the bottom") << 100 << 110 << ensure << int(AtBottom);
+    QTest::newRow("EnsureVisible: the row shown in part comes up to the bottom")
+        << 100 << 110 << ensure << int(AtBottom);
     QTest::newRow("EnsureVisible: a row far below comes up to the bottom") << 100 << 600 << ensure << int(AtBottom);
     QTest::newRow("EnsureVisible: the row just above comes down to the top") << 100 << 99 << ensure << int(AtTop);
     QTest::newRow("EnsureVisible: a row far above comes down to the top") << 500 << 40 << ensure << int(AtTop);
@@ -211,14 +208,17 @@ void TestTranslatorView::keysMoveTheCurrentRow_data()
 
     // Ten rows show whole: a page is nine rows.
     QTest::newRow("Down within the view") << 0 << 3 << int(Qt::Key_Down) << 4 << int(Unmoved);
-    QTest::newRow("Down onto the row shown in part brings it into view") << 0 << 9 << int(Qt::Key_Down) << 10 << int(AtBottom);
+    QTest::newRow("Down onto the row shown in part brings it into view")
+        << 0 << 9 << int(Qt::Key_Down) << 10 << int(AtBottom);
     QTest::newRow("Down on the last row stays there") << 995 << 999 << int(Qt::Key_Down) << 999 << int(AtEnd);
-    QTest::newRow("Down with nothing current starts at the first row") << 0 << -1 << int(Qt::Key_Down) << 0 << int(AtStart);
+    QTest::newRow("Down with nothing current starts at the first row")
+        << 0 << -1 << int(Qt::Key_Down) << 0 << int(AtStart);
     QTest::newRow("Up onto the row above the view") << 100 << 100 << int(Qt::Key_Up) << 99 << int(AtTop);
     QTest::newRow("Up on the first row stays there") << 0 << 0 << int(Qt::Key_Up) << 0 << int(AtStart);
     QTest::newRow("PageDown within the view") << 0 << 0 << int(Qt::Key_PageDown) << 9 << int(Unmoved);
     QTest::newRow("PageDown from the bottom row scrolls") << 0 << 9 << int(Qt::Key_PageDown) << 18 << int(AtBottom);
-    QTest::newRow("PageDown near the end stops at the last row") << 985 << 995 << int(Qt::Key_PageDown) << 999 << int(AtEnd);
+    QTest::newRow("PageDown near the end stops at the last row")
+        << 985 << 995 << int(Qt::Key_PageDown) << 999 << int(AtEnd);
     QTest::newRow("PageUp within the view") << 100 << 109 << int(Qt::Key_PageUp) << 100 << int(Unmoved);
     QTest::newRow("PageUp from the top row scrolls") << 100 << 100 << int(Qt::Key_PageUp) << 91 << int(AtTop);
     QTest::newRow("PageUp near the start stops at the first row") << 0 << 4 << int(Qt::Key_PageUp) << 0 << int(AtStart);
@@ -471,7 +471,8 @@ void TestTranslatorView::scrollRangeFollowsRowChanges()
     auto rangeFits = [&s] {
         const int rows = s.list.count();
         if (rows * s.RowHeight() <= s.ViewportHeight())
-            return s.MaxOffset() == 0 ? QString() : QStringLiteral("scrolls %1 with %2 rows").arg(s.MaxOffset()).arg(rows);
+            return s.MaxOffset() == 0 ? QString()
+                                      : QStringLiteral("scrolls %1 with %2 rows").arg(s.MaxOffset()).arg(rows);
         return s.Check(rows - 1, AtEnd, 0);
     };
 

@@ -1,9 +1,9 @@
 #include "support/BrowserSession.h"
 #include "support/TestMain.h"
 
-#include "widgets/AddItem.h"
 #include "browser/Browser.h"
 #include "browser/NameListModel.h"
+#include "widgets/AddItem.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -23,8 +23,7 @@ const QList<NameText> kConstants = {
 };
 
 // A script for the New Declaration dialog: types `text`, then presses `button`.
-std::function<int(QDialog*)> TypeAndPress(const QString& text, const QString& button,
-                                          QStringList* seen = nullptr)
+std::function<int(QDialog*)> TypeAndPress(const QString& text, const QString& button, QStringList* seen = nullptr)
 {
     return [text, button, seen](QDialog* dialog) {
         auto* add = qobject_cast<AddItem*>(dialog);
@@ -130,9 +129,8 @@ void TestAddItem::pasteReplacesText_data()
     QTest::newRow("CR LF lines come back as they were")
         << true << QStringLiteral("Type P\r\n\tx As Long\r\nEnd Type\r\n")
         << QStringLiteral("Type P\r\n\tx As Long\r\nEnd Type\r\n") << true;
-    QTest::newRow("LF lines come back with CR LF")
-        << true << QStringLiteral("Type P\n\tx As Long\nEnd Type\n")
-        << QStringLiteral("Type P\r\n\tx As Long\r\nEnd Type\r\n") << true;
+    QTest::newRow("LF lines come back with CR LF") << true << QStringLiteral("Type P\n\tx As Long\nEnd Type\n")
+                                                   << QStringLiteral("Type P\r\n\tx As Long\r\nEnd Type\r\n") << true;
 }
 
 void TestAddItem::pasteReplacesText()
@@ -263,7 +261,8 @@ void TestAddItem::saveRenamesItem()
     QTest::keyClicks(box, QStringLiteral("B"));
     QTest::keyClick(box, Qt::Key_F7);
 
-    QCOMPARE(s.namesInFile(QStringLiteral("Constants")), (QStringList{QStringLiteral("B_VALUE"), QStringLiteral("WM_USER")}));
+    QCOMPARE(s.namesInFile(QStringLiteral("Constants")),
+             (QStringList{QStringLiteral("B_VALUE"), QStringLiteral("WM_USER")}));
     QCOMPARE(s.textInFile(QStringLiteral("Constants"), QStringLiteral("B_VALUE")), QStringLiteral("B_VALUE = 1"));
     QCOMPARE(b.NameList()->Rows(), (QStringList{QStringLiteral("B_VALUE"), QStringLiteral("WM_USER")}));
     QCOMPARE(s.ui.messages(), QStringList());
@@ -287,7 +286,8 @@ void TestAddItem::saveWithEmptiedTextAsksToDelete()
     s.ui.messageAnswers << MsgResult::Yes;
     QTest::keyClick(box, Qt::Key_F7);
 
-    QCOMPARE(s.ui.messages(), QStringList{QStringLiteral("Delete the following item from the database?\r\n\r\nWM_USER")});
+    QCOMPARE(s.ui.messages(),
+             QStringList{QStringLiteral("Delete the following item from the database?\r\n\r\nWM_USER")});
     QCOMPARE(s.namesInFile(QStringLiteral("Constants")), QStringList{QStringLiteral("A_VALUE")});
 }
 

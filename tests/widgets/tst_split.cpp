@@ -1,11 +1,11 @@
 #include "support/TestMain.h"
 
-#include "dialogs/WindowHelpers.h"
-#include "support/ScriptedUi.h"
 #include "browser/Browser.h"
+#include "dialogs/WindowHelpers.h"
 #include "support/BrowserSession.h"
-#include "widgets/CSplit.h"
+#include "support/ScriptedUi.h"
 #include "translator/frmTranslator.h"
+#include "widgets/CSplit.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -289,23 +289,21 @@ void TestSplit::dragFollowsPointerInsideBounds_data()
     QTest::addColumn<int>("newTop");
 
     const int bottomRow = SplitHost::ClientHeight - 1;
-    QTest::newRow("inside the strip") << 75.0 << 300.0 << 2 << QList<int>{30, 100} << 100
-                                      << QList<int>{122, 150, 220} << 220;
+    QTest::newRow("inside the strip") << 75.0 << 300.0 << 2 << QList<int>{30, 100} << 100 << QList<int>{122, 150, 220}
+                                      << 220;
     QTest::newRow("above the top bound") << 75.0 << 300.0 << 2 << QList<int>{-30, -45, -200} << -200
                                          << QList<int>{122, 90, 75, 75} << 75;
-    QTest::newRow("below the bottom bound") << 75.0 << 300.0 << 2 << QList<int>{150, 250} << 400
-                                            << QList<int>{122, 270, 300} << 300;
-    QTest::newRow("released away from the last move") << 75.0 << 300.0 << 0 << QList<int>{60} << 20
-                                                      << QList<int>{120, 180} << 140;
-    QTest::newRow("bounds rounded to whole pixels") << 74.6 << 300.4 << 2 << QList<int>{-200, 400} << 400
-                                                    << QList<int>{122, 75, 300} << 300;
-    QTest::newRow("press outside the strip") << 130.0 << 300.0 << 2 << QList<int>{} << 2
-                                             << QList<int>{130} << 130;
-    QTest::newRow("equal bounds pin the bar") << 150.0 << 150.0 << 2 << QList<int>{-100, 200} << 0
-                                              << QList<int>{150, 150, 150} << 150;
+    QTest::newRow("below the bottom bound")
+        << 75.0 << 300.0 << 2 << QList<int>{150, 250} << 400 << QList<int>{122, 270, 300} << 300;
+    QTest::newRow("released away from the last move")
+        << 75.0 << 300.0 << 0 << QList<int>{60} << 20 << QList<int>{120, 180} << 140;
+    QTest::newRow("bounds rounded to whole pixels")
+        << 74.6 << 300.4 << 2 << QList<int>{-200, 400} << 400 << QList<int>{122, 75, 300} << 300;
+    QTest::newRow("press outside the strip") << 130.0 << 300.0 << 2 << QList<int>{} << 2 << QList<int>{130} << 130;
+    QTest::newRow("equal bounds pin the bar")
+        << 150.0 << 150.0 << 2 << QList<int>{-100, 200} << 0 << QList<int>{150, 150, 150} << 150;
     QTest::newRow("crossed bounds: anywhere in the client")
-        << 300.0 << 200.0 << 2 << QList<int>{-500, 50, 1000} << 1000
-        << QList<int>{122, 0, 170, bottomRow} << bottomRow;
+        << 300.0 << 200.0 << 2 << QList<int>{-500, 50, 1000} << 1000 << QList<int>{122, 0, 170, bottomRow} << bottomRow;
 }
 
 void TestSplit::dragFollowsPointerInsideBounds()
@@ -361,7 +359,7 @@ void TestSplit::dragFollowsPointerInsideBounds()
 
 void TestSplit::pointerKeptInStrip_data()
 {
-    QTest::addColumn<QPoint>("moveTo");   // relative to the bar; the press is at (40, 2)
+    QTest::addColumn<QPoint>("moveTo"); // relative to the bar; the press is at (40, 2)
     QTest::addColumn<int>("expectedY"); // client height the pointer is put back to
 
     QTest::newRow("above the top bound") << QPoint(40, -200) << 75;
@@ -502,8 +500,7 @@ void TestSplit::mainWindowBounds_data()
     QTest::newRow("lower bar moved inside its strip") << 2 << 0 << 0 << "pointer";
     QTest::newRow("lower bar stops 40 below the upper") << 2 << -1 << 0 << "upper + 40";
     QTest::newRow("lower bar stops 48 short of the height at start") << 2 << 1 << 0 << "load - 48";
-    QTest::newRow("lower bar in a taller window keeps the bound from start")
-        << 2 << 1 << 300 << "load - 48";
+    QTest::newRow("lower bar in a taller window keeps the bound from start") << 2 << 1 << 300 << "load - 48";
 }
 
 void TestSplit::mainWindowBounds()
