@@ -1,40 +1,31 @@
 #pragma once
 
-#include <QHash>
+#include "vb/VbDeclarations.h"
+#include "vb/VbLayout.h"
+
 #include <QString>
 #include <vector>
 
+// The checks a declaration passes before it enters the set: each compares the
+// model with what the C side says and returns why they differ, empty when they
+// do not.
 namespace headers {
 
-struct Target;
+// VB's layout of `type` against clang's: the size, and each member's offset where
+// `cOffsets` gives one (-1 for padding VB needs and C does not name). *layout
+// gets VB's layout.
+QString CheckTypeLayout(const vb::Type& type, const std::vector<qint64>& cOffsets, qint64 cSize, vb::Platform platform,
+                        const vb::LayoutTable& known, vb::Layout* layout);
 
-// A Type's layout as VB lays it out, read back from the Type block's text.
-struct VbLayout
-{
-    struct Member
-    {
-        QString name;
-        qint64 offset = 0;
-        qint64 size = 0;
-    };
-    qint64 size = 0;
-    int align = 1;
-    std::vector<Member> members;
-    QString error; // not empty when the block could not be read
-};
+// The stack a 32-bit Declare's parameters take against the import library's @N.
+QString CheckStackBytes(const vb::Declare& declare, int importBytes);
 
-// The Types laid out so far, by upper-case name: a member of a Type takes its size
-// and alignment from here.
-using VbLayoutTable = QHash<QString, VbLayout>;
+// Each x64 argument's slot against C's: its size, and LongPtr exactly where C
+// passes an address or a pointer-sized integer.
+QString CheckArgumentSlots(const vb::Declare& declare, const std::vector<vb::ArgumentSlot>& cSlots,
+                           vb::Platform platform);
 
-// Lays out a Type block: each member aligned to its natural size, at most the
-// target's maxAlign; a member Type aligned as its widest member; the size rounded
-// up to the widest member.
-VbLayout LayOutVbType(const QString& block, const Target& target, const VbLayoutTable& known);
-
-// The bytes a Declare statement's parameters take on the stack of a stdcall call:
-// 4 a parameter, 8 for a ByVal Double or Currency. -1 when the line has no
-// parameter list.
-int VbStackBytes(const QString& declareLine);
+// A statement fits on one VB line.
+QString CheckLineLength(const vb::Declare& declare);
 
 } // namespace headers

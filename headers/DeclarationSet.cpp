@@ -1,9 +1,54 @@
 #include "headers/DeclarationSet.h"
 
-#include <QMap>
+#include "vb/VbPrinter.h"
+
 #include <algorithm>
 
 namespace headers {
+
+Declaration Declaration::Of(vb::Const constant, const QString& header)
+{
+    Declaration d;
+    d.kind = Kind::Constant;
+    d.name = constant.name;
+    d.header = header;
+    d.item = std::move(constant);
+    return d;
+}
+
+Declaration Declaration::Of(vb::Type type, const QString& header)
+{
+    Declaration d;
+    d.kind = Kind::Type;
+    d.name = type.name;
+    d.header = header;
+    d.item = std::move(type);
+    return d;
+}
+
+Declaration Declaration::Of(vb::Declare declare, const QString& header)
+{
+    Declaration d;
+    d.kind = declare.IsSub() ? Kind::Sub : Kind::Function;
+    d.name = declare.name;
+    d.header = header;
+    d.item = std::move(declare);
+    return d;
+}
+
+QString Declaration::Text() const
+{
+    return std::visit([](const auto& i) { return vb::SetText(i); }, item);
+}
+
+QStringList Declaration::TypesUsed() const
+{
+    if (const vb::Type* t = AsType())
+        return vb::TypesUsed(*t);
+    if (const vb::Declare* d = AsDeclare())
+        return vb::TypesUsed(*d);
+    return {};
+}
 
 int DeclarationSet::Category(Declaration::Kind kind)
 {
@@ -87,7 +132,7 @@ QString DeclarationSet::Text(const QString& title) const
                     ? (d->kind == Declaration::Kind::Function || d->kind == Declaration::Kind::Sub)
                     : d->kind == kind;
                 if (match)
-                    out += d->text + crlf;
+                    out += d->Text() + crlf;
             }
         }
         out += crlf;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "vb/VbDeclarations.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <variant>
 #include <vector>
 
 namespace headers {
@@ -15,11 +18,21 @@ struct Declaration
     Kind kind = Kind::Constant;
     QString name;   // the VB name
     QString header; // the header that declares it, relative to the include folder
-    // The statement as the text import reads it: "Global Const ...", "Declare ...",
+    std::variant<vb::Const, vb::Type, vb::Declare> item;
+
+    static Declaration Of(vb::Const constant, const QString& header);
+    static Declaration Of(vb::Type type, const QString& header);
+    static Declaration Of(vb::Declare declare, const QString& header);
+
+    const vb::Type* AsType() const { return std::get_if<vb::Type>(&item); }
+    const vb::Declare* AsDeclare() const { return std::get_if<vb::Declare>(&item); }
+    const vb::Const* AsConst() const { return std::get_if<vb::Const>(&item); }
+    // The statement as the set file writes it: "Global Const ...", "Declare ...",
     // or the whole Type block with tab-indented members; lines joined by "\r\n",
     // without a line end after the last one.
-    QString text;
-    QStringList uses; // the Types it names, in parameters or members
+    QString Text() const;
+    // The Types it names, in parameters, the result or members.
+    QStringList TypesUsed() const;
 };
 
 // A declaration of the headers that is not in the set, and why.

@@ -1,5 +1,6 @@
 #include "headers/Generator.h"
 
+#include "headers/Checks.h"
 #include "headers/ClangTools.h"
 #include "headers/ParameterChecks.h"
 #include "headers/TypeMapper.h"
@@ -468,12 +469,7 @@ void UnitReader::AddConstant(const ConstantSource& c, const MacroValue& v)
     case MacroValue::None:
         return;
     }
-    Declaration d;
-    d.kind = Declaration::Kind::Constant;
-    d.name = VbName(c.name);
-    d.header = c.header;
-    d.text = QStringLiteral("Global Const ") + d.name + QStringLiteral(" = ") + value;
-    if (!mSet->Add(d))
+    if (!mSet->Add(Declaration::Of(vb::Const{VbName(c.name), value}, c.header)))
         mSet->Skip(c.name, c.header, QStringLiteral("name clashes (case ignored) with an earlier constant"));
 }
 
@@ -509,8 +505,11 @@ void UnitReader::ReadFunction(CXCursor fn)
     }
     vbName = VbName(vbName);
 
-    QStringList params;
-    QStringList uses;
+    vb::Declare declare;
+    declare.name = vbName;
+    declare.library = symbol->dll;
+    if (vbName != cName)
+        declare.alias = cName;
     QSet<QString> taken;
     const int count = clang_Cursor_getNumArguments(fn);
     for (int i = 0; i < count; ++i) {
@@ -528,54 +527,34 @@ void UnitReader::ReadFunction(CXCursor fn)
             return skip(m.error);
         // The plain-named ANSI function takes the ANSI Types under their plain names.
         const QString plain = ansiPlain && !m.uses.isEmpty() ? mMapper->PlainOf(m.uses) : QString();
-        if (!plain.isEmpty() && m.text.endsWith(QStringLiteral(" As ") + m.uses)) {
-            m.text = m.text.chopped(m.uses.size()) + plain;
-            m.uses = plain;
-        }
-        params << m.text;
-        if (!m.uses.isEmpty() && !uses.contains(m.uses))
-            uses << m.uses;
+        if (!plain.isEmpty() && m.parameters.size() == 1 && m.parameters.front().type == m.uses)
+            m.parameters.front().type = plain;
+        for (vb::Parameter& p : m.parameters)
+            declare.parameters.push_back(std::move(p));
     }
     const TypeMapper::Mapped ret = mMapper->Return(clang_getResultType(type));
     if (!ret.error.isEmpty())
         return skip(ret.error);
-
-    Declaration d;
-    d.kind = ret.text.isEmpty() ? Declaration::Kind::Sub : Declaration::Kind::Function;
-    d.name = vbName;
-    d.header = header;
-    d.uses = uses;
-    d.text = (ret.text.isEmpty() ? QStringLiteral("Declare Sub ") : QStringLiteral("Declare Function ")) + vbName
-        + QStringLiteral(" Lib \"") + symbol->dll + QLatin1Char('"');
-    if (vbName != cName)
-        d.text += QStringLiteral(" Alias \"") + cName + QLatin1Char('"');
-    d.text += QStringLiteral(" (") + params.join(QStringLiteral(", ")) + QLatin1Char(')');
-    if (!ret.text.isEmpty())
-        d.text += QStringLiteral(" As ") + ret.text;
+    declare.result = ret.type;
 
     if (mOptions.target.StdcallOnly() && symbol->stackBytes >= 0) {
-        const int vb = VbStackBytes(d.text);
-        if (vb != symbol->stackBytes)
-            return skip(QStringLiteral("stack: the VB parameters take %1 bytes, the import library's @%2")
-                            .arg(vb)
-                            .arg(symbol->stackBytes));
+        const QString finding = CheckStackBytes(declare, symbol->stackBytes);
+        if (!finding.isEmpty())
+            return skip(finding);
     }
     if (!mOptions.target.StdcallOnly()) {
-        // Without @N, each argument's slot is compared instead: its size, and
-        // LongPtr exactly where C passes an address or a pointer-sized integer.
-        std::vector<ArgumentSlot> cSlots;
+        // Without @N, each argument's slot is compared instead.
+        std::vector<vb::ArgumentSlot> cSlots;
         for (int i = 0; i < count; ++i)
             cSlots.push_back(CArgumentSlot(clang_getCursorType(clang_Cursor_getArgument(fn, unsigned(i))), mOptions.target));
-        QString why;
-        const std::vector<ArgumentSlot> vbSlots = VbArgumentSlots(d.text, mOptions.target, &why);
-        if (why.isEmpty())
-            why = CompareArgumentSlots(cSlots, vbSlots);
-        if (!why.isEmpty())
-            return skip(why);
+        const QString finding = CheckArgumentSlots(declare, cSlots, mOptions.target.platform);
+        if (!finding.isEmpty())
+            return skip(finding);
     }
-    if (d.text.size() > 1023)
-        return skip(QStringLiteral("statement longer than a VB line"));
-    if (!mSet->Add(d))
+    const QString tooLong = CheckLineLength(declare);
+    if (!tooLong.isEmpty())
+        return skip(tooLong);
+    if (!mSet->Add(Declaration::Of(std::move(declare), header)))
         skip(QStringLiteral("name clashes (case ignored) with an earlier function"));
 }
 
@@ -678,7 +657,7 @@ bool Generate(const GeneratorOptions& options, const SymbolLookup& symbols, Decl
                      .arg(options.clangInclude);
         return false;
     }
-    VbLayoutTable layouts;
+    vb::LayoutTable layouts;
     TypeMapper mapper(t, set, &layouts);
     QSet<QString> seenHeaders, functionNames, functionsDone;
     int number = 0;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "headers/Checks.h"
 #include "headers/DeclarationSet.h"
 #include "headers/HeaderList.h"
 #include "headers/ImportLibraries.h"

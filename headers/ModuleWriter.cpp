@@ -1,17 +1,12 @@
 #include "headers/ModuleWriter.h"
 
-#include "headers/Checks.h"
-#include "headers/Target.h"
-#include "model/Categories.h"
-#include "model/DeclarationReader.h"
-#include "model/LineReader.h"
 #include "model/FindIndex.h"
-#include "model/TextRules.h"
 #include "model/TypeDependencies.h"
+#include "vb/VbLayout.h"
+#include "vb/VbPrinter.h"
+#include "vb/VbReader.h"
 
-#include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -70,46 +65,46 @@ int EditDistanceWithin(const QString& a, const QString& b, int limit)
     return row[size_t(m)];
 }
 
-// A Declare line taken apart: "Declare Function " / "Declare Sub ", the name, the
-// library clause, the C name (the alias, else the name) and the rest from " (".
-struct DeclareParts
+// The form VBA7 reads: a Declare with PtrSafe.
+QString Vba7Form(const Declaration& d)
 {
-    QString prefix;
-    QString name;
-    QString lib;
-    QString cName;
-    QString rest;
-};
-
-bool SplitDeclare(const QString& line, DeclareParts* parts)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^(Declare (?:Function|Sub) )(\\S+)( Lib \"[^\"]*\")(?: Alias \"([^\"]*)\")?( \\(.*)$"));
-    const auto m = re.match(line);
-    if (!m.hasMatch())
-        return false;
-    *parts = {m.captured(1), m.captured(2), m.captured(3), m.capturedLength(4) ? m.captured(4) : m.captured(2),
-              m.captured(5)};
-    return true;
+    const vb::Declare* declare = d.AsDeclare();
+    return declare ? vb::Vba7Line(*declare) : d.Text();
 }
 
-QString JoinDeclare(const DeclareParts& p)
+bool IsLongLong(const QString& type)
 {
-    QString line = p.prefix + p.name + p.lib;
-    if (p.cName != p.name)
-        line += QStringLiteral(" Alias \"") + p.cName + QLatin1Char('"');
-    return line + p.rest;
+    return type.compare(QLatin1String("LongLong"), Qt::CaseInsensitive) == 0;
 }
 
-QString PtrSafe(const QString& text)
+bool UsesLongLong(const Declaration& d)
 {
-    return text.startsWith(QLatin1String("Declare ")) ? QStringLiteral("Declare PtrSafe ") + text.mid(8) : text;
+    if (const vb::Declare* declare = d.AsDeclare()) {
+        return IsLongLong(declare->result)
+            || std::any_of(declare->parameters.begin(), declare->parameters.end(),
+                           [](const vb::Parameter& p) { return IsLongLong(p.type); });
+    }
+    if (const vb::Type* type = d.AsType()) {
+        return std::any_of(type->members.begin(), type->members.end(),
+                           [](const vb::Member& m) { return IsLongLong(m.type); });
+    }
+    return false;
 }
 
-bool UsesLongLong(const QString& text)
+// The same function exported as the same name from the same library, taking the
+// same stack on 32-bit.
+bool SameCall(const vb::Declare& a, const vb::Declare& b)
 {
-    static const QRegularExpression re(QStringLiteral("\\bAs LongLong\\b"));
-    return re.match(text).hasMatch();
+    return a.IsSub() == b.IsSub() && a.library == b.library && a.ExportName() == b.ExportName()
+        && vb::StdcallStackBytes(a) == vb::StdcallStackBytes(b);
+}
+
+// The declare under the VB name `name`, calling the export `exportName`.
+vb::Declare WithNames(vb::Declare declare, const QString& name, const QString& exportName)
+{
+    declare.name = name;
+    declare.alias = exportName == name ? QString() : exportName;
+    return declare;
 }
 
 // ASCII letters in lower case and nothing else, as MatchesNamePattern compares.
@@ -129,7 +124,7 @@ struct Entry
     QString name;
     const Declaration* d32 = nullptr;
     const Declaration* d64 = nullptr;
-    QString renamed32; // a 64-bit-only function's 32-bit form under its name
+    std::optional<vb::Declare> renamed32; // a 64-bit-only function's 32-bit form under its name
 };
 
 class Writer
@@ -139,8 +134,6 @@ public:
         : mRequest(request), mSet32(request.form == ModuleForm::VBA7 ? nullptr : set32),
           mSet64(request.form == ModuleForm::VB6 ? nullptr : set64)
     {
-        mVba7On32 = Win32Target();
-        mVba7On32.dialect = Target::Dialect::VBA7;
     }
 
     Module Write();
@@ -149,9 +142,9 @@ private:
     Entry* EntryFor(int category, const QString& name);
     void Select(Entry* e);
     void PlaceWithTypes(Entry* e);
-    const VbLayout& Layout32(const QString& typeName);
+    const vb::Layout& Layout32(const QString& typeName);
     bool SameOn32(const Entry& e);
-    QString Counterpart32(const Entry& e) const;
+    std::optional<vb::Declare> Counterpart32(const Entry& e) const;
     QString FormOn32Vba7(const Entry& e) const;
     void WriteBoth(QStringList* lines);
     std::vector<Entry*> Matching(const QString& wanted) const;
@@ -159,7 +152,6 @@ private:
     const ModuleRequest& mRequest;
     const DeclarationSet* mSet32;
     const DeclarationSet* mSet64;
-    Target mVba7On32;
 
     std::vector<std::unique_ptr<Entry>> mEntries; // every name of the sets, in set order
     QHash<QString, Entry*> mByKey;
@@ -171,7 +163,7 @@ private:
     QSet<Entry*> mSelectedSet;
     std::vector<Entry*> mPlaced;
     QSet<Entry*> mPlacedSet;
-    VbLayoutTable mLayouts32;
+    vb::LayoutTable mLayouts32;
 };
 
 Entry* Writer::EntryFor(int category, const QString& name)
@@ -204,9 +196,9 @@ void Writer::PlaceWithTypes(Entry* e)
             const Declaration* t = from->Find(Declaration::Kind::Type, name);
             if (!t)
                 return std::nullopt;
-            return StoredType{t->name, t->text};
+            return StoredType{t->name, t->Text()};
         };
-        for (const StoredType& t : TypesToAdd(d->text, lookup, listed, own).add) {
+        for (const StoredType& t : TypesToAdd(d->Text(), lookup, listed, own).add) {
             Entry* type = EntryFor(1, t.name);
             if (type && !mPlacedSet.contains(type)) {
                 mPlacedSet.insert(type);
@@ -218,23 +210,23 @@ void Writer::PlaceWithTypes(Entry* e)
     mPlaced.push_back(e);
 }
 
-const VbLayout& Writer::Layout32(const QString& typeName)
+const vb::Layout& Writer::Layout32(const QString& typeName)
 {
     const QString key = typeName.toUpper();
     auto it = mLayouts32.constFind(key);
     if (it != mLayouts32.constEnd())
         return *it;
-    VbLayout pending;
+    vb::Layout pending;
     pending.error = QStringLiteral("Type uses itself");
     mLayouts32.insert(key, pending);
     const Declaration* d = mSet32->Find(Declaration::Kind::Type, typeName);
-    VbLayout layout;
+    vb::Layout layout;
     if (!d) {
         layout.error = QStringLiteral("no 32-bit Type");
     } else {
-        for (const QString& used : TypesNamed(d->text))
+        for (const QString& used : d->TypesUsed())
             Layout32(used);
-        layout = LayOutVbType(d->text, Win32Target(), mLayouts32);
+        layout = vb::LayOut(*d->AsType(), vb::Platform::Vb6Win32, mLayouts32);
     }
     mLayouts32.insert(key, layout);
     return mLayouts32[key];
@@ -246,75 +238,69 @@ bool Writer::SameOn32(const Entry& e)
     if (!e.d32 || !e.d64)
         return false;
     if (e.category == 0)
-        return e.d32->text == e.d64->text;
-    if (UsesLongLong(e.d64->text))
+        return e.d32->AsConst()->value == e.d64->AsConst()->value;
+    if (UsesLongLong(*e.d64))
         return false;
     if (e.category == 1) {
         // The 64-bit Type laid out as 32-bit VBA7 does (LongPtr of 4 bytes, at most
         // 4-byte alignment; member Types as the 32-bit set has them) must give the
         // 32-bit set's layout, which is clang's i686 one.
-        for (const QString& used : TypesNamed(e.d64->text))
+        for (const QString& used : e.d64->TypesUsed())
             Layout32(used);
-        const VbLayout& on32 = Layout32(e.name);
-        const VbLayout as64 = LayOutVbType(e.d64->text, mVba7On32, mLayouts32);
+        const vb::Layout& on32 = Layout32(e.name);
+        const vb::Layout as64 = vb::LayOut(*e.d64->AsType(), vb::Platform::Vba7Win32, mLayouts32);
         if (!on32.error.isEmpty() || !as64.error.isEmpty() || on32.size != as64.size
             || on32.members.size() != as64.members.size())
             return false;
         for (size_t i = 0; i < on32.members.size(); ++i) {
-            const VbLayout::Member& a = on32.members[i];
-            const VbLayout::Member& b = as64.members[i];
+            const vb::Layout::Member& a = on32.members[i];
+            const vb::Layout::Member& b = as64.members[i];
             if (a.offset != b.offset || a.size != b.size || a.name.compare(b.name, Qt::CaseInsensitive) != 0)
                 return false;
         }
         return true;
     }
-    DeclareParts p32, p64;
-    if (!SplitDeclare(e.d32->text, &p32) || !SplitDeclare(e.d64->text, &p64))
-        return false;
-    return p32.prefix == p64.prefix && p32.lib == p64.lib && p32.cName == p64.cName
-        && VbStackBytes(e.d32->text) == VbStackBytes(e.d64->text);
+    return SameCall(*e.d32->AsDeclare(), *e.d64->AsDeclare());
 }
 
 // The 32-bit headers make a 64-bit export such as GetWindowLongPtrA a name for the
 // function without "Ptr" (GetWindowLongA); the 32-bit form of the one is the
 // other's under the 64-bit name, when their parameters take the same stack.
-QString Writer::Counterpart32(const Entry& e) const
+std::optional<vb::Declare> Writer::Counterpart32(const Entry& e) const
 {
     if (e.category != 2 || e.d32 || !e.d64 || !mSet32)
-        return {};
-    DeclareParts p64;
-    if (!SplitDeclare(e.d64->text, &p64))
-        return {};
+        return std::nullopt;
+    const vb::Declare& d64 = *e.d64->AsDeclare();
     for (qsizetype at = e.name.indexOf(QLatin1String("Ptr")); at >= 0; at = e.name.indexOf(QLatin1String("Ptr"), at + 1)) {
         const qsizetype after = at + 3;
         if (after < e.name.size() && !e.name[after].isUpper())
             continue;
         const QString other = e.name.left(at) + e.name.mid(after);
         const Declaration* d = FindIn(mSet32, 2, other);
-        DeclareParts p32;
-        if (!d || !SplitDeclare(d->text, &p32) || p32.prefix != p64.prefix || p32.lib != p64.lib
-            || VbStackBytes(d->text) != VbStackBytes(e.d64->text))
+        if (!d)
             continue;
-        p32.name = e.name;
-        return JoinDeclare(p32);
+        const vb::Declare& d32 = *d->AsDeclare();
+        if (d32.IsSub() != d64.IsSub() || d32.library != d64.library
+            || vb::StdcallStackBytes(d32) != vb::StdcallStackBytes(d64))
+            continue;
+        return WithNames(d32, e.name, d32.ExportName());
     }
-    return {};
+    return std::nullopt;
 }
 
 // What 32-bit VBA7 gets where it cannot take the 64-bit form.
 QString Writer::FormOn32Vba7(const Entry& e) const
 {
     if (e.d32)
-        return e.category == 2 ? PtrSafe(e.d32->text) : e.d32->text;
-    if (e.renamed32.isEmpty())
+        return Vba7Form(*e.d32);
+    if (!e.renamed32)
         return {};
     // The 64-bit parameter list keeps LongPtr where C has it, if no LongLong is in it.
-    DeclareParts p64, p32;
-    if (!UsesLongLong(e.d64->text) && SplitDeclare(e.d64->text, &p64) && SplitDeclare(e.renamed32, &p32)) {
-        p64.cName = p32.cName;
-        return PtrSafe(JoinDeclare(p64));
+    if (!UsesLongLong(*e.d64)) {
+        const vb::Declare& d64 = *e.d64->AsDeclare();
+        return vb::Vba7Line(WithNames(d64, d64.name, e.renamed32->ExportName()));
     }
-    return PtrSafe(e.renamed32);
+    return vb::Vba7Line(*e.renamed32);
 }
 
 void Writer::WriteBoth(QStringList* lines)
@@ -323,7 +309,7 @@ void Writer::WriteBoth(QStringList* lines)
     std::vector<Entry*> inBlock;
     for (Entry* e : mPlaced) {
         if (e->category == 0 && SameOn32(*e))
-            *lines << e->d64->text;
+            *lines << e->d64->Text();
         else
             inBlock.push_back(e);
     }
@@ -349,11 +335,11 @@ void Writer::WriteBoth(QStringList* lines)
     for (Entry* e : inBlock) {
         if (SameOn32(*e)) {
             flush();
-            *lines << PtrSafe(e->d64->text);
+            *lines << Vba7Form(*e->d64);
             continue;
         }
         if (e->d64)
-            on64 << PtrSafe(e->d64->text);
+            on64 << Vba7Form(*e->d64);
         const QString on32Form = FormOn32Vba7(*e);
         if (!on32Form.isEmpty())
             on32 << on32Form;
@@ -362,9 +348,9 @@ void Writer::WriteBoth(QStringList* lines)
     *lines << QStringLiteral("#Else");
     for (Entry* e : inBlock) {
         if (e->d32)
-            *lines << e->d32->text;
-        else if (!e->renamed32.isEmpty())
-            *lines << e->renamed32;
+            *lines << e->d32->Text();
+        else if (e->renamed32)
+            *lines << vb::SetLine(*e->renamed32);
     }
     *lines << QStringLiteral("#End If");
 }
@@ -457,11 +443,11 @@ Module Writer::Write()
     switch (mRequest.form) {
     case ModuleForm::VB6:
         for (Entry* e : mPlaced)
-            lines << e->d32->text;
+            lines << e->d32->Text();
         break;
     case ModuleForm::VBA7:
         for (Entry* e : mPlaced)
-            lines << PtrSafe(e->d64->text);
+            lines << Vba7Form(*e->d64);
         break;
     case ModuleForm::Both:
         WriteBoth(&lines);
@@ -475,45 +461,16 @@ Module Writer::Write()
 
 bool ReadSetFile(const QString& path, DeclarationSet* set, QString* error)
 {
-    // The text import's own reader, so that a module holds what an import would store.
-    LineReader file;
-    ErrorInfo openError;
-    if (!file.Open(path, &openError)) {
-        *error = QStringLiteral("cannot read %1: %2").arg(path, openError.description);
+    std::vector<vb::Item> items;
+    QStringList problems;
+    if (!vb::ReadVbFile(path, &items, &problems, error))
+        return false;
+    if (!problems.isEmpty()) {
+        *error = QStringLiteral("%1: a declaration not understood: %2").arg(path, problems.front());
         return false;
     }
-    DeclarationReader reader(file, DeclarationReader::Options{});
-    while (reader.Next()) {
-        const std::optional<DeclarationRecord> record = ImportRecord(reader);
-        if (!record)
-            continue;
-        Declaration d;
-        d.name = record->name;
-        switch (record->table) {
-        case CatConstants:
-            d.kind = Declaration::Kind::Constant;
-            d.text = QStringLiteral("Global Const ") + record->text;
-            break;
-        case CatTypes:
-            d.kind = Declaration::Kind::Type;
-            d.text = record->text.endsWith(kCrLf) ? record->text.chopped(2) : record->text;
-            break;
-        case CatFunctions:
-            d.kind = Declaration::Kind::Function;
-            d.text = StatementPrefix(CatFunctions) + record->text;
-            break;
-        default:
-            d.kind = Declaration::Kind::Sub;
-            d.text = StatementPrefix(CatSubs) + record->text;
-            break;
-        }
-        d.uses = TypesNamed(d.text);
-        set->Add(std::move(d));
-    }
-    if (file.Error()) {
-        *error = QStringLiteral("cannot read %1: %2").arg(path, file.Error().description);
-        return false;
-    }
+    for (vb::Item& item : items)
+        set->Add(std::visit([](auto& i) { return Declaration::Of(std::move(i), QString()); }, item));
     if (set->Declarations().empty()) {
         *error = QStringLiteral("%1 holds no declarations").arg(path);
         return false;

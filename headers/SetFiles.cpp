@@ -9,7 +9,7 @@ namespace headers {
 
 QString SetTitle(const Target& target)
 {
-    if (target.dialect == Target::Dialect::VBA7) {
+    if (vb::IsVba7(target.platform)) {
         return QStringLiteral("%1api.txt: Windows API declarations for 64-bit VBA (Office 2010 and later), made by\n"
                               "zuveru-headers from the Windows headers and import libraries of mingw-w64 (%2).\n"
                               "Pointers, handles and pointer-sized integers are LongPtr, 64-bit integers LongLong,\n"

@@ -2,32 +2,71 @@
 
 namespace headers {
 
-Target Win32Target(const QString& root)
+namespace {
+
+struct TargetRow
+{
+    const char* name;
+    const char* triple;
+    const char* package;
+    int pointerSize;
+    Target::Calls calls;
+    vb::Platform platform;
+};
+
+const TargetRow kTargets[] = {
+    {"win32", "i686-w64-mingw32", "mingw-w64-i686-dev", 4, Target::Calls::Stdcall, vb::Platform::Vb6Win32},
+    {"win64", "x86_64-w64-mingw32", "mingw-w64-x86-64-dev", 8, Target::Calls::X64, vb::Platform::Vba7Win64},
+};
+
+Target Make(const TargetRow& row, const QString& folder)
 {
     Target t;
-    t.name = QStringLiteral("win32");
-    t.triple = QStringLiteral("i686-w64-mingw32");
-    t.includeDir = root + QStringLiteral("/include");
-    t.libDir = root + QStringLiteral("/lib");
-    t.package = QStringLiteral("mingw-w64-i686-dev");
-    t.pointerSize = 4;
-    t.maxAlign = 4;
-    t.dialect = Target::Dialect::VB6;
+    t.name = QLatin1String(row.name);
+    t.triple = QLatin1String(row.triple);
+    t.includeDir = folder + QStringLiteral("/include");
+    t.libDir = folder + QStringLiteral("/lib");
+    t.package = QLatin1String(row.package);
+    t.pointerSize = row.pointerSize;
+    t.calls = row.calls;
+    t.platform = row.platform;
     return t;
+}
+
+} // namespace
+
+bool Target::PassesStructByValue(qint64 size) const
+{
+    if (calls == Calls::Stdcall)
+        return true;
+    return size == 1 || size == 2 || size == 4 || size == 8;
+}
+
+std::vector<Target> Targets(const QString& root)
+{
+    std::vector<Target> targets;
+    for (const TargetRow& row : kTargets)
+        targets.push_back(Make(row, root + QLatin1Char('/') + QLatin1String(row.triple)));
+    return targets;
+}
+
+const Target* FindTarget(const std::vector<Target>& targets, const QString& name)
+{
+    for (const Target& t : targets) {
+        if (t.name == name)
+            return &t;
+    }
+    return nullptr;
+}
+
+Target Win32Target(const QString& root)
+{
+    return Make(kTargets[0], root);
 }
 
 Target Win64Target(const QString& root)
 {
-    Target t;
-    t.name = QStringLiteral("win64");
-    t.triple = QStringLiteral("x86_64-w64-mingw32");
-    t.includeDir = root + QStringLiteral("/include");
-    t.libDir = root + QStringLiteral("/lib");
-    t.package = QStringLiteral("mingw-w64-x86-64-dev");
-    t.pointerSize = 8;
-    t.maxAlign = 8;
-    t.dialect = Target::Dialect::VBA7;
-    return t;
+    return Make(kTargets[1], root);
 }
 
 } // namespace headers

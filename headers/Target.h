@@ -1,41 +1,50 @@
 #pragma once
 
+#include "vb/VbPlatform.h"
+
 #include <QString>
+#include <vector>
 
 namespace headers {
 
 // What one generated set is made for: the headers and import libraries of one
-// mingw-w64 target, the layout VB uses on it and the VB dialect written.
+// mingw-w64 target, how C calls go there and the VB the set is written for.
 struct Target
 {
-    enum class Dialect { VB6, VBA7 };
+    enum class Calls {
+        Stdcall, // arguments on the stack; the import library's @N gives their bytes
+        X64,     // four registers, then the stack, 8 bytes an argument
+    };
 
     QString name;        // "win32": the set is <name>api.txt
-    QString triple;      // clang's -target
+    QString triple;      // clang's -target and the mingw-w64 folder's name
     QString includeDir;  // the Windows SDK headers
     QString libDir;      // the import libraries lib*.a
     QString package;     // the Debian package that holds both
-    int pointerSize = 4; // bytes of a pointer and of the pointer-sized integers
-    int maxAlign = 4;    // VB aligns a Type member to its natural size, at most this
-    Dialect dialect = Dialect::VB6;
+    int pointerSize = 4; // bytes of a C pointer and of the pointer-sized integers
+    Calls calls = Calls::Stdcall;
+    vb::Platform platform = vb::Platform::Vb6Win32;
 
     // VB's name for a pointer-sized value.
-    QString PointerType() const
-    {
-        return dialect == Dialect::VBA7 ? QStringLiteral("LongPtr") : QStringLiteral("Long");
-    }
+    QString PointerType() const { return vb::PointerType(platform); }
     // VB's name for a 64-bit integer passed or stored by value.
-    QString Int64Type() const
-    {
-        return dialect == Dialect::VBA7 ? QStringLiteral("LongLong") : QStringLiteral("Currency");
-    }
+    QString Int64Type() const { return vb::Int64Type(platform); }
     // Callers pass stdcall arguments on the stack; only then is @N meaningful.
-    bool StdcallOnly() const { return pointerSize == 4; }
+    bool StdcallOnly() const { return calls == Calls::Stdcall; }
+    // Whether a struct argument of `size` bytes goes by value in its slot; any
+    // other goes by the address of a copy. Stdcall pushes every struct whole.
+    bool PassesStructByValue(qint64 size) const;
 };
 
-// The 32-bit set for VB: i686 headers, members aligned to at most 4.
+// Every target a set is made for, the default first; `root` is the mingw-w64
+// folder that holds the triple's include and lib folders.
+std::vector<Target> Targets(const QString& root = QStringLiteral("/usr"));
+// The target of that name, or nullptr.
+const Target* FindTarget(const std::vector<Target>& targets, const QString& name);
+
+// The 32-bit set for VB6 and 32-bit VBA: i686 headers.
 Target Win32Target(const QString& root = QStringLiteral("/usr/i686-w64-mingw32"));
-// The 64-bit set for VBA7: x86_64 headers, natural alignment up to 8.
+// The 64-bit set for VBA7: x86_64 headers.
 Target Win64Target(const QString& root = QStringLiteral("/usr/x86_64-w64-mingw32"));
 
 } // namespace headers

@@ -1,5 +1,6 @@
 #include "headers/TypeMapper.h"
 
+#include "headers/Checks.h"
 #include "headers/ParameterChecks.h"
 #include "headers/VbNames.h"
 
@@ -78,11 +79,6 @@ bool IsNameless(CXCursor record)
     return clang_Cursor_isAnonymous(record) || Spelling(record).startsWith(QLatin1String("__"));
 }
 
-qint64 AlignUp(qint64 n, int a)
-{
-    return (n + a - 1) / a * a;
-}
-
 QString UniqueName(const QString& wanted, QSet<QString>* taken)
 {
     QString name = wanted;
@@ -94,7 +90,7 @@ QString UniqueName(const QString& wanted, QSet<QString>* taken)
 
 } // namespace
 
-TypeMapper::TypeMapper(const Target& target, DeclarationSet* set, VbLayoutTable* layouts)
+TypeMapper::TypeMapper(const Target& target, DeclarationSet* set, vb::LayoutTable* layouts)
     : mTarget(target), mSet(set), mLayouts(layouts)
 {
 }
@@ -174,7 +170,7 @@ bool TypeMapper::MapMember(const QString& name, CXType type, qint64 offset, std:
     if (!scalar.isEmpty()) {
         m.type = scalar;
         m.size = size;
-        m.natural = int(size);
+        m.align = vb::BuiltinStorage(scalar, mTarget.platform)->align;
         out->push_back(m);
         return true;
     }
@@ -185,7 +181,7 @@ bool TypeMapper::MapMember(const QString& name, CXType type, qint64 offset, std:
         if (!sub.isEmpty()) {
             m.type = sub;
             m.uses = sub;
-            m.natural = mLayouts->value(sub.toUpper()).align;
+            m.align = mLayouts->value(sub.toUpper()).align;
             out->push_back(m);
             return true;
         }
@@ -233,7 +229,7 @@ bool TypeMapper::MapMember(const QString& name, CXType type, qint64 offset, std:
         qint64 elemSize = 0;
         QString elemType = ScalarOf(spelled, &elemSize);
         if (!elemType.isEmpty()) {
-            m.natural = int(elemSize);
+            m.align = vb::BuiltinStorage(elemType, mTarget.platform)->align;
         } else if (elem.kind == CXType_Record) {
             elemType = RecordType(clang_getTypeDeclaration(elem));
             if (elemType.isEmpty()) {
@@ -241,7 +237,7 @@ bool TypeMapper::MapMember(const QString& name, CXType type, qint64 offset, std:
                 count = m.size;
             } else {
                 m.uses = elemType;
-                m.natural = mLayouts->value(elemType.toUpper()).align;
+                m.align = mLayouts->value(elemType.toUpper()).align;
             }
         } else {
             *error = QStringLiteral("member %1: no VB type for %2")
@@ -373,12 +369,14 @@ QString TypeMapper::RecordType(CXCursor record)
             p.offset = at;
             p.size = bytes;
             p.real = false;
-            if (bytes == 4 && at % 4 == 0 && cAlign >= 4 && mTarget.maxAlign >= 4) {
+            const vb::Storage vbLong = *vb::BuiltinStorage(u"Long", mTarget.platform);
+            const vb::Storage vbInteger = *vb::BuiltinStorage(u"Integer", mTarget.platform);
+            if (bytes == 4 && at % 4 == 0 && cAlign >= 4 && vbLong.align == 4) {
                 p.type = QStringLiteral("Long");
-                p.natural = 4;
-            } else if (bytes == 2 && at % 2 == 0 && cAlign >= 2) {
+                p.align = vbLong.align;
+            } else if (bytes == 2 && at % 2 == 0 && cAlign >= 2 && vbInteger.align == 2) {
                 p.type = QStringLiteral("Integer");
-                p.natural = 2;
+                p.align = vbInteger.align;
             } else {
                 p.type = QStringLiteral("Byte");
                 p.count = bytes == 1 ? 0 : bytes;
@@ -389,7 +387,7 @@ QString TypeMapper::RecordType(CXCursor record)
         int vbAlign = 1;
         for (Member m : members) {
             m.name = UniqueName(m.name, &used);
-            int a = m.fixedString ? 1 : std::min(m.natural, mTarget.maxAlign);
+            int a = m.fixedString ? 1 : m.align;
             if (m.offset < cur)
                 return QStringLiteral("members overlap at offset %1").arg(m.offset);
             if (m.offset % a != 0 || (strict && a > cAlign)) {
@@ -397,12 +395,12 @@ QString TypeMapper::RecordType(CXCursor record)
                 m.count = m.size;
                 m.fixedString = false;
                 m.uses.clear();
-                m.natural = 1;
+                m.align = 1;
                 a = 1;
             }
             // VBA7 leaves out a gap its own alignment makes, so that a Type whose
             // layouts differ only by pointer size serves 32-bit and 64-bit VBA alike.
-            const bool vbMakesGap = mTarget.dialect == Target::Dialect::VBA7 && AlignUp(cur, a) == m.offset;
+            const bool vbMakesGap = vb::IsVba7(mTarget.platform) && vb::AlignUp(cur, a) == m.offset;
             if (m.offset > cur && !vbMakesGap)
                 pad(cur, m.offset - cur);
             vbAlign = std::max(vbAlign, a);
@@ -411,7 +409,7 @@ QString TypeMapper::RecordType(CXCursor record)
         }
         if (cur > cSize)
             return QStringLiteral("members reach past the size");
-        if (AlignUp(cur, vbAlign) != cSize)
+        if (vb::AlignUp(cur, vbAlign) != cSize)
             pad(cur, cSize - cur);
         return QString();
     };
@@ -421,51 +419,35 @@ QString TypeMapper::RecordType(CXCursor record)
         int vbAlign = 1;
         for (const Member& m : laid) {
             end = std::max(end, m.offset + m.size);
-            vbAlign = std::max(vbAlign, std::min(m.natural, mTarget.maxAlign));
+            vbAlign = std::max(vbAlign, m.fixedString ? 1 : m.align);
         }
-        if (AlignUp(end, vbAlign) != cSize)
+        if (vb::AlignUp(end, vbAlign) != cSize)
             arranged = arrange(true);
     }
     if (!arranged.isEmpty())
         return fail(arranged);
 
-    const QString crlf = QStringLiteral("\r\n");
-    QString text = QStringLiteral("Type ") + vbName + crlf;
-    QStringList uses;
+    vb::Type vbType;
+    vbType.name = vbName;
+    std::vector<qint64> cOffsets;
     for (const Member& m : laid) {
-        text += QLatin1Char('\t') + m.name;
+        vb::Member member;
+        member.name = m.name;
+        member.type = m.type;
         if (m.fixedString)
-            text += QStringLiteral(" As String * ") + QString::number(m.count);
-        else if (m.count > 0)
-            text += QStringLiteral("(0 To %1) As ").arg(m.count - 1) + m.type;
+            member.fixedLength = m.count;
         else
-            text += QStringLiteral(" As ") + m.type;
-        text += crlf;
-        if (!m.uses.isEmpty() && !uses.contains(m.uses))
-            uses << m.uses;
+            member.count = m.count;
+        vbType.members.push_back(member);
+        cOffsets.push_back(m.real ? m.offset : -1);
     }
-    text += QStringLiteral("End Type");
 
-    // The check reads the block back as VB lays it out, independently of the steps above.
-    const VbLayout layout = LayOutVbType(text, mTarget, *mLayouts);
-    if (!layout.error.isEmpty())
-        return fail(layout.error);
-    if (layout.size != cSize)
-        return fail(QStringLiteral("layout: VB size %1, C size %2").arg(layout.size).arg(cSize));
-    for (size_t i = 0; i < laid.size(); ++i) {
-        if (laid[i].real && layout.members[i].offset != laid[i].offset)
-            return fail(QStringLiteral("layout: member %1 at VB offset %2, C offset %3")
-                            .arg(laid[i].name)
-                            .arg(layout.members[i].offset)
-                            .arg(laid[i].offset));
-    }
-    Declaration d;
-    d.kind = Declaration::Kind::Type;
-    d.name = vbName;
-    d.header = header;
-    d.text = text;
-    d.uses = uses;
-    if (!mSet->Add(d))
+    // The check lays the Type out as VB does, independently of the steps above.
+    vb::Layout layout;
+    const QString finding = CheckTypeLayout(vbType, cOffsets, cSize, mTarget.platform, *mLayouts, &layout);
+    if (!finding.isEmpty())
+        return fail(finding);
+    if (!mSet->Add(Declaration::Of(std::move(vbType), header)))
         return fail(QStringLiteral("name clashes with an earlier Type"));
     mLayouts->insert(vbName.toUpper(), layout);
     mBusy.remove(usr);
@@ -480,27 +462,15 @@ void TypeMapper::AddAnsiAlias(const QString& plain, const QString& ansi, const Q
     const Declaration* w = mSet->Find(Declaration::Kind::Type, plain + QLatin1Char('W'));
     if (!a || !w || a->name != ansi || w->name != plain + QLatin1Char('W') || mPlain.contains(ansi.toUpper()))
         return;
-    QStringList lines = a->text.split(QStringLiteral("\r\n"));
-    lines[0] = QStringLiteral("Type ") + plain;
-    QStringList uses;
-    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
-        const qsizetype as = lines[i].lastIndexOf(QLatin1String(" As "));
-        const QString type = lines[i].mid(as + 4);
-        const QString p = PlainOf(type);
+    vb::Type type = *a->AsType();
+    type.name = plain;
+    for (vb::Member& m : type.members) {
+        const QString p = m.fixedLength > 0 ? QString() : PlainOf(m.type);
         if (!p.isEmpty())
-            lines[i] = lines[i].left(as + 4) + p;
-        const QString used = p.isEmpty() ? type : p;
-        if (a->uses.contains(type) && !uses.contains(used))
-            uses << used;
+            m.type = p;
     }
-    Declaration d;
-    d.kind = Declaration::Kind::Type;
-    d.name = plain;
-    d.header = header;
-    d.text = lines.join(QStringLiteral("\r\n"));
-    d.uses = uses;
-    const VbLayout layout = mLayouts->value(ansi.toUpper());
-    if (!mSet->Add(d)) {
+    const vb::Layout layout = mLayouts->value(ansi.toUpper());
+    if (!mSet->Add(Declaration::Of(std::move(type), header))) {
         mSet->Skip(plain, header, QStringLiteral("name clashes with an earlier Type"));
         return;
     }
@@ -512,8 +482,22 @@ TypeMapper::Mapped TypeMapper::Parameter(const QString& vbName, CXType type)
 {
     const CXType c = clang_getCanonicalType(type);
     const QString ptr = mTarget.PointerType();
-    auto byVal = [&](const QString& t) { return Mapped{QStringLiteral("ByVal ") + vbName + QStringLiteral(" As ") + t, {}, {}}; };
-    auto byRef = [&](const QString& t) { return Mapped{QStringLiteral("ByRef ") + vbName + QStringLiteral(" As ") + t, {}, {}}; };
+    auto parameter = [&](bool isByVal, const QString& t) {
+        vb::Parameter p;
+        p.name = vbName;
+        p.byVal = isByVal;
+        p.type = t;
+        Mapped m;
+        m.parameters.push_back(p);
+        return m;
+    };
+    auto byVal = [&](const QString& t) { return parameter(true, t); };
+    auto byRef = [&](const QString& t) { return parameter(false, t); };
+    auto failed = [](const QString& why) {
+        Mapped m;
+        m.error = why;
+        return m;
+    };
     // A parameter declared as an array is a pointer to its first element.
     const bool array = c.kind == CXType_ConstantArray || c.kind == CXType_IncompleteArray;
     if (c.kind == CXType_Pointer || array) {
@@ -547,56 +531,62 @@ TypeMapper::Mapped TypeMapper::Parameter(const QString& vbName, CXType type)
     if (c.kind == CXType_Record) {
         const qint64 size = clang_Type_getSizeOf(c);
         if (size <= 0)
-            return {{}, {}, QStringLiteral("parameter %1: incomplete struct").arg(vbName)};
+            return failed(QStringLiteral("parameter %1: incomplete struct").arg(vbName));
         if (mTarget.pointerSize == 4) {
             // The struct's 32-bit words go on the stack one after the other.
-            const qint64 words = AlignUp(size, 4) / 4;
+            const qint64 words = vb::AlignUp(size, 4) / 4;
             if (words == 1)
                 return byVal(QStringLiteral("Long"));
-            QStringList parts;
-            for (qint64 i = 1; i <= words; ++i)
-                parts << QStringLiteral("ByVal %1_%2 As Long").arg(vbName).arg(i);
-            return {parts.join(QStringLiteral(", ")), {}, {}};
-        }
-        // x64 passes 1, 2, 4 or 8 bytes in a register, anything else by reference.
-        switch (size) {
-        case 1:
-            return byVal(QStringLiteral("Byte"));
-        case 2:
-            return byVal(QStringLiteral("Integer"));
-        case 4:
-            return byVal(QStringLiteral("Long"));
-        case 8:
-            return byVal(mTarget.Int64Type());
-        default: {
-            const QString t = RecordType(clang_getTypeDeclaration(c));
-            if (t.isEmpty())
-                return {{}, {}, QStringLiteral("parameter %1: struct by value without a Type").arg(vbName)};
-            Mapped m = byRef(t);
-            m.uses = t;
+            Mapped m;
+            for (qint64 i = 1; i <= words; ++i) {
+                vb::Parameter p;
+                p.name = QStringLiteral("%1_%2").arg(vbName).arg(i);
+                p.byVal = true;
+                p.type = QStringLiteral("Long");
+                m.parameters.push_back(p);
+            }
             return m;
         }
+        if (mTarget.PassesStructByValue(size)) {
+            // In its register as the integer of its size.
+            switch (size) {
+            case 1:
+                return byVal(QStringLiteral("Byte"));
+            case 2:
+                return byVal(QStringLiteral("Integer"));
+            case 4:
+                return byVal(QStringLiteral("Long"));
+            default:
+                return byVal(mTarget.Int64Type());
+            }
         }
+        const QString t = RecordType(clang_getTypeDeclaration(c));
+        if (t.isEmpty())
+            return failed(QStringLiteral("parameter %1: struct by value without a Type").arg(vbName));
+        Mapped m = byRef(t);
+        m.uses = t;
+        return m;
     }
     qint64 size = 0;
     const QString scalar = ScalarOf(type, &size);
     if (!scalar.isEmpty())
         return byVal(scalar);
-    return {{}, {}, QStringLiteral("parameter %1: no VB type for %2").arg(vbName, TakeString(clang_getTypeSpelling(type)))};
+    return failed(QStringLiteral("parameter %1: no VB type for %2").arg(vbName, TakeString(clang_getTypeSpelling(type))));
 }
 
 TypeMapper::Mapped TypeMapper::Return(CXType type)
 {
     const CXType c = clang_getCanonicalType(type);
+    Mapped m;
     if (c.kind == CXType_Void)
-        return {};
+        return m;
     qint64 size = 0;
-    const QString scalar = ScalarOf(type, &size);
-    if (!scalar.isEmpty())
-        return {scalar, {}, {}};
-    if (c.kind == CXType_Record)
-        return {{}, {}, QStringLiteral("returns a struct by value")};
-    return {{}, {}, QStringLiteral("no VB type for the return type %1").arg(TakeString(clang_getTypeSpelling(type)))};
+    m.type = ScalarOf(type, &size);
+    if (m.type.isEmpty())
+        m.error = c.kind == CXType_Record
+            ? QStringLiteral("returns a struct by value")
+            : QStringLiteral("no VB type for the return type %1").arg(TakeString(clang_getTypeSpelling(type)));
+    return m;
 }
 
 } // namespace headers

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "headers/Checks.h"
 #include "headers/ClangTools.h"
 #include "headers/DeclarationSet.h"
 #include "headers/Target.h"
+
+#include "vb/VbLayout.h"
 
 #include <QHash>
 #include <QSet>
@@ -16,7 +17,7 @@ namespace headers {
 class TypeMapper
 {
 public:
-    TypeMapper(const Target& target, DeclarationSet* set, VbLayoutTable* layouts);
+    TypeMapper(const Target& target, DeclarationSet* set, vb::LayoutTable* layouts);
 
     // The headers of the unit being read, for the Types it makes.
     void SetHeaders(HeaderNames* headers) { mHeaders = headers; }
@@ -35,12 +36,13 @@ public:
 
     struct Mapped
     {
-        QString text;  // "ByVal hWnd As Long"; for a return value the type alone
+        // Usually one; a 32-bit struct by value takes one Long a word.
+        std::vector<vb::Parameter> parameters;
+        QString type;  // a return value's type; empty for void
         QString uses;  // the Type it names
         QString error; // why it cannot be mapped
     };
     Mapped Parameter(const QString& vbName, CXType type);
-    // An empty text for void.
     Mapped Return(CXType type);
 
 private:
@@ -52,7 +54,7 @@ private:
         bool fixedString = false;
         qint64 offset = 0;
         qint64 size = 0;
-        int natural = 1;
+        int align = 1; // VB's, of one element
         QString uses;
         bool real = true; // false for padding VB needs and C does not name
     };
@@ -67,7 +69,7 @@ private:
 
     const Target& mTarget;
     DeclarationSet* mSet;
-    VbLayoutTable* mLayouts;
+    vb::LayoutTable* mLayouts;
     HeaderNames* mHeaders = nullptr;
     QHash<QString, QString> mNames; // record USR -> name from a typedef
     QHash<QString, QString> mDone;  // record USR -> its VB Type, empty for none

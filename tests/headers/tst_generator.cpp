@@ -1,10 +1,10 @@
 #include "support/TestMain.h"
 
-#include "headers/Checks.h"
 #include "headers/DeclarationSet.h"
 #include "headers/Generator.h"
-#include "headers/ParameterChecks.h"
 #include "headers/VbNames.h"
+#include "vb/VbLayout.h"
+#include "vb/VbReader.h"
 
 #include <QFile>
 #include <QProcess>
@@ -382,13 +382,15 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, cSlots);
         QFETCH(QString, reason);
-        std::vector<ArgumentSlot> c;
+        std::vector<vb::ArgumentSlot> c;
         for (const QString& s : cSlots.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             c.push_back({s.chopped(s.endsWith(QLatin1Char('p')) ? 1 : 0).toLongLong(), s.endsWith(QLatin1Char('p'))});
         QString why;
-        const std::vector<ArgumentSlot> vb = VbArgumentSlots(line, Win64Target(), &why);
+        const std::optional<vb::Declare> declare = vb::ReadDeclare(line, &why);
+        QVERIFY2(declare, qPrintable(why));
+        const std::vector<vb::ArgumentSlot> slotsOfVb = vb::ArgumentSlots(*declare, Win64Target().platform, &why);
         if (why.isEmpty())
-            why = CompareArgumentSlots(c, vb);
+            why = vb::CompareArgumentSlots(c, slotsOfVb);
         if (reason.isEmpty())
             QCOMPARE(why, QString());
         else
@@ -513,7 +515,10 @@ private slots:
     {
         QFETCH(QString, line);
         QFETCH(int, bytes);
-        QCOMPARE(VbStackBytes(line), bytes);
+        QString why;
+        const std::optional<vb::Declare> declare = vb::ReadDeclare(line, &why);
+        QVERIFY2(declare, qPrintable(why));
+        QCOMPARE(vb::StdcallStackBytes(*declare), bytes);
     }
 };
 

@@ -1,6 +1,5 @@
 #include "support/TestMain.h"
 
-#include "headers/Checks.h"
 #include "headers/ClangTools.h"
 #include "headers/DeclarationSet.h"
 #include "headers/Generator.h"
@@ -9,9 +8,14 @@
 #include "headers/ParameterChecks.h"
 #include "headers/SetFiles.h"
 #include "model/CodePage.h"
+#include "vb/VbLayout.h"
+#include "vb/VbReader.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace headers;
@@ -57,7 +61,7 @@ private:
     std::vector<const char*> mArgv;
 };
 
-// The Type blocks of a declaration file, by upper-case name.
+// The Type blocks of a declaration text, by upper-case name.
 QHash<QString, QString> TypeBlocks(const QString& text)
 {
     QHash<QString, QString> blocks;
@@ -72,6 +76,68 @@ QHash<QString, QString> TypeBlocks(const QString& text)
         blocks.insert(lines[i - block.size() + 1].mid(5).toUpper(), block.join(QStringLiteral("\r\n")));
     }
     return blocks;
+}
+
+// The Types of a declaration text read through the model's reader, by upper-case
+// name; *error names the first block it cannot read.
+QHash<QString, vb::Type> TypesOf(const QHash<QString, QString>& blocks, QString* error)
+{
+    QHash<QString, vb::Type> types;
+    for (auto it = blocks.begin(); it != blocks.end(); ++it) {
+        std::optional<vb::Type> t = vb::ReadType(it.value(), error);
+        if (!t) {
+            *error = it.key() + QStringLiteral(": ") + *error;
+            return {};
+        }
+        types.insert(it.key(), std::move(*t));
+    }
+    return types;
+}
+
+// Each Type laid out with the model's one layout function, after the Types its
+// members name; *order gets the upper-case names in that order.
+QString LayOutAll(const QHash<QString, vb::Type>& types, vb::Platform platform, vb::LayoutTable* layouts,
+                  QStringList* order)
+{
+    for (bool progress = true; progress && layouts->size() < types.size();) {
+        progress = false;
+        for (auto it = types.begin(); it != types.end(); ++it) {
+            if (layouts->contains(it.key()))
+                continue;
+            const vb::Layout layout = vb::LayOut(it.value(), platform, *layouts);
+            if (layout.error.startsWith(QLatin1String("unknown member type"))) {
+                bool waiting = false;
+                for (const QString& used : vb::TypesUsed(it.value()))
+                    waiting = waiting || (types.contains(used.toUpper()) && !layouts->contains(used.toUpper()));
+                if (waiting)
+                    continue;
+            }
+            if (!layout.error.isEmpty())
+                return it.key() + QStringLiteral(": ") + layout.error;
+            layouts->insert(it.key(), layout);
+            if (order)
+                *order << it.key();
+            progress = true;
+        }
+    }
+    return layouts->size() == types.size() ? QString() : QStringLiteral("Types that use each other");
+}
+
+// The Declare statements of a declaration text, read through the model's reader.
+std::vector<vb::Declare> DeclaresOf(const QString& text, QStringList* wrong)
+{
+    std::vector<vb::Declare> declares;
+    for (const QString& line : text.split(QStringLiteral("\r\n"))) {
+        if (!line.startsWith(QLatin1String("Declare ")))
+            continue;
+        QString why;
+        std::optional<vb::Declare> d = vb::ReadDeclare(line, &why);
+        if (d)
+            declares.push_back(std::move(*d));
+        else
+            *wrong << line + QStringLiteral(": ") + why;
+    }
+    return declares;
 }
 
 // The type of a struct's member, looked up through anonymous structs and unions.
@@ -228,13 +294,16 @@ private slots:
                     if (it == ctx->lines->constEnd() || ctx->checked.contains(name))
                         return CXChildVisit_Continue;
                     ctx->checked.insert(name);
-                    std::vector<ArgumentSlot> cSlots;
+                    std::vector<vb::ArgumentSlot> cSlots;
                     for (int i = 0; i < clang_Cursor_getNumArguments(c); ++i)
                         cSlots.push_back(CArgumentSlot(clang_getCursorType(clang_Cursor_getArgument(c, unsigned(i))), *ctx->target));
                     QString why;
-                    const std::vector<ArgumentSlot> vb = VbArgumentSlots(*it, *ctx->target, &why);
-                    if (why.isEmpty())
-                        why = CompareArgumentSlots(cSlots, vb);
+                    const std::optional<vb::Declare> declare = vb::ReadDeclare(*it, &why);
+                    if (declare) {
+                        const std::vector<vb::ArgumentSlot> vbSlots = vb::ArgumentSlots(*declare, ctx->target->platform, &why);
+                        if (why.isEmpty())
+                            why = vb::CompareArgumentSlots(cSlots, vbSlots);
+                    }
                     if (!why.isEmpty())
                         *ctx->wrong << name + QStringLiteral(": ") + why;
                     return CXChildVisit_Continue;
@@ -270,8 +339,11 @@ private slots:
             if (symbol->stackBytes < 0)
                 continue;
             ++checked;
-            if (VbStackBytes(line) != symbol->stackBytes)
-                wrong << QStringLiteral("%1: VB %2 bytes, @%3").arg(cName).arg(VbStackBytes(line)).arg(symbol->stackBytes);
+            QString why;
+            const std::optional<vb::Declare> d = vb::ReadDeclare(line, &why);
+            const int bytes = d ? vb::StdcallStackBytes(*d) : -1;
+            if (bytes != symbol->stackBytes)
+                wrong << QStringLiteral("%1: VB %2 bytes, @%3 %4").arg(cName).arg(bytes).arg(symbol->stackBytes).arg(why);
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 20).join(QLatin1Char('\n'))));
         QVERIFY(checked >= 7000);
@@ -284,32 +356,21 @@ private slots:
         selectSet();
         const QHash<QString, QString> blocks = TypeBlocks(mText);
         QVERIFY(blocks.size() >= 2500);
-        checkLayouts(blocks, TargetNamed(target), TargetNamed(target));
+        checkLayouts(blocks, TargetNamed(target).platform, TargetNamed(target));
     }
 
 private:
     // Lays out each Type block under `vbTarget`'s rules and compares it with clang's
     // layout of the struct of the same name for `cTarget`.
-    void checkLayouts(const QHash<QString, QString>& blocks, const Target& vbTarget, const Target& cTarget)
+    void checkLayouts(const QHash<QString, QString>& blocks, vb::Platform platform, const Target& cTarget)
     {
-        const Target& target = vbTarget;
-
         // The VB layouts, each Type after the Types its members name.
-        VbLayoutTable vb;
-        for (bool progress = true; progress && vb.size() < blocks.size();) {
-            progress = false;
-            for (auto it = blocks.begin(); it != blocks.end(); ++it) {
-                if (vb.contains(it.key()))
-                    continue;
-                const VbLayout layout = LayOutVbType(it.value(), target, vb);
-                if (layout.error.startsWith(QLatin1String("unknown member type")))
-                    continue;
-                QVERIFY2(layout.error.isEmpty(), qPrintable(it.key() + QStringLiteral(": ") + layout.error));
-                vb.insert(it.key(), layout);
-                progress = true;
-            }
-        }
-        QCOMPARE(vb.size(), blocks.size());
+        QString error;
+        const QHash<QString, vb::Type> model = TypesOf(blocks, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        vb::LayoutTable vb;
+        error = LayOutAll(model, platform, &vb, nullptr);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
 
         // clang's layouts of the same structs: every unit of the set, by the name the
         // Type has (its typedef or its tag).
@@ -360,12 +421,12 @@ private:
                 seen.insert(it.key());
                 ++types;
                 const CXType type = ctx.byName.value(cName);
-                const VbLayout& layout = vb[it.key()];
+                const vb::Layout& layout = vb[it.key()];
                 if (layout.size != clang_Type_getSizeOf(type))
                     wrong << QStringLiteral("%1: VB size %2, C %3").arg(vbName).arg(layout.size).arg(clang_Type_getSizeOf(type));
                 const QStringList memberLines = it.value().split(QStringLiteral("\r\n"));
                 for (size_t i = 0; i < layout.members.size(); ++i) {
-                    const VbLayout::Member& m = layout.members[i];
+                    const vb::Layout::Member& m = layout.members[i];
                     QByteArray field = m.name.toUtf8();
                     long long bits = clang_Type_getOffsetOf(type, field.constData());
                     if (bits < 0 && m.name.startsWith(QLatin1Char('v'))) {
@@ -380,7 +441,7 @@ private:
                     // On x64, LongPtr exactly where the C member is an address or a
                     // pointer-sized integer (a byte array standing for one aside).
                     CXType fieldType;
-                    if (target.pointerSize == 8 && FieldType(type, QString::fromUtf8(field), &fieldType)) {
+                    if (vb::PointerSize(platform) == 8 && FieldType(type, QString::fromUtf8(field), &fieldType)) {
                         const QString line = memberLines.value(qsizetype(i) + 1);
                         const bool vbPtr = line.endsWith(QLatin1String(" As LongPtr"));
                         const bool bytes = line.contains(QLatin1String("(0 To ")) && line.endsWith(QLatin1String(" As Byte"));
@@ -432,12 +493,12 @@ private slots:
             mBothModule = module.text;
         }
         const QString seen = CompiledLines(mBothModule, vba7, win64);
-        Target vbTarget = win64 ? Win64Target() : Win32Target();
-        if (vba7)
-            vbTarget.dialect = Target::Dialect::VBA7; // LongPtr of the pointer's size
+        const vb::Platform platform = win64 ? vb::Platform::Vba7Win64
+                                    : vba7  ? vb::Platform::Vba7Win32
+                                            : vb::Platform::Vb6Win32;
         const QHash<QString, QString> blocks = TypeBlocks(seen);
         QVERIFY(blocks.size() >= 2500);
-        checkLayouts(blocks, vbTarget, win64 ? Win64Target() : Win32Target());
+        checkLayouts(blocks, platform, win64 ? Win64Target() : Win32Target());
         if (QTest::currentTestFailed())
             return;
 
@@ -467,8 +528,13 @@ private slots:
             const ImportSymbol* symbol = libraries.Find(cName);
             if (!symbol || symbol->dll != m.captured(3))
                 wrong << cName + QStringLiteral(": not exported by ") + m.captured(3);
-            else if (symbol->stackBytes >= 0 && VbStackBytes(line) != symbol->stackBytes)
-                wrong << QStringLiteral("%1: VB %2 bytes, @%3").arg(cName).arg(VbStackBytes(line)).arg(symbol->stackBytes);
+            else if (symbol->stackBytes >= 0) {
+                QString why;
+                const std::optional<vb::Declare> d = vb::ReadDeclare(line, &why);
+                const int bytes = d ? vb::StdcallStackBytes(*d) : -1;
+                if (bytes != symbol->stackBytes)
+                    wrong << QStringLiteral("%1: VB %2 bytes, @%3 %4").arg(cName).arg(bytes).arg(symbol->stackBytes).arg(why);
+            }
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 20).join(QLatin1Char('\n'))));
     }

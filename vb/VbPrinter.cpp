@@ -1,0 +1,81 @@
+#include "vb/VbPrinter.h"
+
+namespace vb {
+
+namespace {
+
+QString DeclareText(const Declare& d, bool ptrSafe)
+{
+    QString line = QStringLiteral("Declare ");
+    if (ptrSafe)
+        line += QStringLiteral("PtrSafe ");
+    line += (d.IsSub() ? QStringLiteral("Sub ") : QStringLiteral("Function ")) + d.name + QStringLiteral(" Lib \"")
+            + d.library + QLatin1Char('"');
+    if (!d.alias.isEmpty())
+        line += QStringLiteral(" Alias \"") + d.alias + QLatin1Char('"');
+    if (d.hasParameterList) {
+        line += QStringLiteral(" (");
+        for (size_t i = 0; i < d.parameters.size(); ++i) {
+            if (i > 0)
+                line += QStringLiteral(", ");
+            line += ParameterText(d.parameters[i]);
+        }
+        line += QLatin1Char(')');
+    }
+    if (!d.IsSub())
+        line += QStringLiteral(" As ") + d.result;
+    return line;
+}
+
+} // namespace
+
+QString ParameterText(const Parameter& p)
+{
+    QString text;
+    if (p.optional)
+        text += QStringLiteral("Optional ");
+    if (p.passingWritten)
+        text += p.byVal ? QStringLiteral("ByVal ") : QStringLiteral("ByRef ");
+    text += p.name;
+    if (p.array)
+        text += QStringLiteral("()");
+    if (!p.type.isEmpty())
+        text += QStringLiteral(" As ") + p.type;
+    return text;
+}
+
+QString SetLine(const Declare& declare)
+{
+    return DeclareText(declare, false);
+}
+
+QString Vba7Line(const Declare& declare)
+{
+    return DeclareText(declare, true);
+}
+
+QString SetLine(const Const& constant)
+{
+    return QStringLiteral("Global Const ") + constant.name + QStringLiteral(" = ") + constant.value;
+}
+
+QString MemberText(const Member& m)
+{
+    QString text = m.name;
+    if (m.count > 0)
+        text += QStringLiteral("(%1 To %2)").arg(m.lowerBound).arg(m.lowerBound + m.count - 1);
+    if (m.fixedLength > 0)
+        return text + QStringLiteral(" As String * ") + QString::number(m.fixedLength);
+    return text + QStringLiteral(" As ") + m.type;
+}
+
+QString SetText(const Type& type)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString text = QStringLiteral("Type ") + type.name + crlf;
+    for (const Member& m : type.members)
+        text += QLatin1Char('\t') + MemberText(m) + crlf;
+    return text + QStringLiteral("End Type");
+}
+
+} // namespace vb
