@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -138,6 +139,95 @@ std::vector<vb::Declare> DeclaresOf(const QString& text, QStringList* wrong)
             *wrong << line + QStringLiteral(": ") + why;
     }
     return declares;
+}
+
+// The C type a VB type is stored as, by this test's own reading of VB: Boolean
+// and Integer are 16-bit, Currency a 64-bit integer scaled by 10,000, Date a
+// double, LongPtr and a variable-length String a pointer.
+QString CTypeOfVb(const QString& vbType)
+{
+    static const QHash<QString, QString> types = {
+        {QStringLiteral("BYTE"), QStringLiteral("unsigned char")}, {QStringLiteral("BOOLEAN"), QStringLiteral("short")},
+        {QStringLiteral("INTEGER"), QStringLiteral("short")},      {QStringLiteral("LONG"), QStringLiteral("int")},
+        {QStringLiteral("SINGLE"), QStringLiteral("float")},       {QStringLiteral("DOUBLE"), QStringLiteral("double")},
+        {QStringLiteral("CURRENCY"), QStringLiteral("long long")}, {QStringLiteral("DATE"), QStringLiteral("double")},
+        {QStringLiteral("LONGLONG"), QStringLiteral("long long")}, {QStringLiteral("LONGPTR"), QStringLiteral("void*")},
+        {QStringLiteral("STRING"), QStringLiteral("void*")}};
+    return types.value(vbType.toUpper(), QStringLiteral("struct zv_") + vbType.toUpper());
+}
+
+// Compiles each C file with the target's GCC at once; the failed assertions'
+// messages, and any other error GCC reports, in file order.
+QStringList CompileWithGcc(const QString& gcc, const QStringList& defines, const QStringList& files)
+{
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (const QString& file : files) {
+        auto p = std::make_unique<QProcess>();
+        // The generator's clang reads the headers without Microsoft's extensions, so
+        // that a tagged struct inside a struct declares no member; GCC, which turns
+        // them on for mingw, reads them the same way here.
+        QStringList args = {QStringLiteral("-fsyntax-only"), QStringLiteral("-std=gnu11"), QStringLiteral("-w"),
+                            QStringLiteral("-fno-ms-extensions"), QStringLiteral("-fmax-errors=0")};
+        for (const QString& d : defines)
+            args << QStringLiteral("-D") + d;
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(gcc, args << file);
+        runs.push_back(std::move(p));
+    }
+    static const QRegularExpression failed(QStringLiteral("static assertion failed: \"(.*)\"$"));
+    QStringList problems;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        QProcess& p = *runs[i];
+        if (!p.waitForFinished(600000)) {
+            problems << files[qsizetype(i)] + QStringLiteral(": GCC did not finish");
+            continue;
+        }
+        for (const QString& line : QString::fromUtf8(p.readAll()).split(QLatin1Char('\n'))) {
+            const auto m = failed.match(line);
+            if (m.hasMatch())
+                problems << m.captured(1);
+            else if (line.contains(QLatin1String(" error: ")))
+                problems << line;
+        }
+        if (p.exitCode() != 0 && problems.isEmpty())
+            problems << files[qsizetype(i)] + QStringLiteral(": GCC failed");
+    }
+    return problems;
+}
+
+// Every stdcall export's @N, by its undecorated name, as the import libraries'
+// symbol tables give it ("_GetWindowRect@8"), read with the target's nm.
+QHash<QString, QSet<int>> ExportStackBytes(const QString& nm, const QString& libDir, QString* error)
+{
+    const QStringList libraries = QDir(libDir).entryList({QStringLiteral("lib*.a")}, QDir::Files, QDir::Name);
+    // A few runs at once: one nm over hundreds of archives is slow to start and to end.
+    std::vector<std::unique_ptr<QProcess>> runs;
+    const qsizetype share = libraries.size() / 4 + 1;
+    for (qsizetype at = 0; at < libraries.size(); at += share) {
+        QStringList args = {QStringLiteral("-g"), QStringLiteral("--defined-only")};
+        for (const QString& l : libraries.mid(at, share))
+            args << QDir(libDir).filePath(l);
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::SeparateChannels);
+        p->start(nm, args);
+        runs.push_back(std::move(p));
+    }
+    QHash<QString, QSet<int>> bytes;
+    static const QRegularExpression symbol(QStringLiteral("^[0-9a-fA-F]+ T _([A-Za-z0-9_]+)@(\\d+)$"));
+    for (auto& p : runs) {
+        if (!p->waitForFinished(600000) || p->exitStatus() != QProcess::NormalExit) {
+            *error = nm + QStringLiteral(" did not finish");
+            return {};
+        }
+        for (const QString& line : QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const auto m = symbol.match(line);
+            if (m.hasMatch())
+                bytes[m.captured(1)].insert(m.captured(2).toInt());
+        }
+    }
+    if (bytes.isEmpty())
+        *error = QStringLiteral("no stdcall exports in ") + libDir;
+    return bytes;
 }
 
 // The type of a struct's member, looked up through anonymous structs and unions.
@@ -537,6 +627,168 @@ private slots:
             }
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 20).join(QLatin1Char('\n'))));
+    }
+
+    // The import libraries' own @N, read with nm rather than by the generator's
+    // reader, against the stack the model gives each 32-bit Declare.
+    void stackSizesMatchNm()
+    {
+        const Target t = Win32Target();
+        const QString nm = QStandardPaths::findExecutable(t.triple + QStringLiteral("-nm"));
+        QVERIFY2(!nm.isEmpty(), "no i686-w64-mingw32-nm: install binutils-mingw-w64-i686");
+        QString error;
+        const QHash<QString, QSet<int>> exports = ExportStackBytes(nm, t.libDir, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList wrong;
+        const std::vector<vb::Declare> declares = DeclaresOf(mTexts.value(QStringLiteral("win32")), &wrong);
+        int checked = 0;
+        for (const vb::Declare& d : declares) {
+            auto it = exports.constFind(d.ExportName());
+            if (it == exports.constEnd())
+                continue; // exported without @N
+            ++checked;
+            const int bytes = vb::StdcallStackBytes(d);
+            if (!it->contains(bytes))
+                wrong << QStringLiteral("%1: VB %2 bytes, the import library's @%3")
+                             .arg(d.ExportName())
+                             .arg(bytes)
+                             .arg(QString::number(*it->begin()));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 20).join(QLatin1Char('\n'))));
+        QVERIFY(checked >= 7000);
+    }
+
+    // A second compiler's view: every Type laid out by the model's one layout
+    // function, asserted in C for the target's GCC twice - the Type written as a C
+    // struct with VB's packing (the layout rules themselves), and the struct of the
+    // headers the Type stands for, against the same mingw headers and defines.
+    void layoutsMatchGcc_data() { addSets(); }
+    void layoutsMatchGcc()
+    {
+        QFETCH(QString, target);
+        selectSet();
+        const Target t = TargetNamed(target);
+        const QString gcc = QStandardPaths::findExecutable(t.triple + QStringLiteral("-gcc"));
+        QVERIFY2(!gcc.isEmpty(), qPrintable(QStringLiteral("no %1-gcc: install gcc-mingw-w64").arg(t.triple)));
+        QString error;
+        const QHash<QString, vb::Type> types = TypesOf(TypeBlocks(mText), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(types.size() >= 2500);
+        vb::LayoutTable layouts;
+        QStringList order;
+        error = LayOutAll(types, t.platform, &layouts, &order);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QStringList files;
+        auto write = [&](const QString& name, const QString& text) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text.toUtf8());
+            files << f.fileName();
+        };
+
+        // The Types as C structs: VB aligns a member to its size, at most that of a pointer.
+        QString own = QStringLiteral("#pragma pack(push, %1)\n").arg(vb::PointerSize(t.platform));
+        int members = 0;
+        for (const QString& key : order) {
+            const vb::Type& type = types[key];
+            const vb::Layout& layout = layouts[key];
+            const QString cName = QStringLiteral("struct zv_") + key;
+            own += cName + QStringLiteral(" {\n");
+            for (const vb::Member& m : type.members) {
+                const QString cType = m.fixedLength > 0 ? QStringLiteral("char") : CTypeOfVb(m.type);
+                const qint64 count = m.fixedLength > 0 ? m.fixedLength : m.count;
+                own += QStringLiteral("    %1 m_%2%3;\n").arg(cType, m.name, count > 0 ? QStringLiteral("[%1]").arg(count) : QString());
+            }
+            own += QStringLiteral("};\n_Static_assert(sizeof(%1) == %2, \"%3: VB size %2\");\n").arg(cName).arg(layout.size).arg(type.name);
+            for (size_t i = 0; i < type.members.size(); ++i) {
+                own += QStringLiteral("_Static_assert(__builtin_offsetof(%1, m_%2) == %3, \"%4.%2: VB offset %3\");\n")
+                           .arg(cName, type.members[i].name)
+                           .arg(layout.members[i].offset)
+                           .arg(type.name);
+                ++members;
+            }
+        }
+        own += QStringLiteral("#pragma pack(pop)\n");
+        write(QStringLiteral("vbtypes.c"), own);
+
+        // The headers' structs, each in the first unit that has it. Only the names
+        // come from clang: which struct a Type stands for and which members C has.
+        GeneratorOptions options;
+        options.target = t;
+        options.clangInclude = DefaultClangInclude();
+        HeaderUnits units(options);
+        QSet<QString> seen;
+        int cMembers = 0;
+        int unitNumber = 0;
+        for (const QStringList& unit : options.units) {
+            CXTranslationUnit tu = units.Parse(unit);
+            QVERIFY(tu);
+            QHash<QString, std::pair<CXType, QString>> byName; // name -> type, its C spelling
+            clang_visitChildren(
+                clang_getTranslationUnitCursor(tu),
+                [](CXCursor c, CXCursor, CXClientData data) {
+                    auto* byName = static_cast<QHash<QString, std::pair<CXType, QString>>*>(data);
+                    const CXCursorKind kind = clang_getCursorKind(c);
+                    const QString name = Spelling(c);
+                    if (kind == CXCursor_TypedefDecl) {
+                        const CXType type = clang_getCanonicalType(clang_getTypedefDeclUnderlyingType(c));
+                        if (type.kind == CXType_Record && !byName->contains(name))
+                            byName->insert(name, {type, name});
+                    } else if ((kind == CXCursor_StructDecl || kind == CXCursor_UnionDecl) && clang_isCursorDefinition(c)) {
+                        if (!name.isEmpty() && !byName->contains(name))
+                            byName->insert(name, {clang_getCursorType(c),
+                                                  (kind == CXCursor_StructDecl ? QStringLiteral("struct ") : QStringLiteral("union ")) + name});
+                        return CXChildVisit_Recurse;
+                    }
+                    return CXChildVisit_Continue;
+                },
+                &byName);
+            QString text;
+            for (const QString& h : unit)
+                text += QStringLiteral("#include <%1>\n").arg(h);
+            for (const QString& key : order) {
+                if (seen.contains(key))
+                    continue;
+                const vb::Type& type = types[key];
+                QString cName = type.name;
+                if (!byName.contains(cName) && cName.startsWith(QLatin1Char('v')))
+                    cName = cName.mid(1);
+                if (!byName.contains(cName) && byName.contains(cName + QLatin1Char('A')))
+                    cName += QLatin1Char('A');
+                if (!byName.contains(cName))
+                    continue;
+                seen.insert(key);
+                const auto [cType, spelling] = byName.value(cName);
+                const vb::Layout& layout = layouts[key];
+                // A name the headers also define as a macro (AE_CLOSEFILE) names the struct here.
+                text += QStringLiteral("#undef %1\n").arg(spelling.section(QLatin1Char(' '), -1));
+                text += QStringLiteral("_Static_assert(sizeof(%1) == %2, \"%3: VB size %2\");\n").arg(spelling).arg(layout.size).arg(type.name);
+                for (size_t i = 0; i < type.members.size(); ++i) {
+                    QByteArray field = type.members[i].name.toUtf8();
+                    if (clang_Type_getOffsetOf(cType, field.constData()) < 0 && field.startsWith('v'))
+                        field = field.mid(1);
+                    if (clang_Type_getOffsetOf(cType, field.constData()) < 0)
+                        continue; // padding VB needs, or a member of a union VB stands for with another
+                    text += QStringLiteral("#undef %1\n").arg(QString::fromUtf8(field));
+                    text += QStringLiteral("_Static_assert(__builtin_offsetof(%1, %2) == %3, \"%4.%5: VB offset %3\");\n")
+                                .arg(spelling, QString::fromUtf8(field))
+                                .arg(layout.members[i].offset)
+                                .arg(type.name, type.members[i].name);
+                    ++cMembers;
+                }
+            }
+            clang_disposeTranslationUnit(tu);
+            write(QStringLiteral("unit%1.c").arg(++unitNumber), text);
+        }
+        QCOMPARE(seen.size(), types.size());
+        QVERIFY(members >= 15000);
+        QVERIFY(cMembers >= 15000);
+
+        const QStringList failed = CompileWithGcc(gcc, options.defines, files);
+        QVERIFY2(failed.isEmpty(), qPrintable(QStringLiteral("%1 failed:\n").arg(failed.size()) + failed.mid(0, 40).join(QLatin1Char('\n'))));
     }
 
     void theBuildsFileIsWhatTheGeneratorMakes_data() { addSets(); }
