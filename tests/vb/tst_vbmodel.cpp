@@ -1,0 +1,190 @@
+#include "support/TestMain.h"
+
+#include "vb/VbLayout.h"
+#include "vb/VbPrinter.h"
+#include "vb/VbReader.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString Offsets(const vb::Layout& layout)
+{
+    QStringList parts;
+    for (const vb::Layout::Member& m : layout.members)
+        parts << QString::number(m.offset);
+    return parts.join(QLatin1Char(' ')) + QStringLiteral(" / %1").arg(layout.size);
+}
+
+} // namespace
+
+// The VB declaration model: text read into it and printed back, and Types laid
+// out as each VB does.
+class TestVbModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A set file's line reads into the model and prints as it was.
+    void setLinesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("function with alias") << QStringLiteral(
+            "Declare Function GetWindowText Lib \"user32\" Alias \"GetWindowTextA\" (ByVal hWnd As Long, "
+            "ByVal lpString As String, ByVal nMaxCount As Long) As Long");
+        QTest::newRow("sub, empty list") << QStringLiteral("Declare Sub DebugBreak Lib \"kernel32\" ()");
+        QTest::newRow("ByRef Any, a Type") << QStringLiteral(
+            "Declare Function GetWindowRect Lib \"user32\" (ByVal hWnd As Long, ByRef lpRect As RECT) As Long");
+        QTest::newRow("no parameter list") << QStringLiteral("Declare Sub F Lib \"k\"");
+        QTest::newRow("constant") << QStringLiteral("Global Const WM_USER = &H400");
+        QTest::newRow("string constant") << QStringLiteral("Global Const S = \"it's \"\"quoted\"\"\"");
+        QTest::newRow("Type") << QStringLiteral("Type T\r\n\ta As Long\r\n\tb(0 To 3) As Byte\r\n\tc As String * 8\r\n"
+                                                "\td As RECT\r\nEnd Type");
+    }
+    void setLinesRoundTrip()
+    {
+        QFETCH(QString, line);
+        QString error;
+        if (line.startsWith(QLatin1String("Declare "))) {
+            const std::optional<vb::Declare> d = vb::ReadDeclare(line, &error);
+            QVERIFY2(d, qPrintable(error));
+            QCOMPARE(vb::SetLine(*d), line);
+            QCOMPARE(vb::Vba7Line(*d), QStringLiteral("Declare PtrSafe ") + line.mid(8));
+        } else if (line.startsWith(QLatin1String("Type "))) {
+            const std::optional<vb::Type> t = vb::ReadType(line, &error);
+            QVERIFY2(t, qPrintable(error));
+            QCOMPARE(vb::SetText(*t), line);
+        } else {
+            const std::optional<vb::Const> c = vb::ReadConst(line, &error);
+            QVERIFY2(c, qPrintable(error));
+            QCOMPARE(vb::SetLine(*c), line);
+        }
+    }
+
+    // What a user's module may write, as the model takes it.
+    void userModuleForms_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("printed"); // empty: not understood
+        QTest::newRow("Private, PtrSafe, comment")
+            << QStringLiteral("Private Declare PtrSafe Function F Lib \"k\" (ByVal a As LongPtr) As Long ' why")
+            << QStringLiteral("Declare Function F Lib \"k\" (ByVal a As LongPtr) As Long");
+        QTest::newRow("Optional, ByRef left out, array")
+            << QStringLiteral("Declare Sub F Lib \"k\" (x As Long, Optional ByVal y As Integer = 0, z() As Byte)")
+            << QStringLiteral("Declare Sub F Lib \"k\" (x As Long, Optional ByVal y As Integer, z() As Byte)");
+        QTest::newRow("Function without As") << QStringLiteral("Declare Function F Lib \"k\" ()")
+                                             << QStringLiteral("Declare Function F Lib \"k\" () As Variant");
+        QTest::newRow("Public Const with a type")
+            << QStringLiteral("Public Const A As Long = 5 ' five") << QStringLiteral("Global Const A = 5");
+        QTest::newRow("Type with bounds and comments")
+            << QStringLiteral("Private Type T ' t\n  a(3) As Integer\n\n  ' note\n  b(1 To 2) As Long\nEnd Type")
+            << QStringLiteral("Type T\r\n\ta(0 To 3) As Integer\r\n\tb(1 To 2) As Long\r\nEnd Type");
+        QTest::newRow("Declare without Lib") << QStringLiteral("Declare Sub F (ByVal a As Long)") << QString();
+        QTest::newRow("unclosed list") << QStringLiteral("Declare Sub F Lib \"k\" (ByVal a As Long") << QString();
+        QTest::newRow("member without As") << QStringLiteral("Type T\n\ta\nEnd Type") << QString();
+        QTest::newRow("Type without End Type") << QStringLiteral("Type T\n\ta As Long") << QString();
+    }
+    void userModuleForms()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, printed);
+        QString error;
+        QString text;
+        const QString first = statement.section(QLatin1Char('\n'), 0, 0);
+        if (first.contains(QLatin1String("Type "))) {
+            if (const auto t = vb::ReadType(statement, &error))
+                text = vb::SetText(*t);
+        } else if (first.contains(QLatin1String("Const "))) {
+            if (const auto c = vb::ReadConst(statement, &error))
+                text = vb::SetLine(*c);
+        } else if (const auto d = vb::ReadDeclare(statement, &error)) {
+            text = vb::SetLine(*d);
+        }
+        QCOMPARE(text, printed);
+        QCOMPARE(error.isEmpty(), !printed.isEmpty());
+    }
+
+    // Each member at the offset its platform's alignment gives it.
+    void layout_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<int>("platform");
+        QTest::addColumn<QString>("offsets"); // the members' offsets / the size
+        const QString mixed = QStringLiteral("Type T\n\ta As Byte\n\tb As Double\n\tc As Integer\nEnd Type");
+        QTest::newRow("Double at 4 on 32-bit") << mixed << int(vb::Platform::Vb6Win32) << QStringLiteral("0 4 12 / 16");
+        QTest::newRow("Double at 8 on 64-bit")
+            << mixed << int(vb::Platform::Vba7Win64) << QStringLiteral("0 8 16 / 24");
+        const QString pointers = QStringLiteral("Type T\n\ta As Long\n\tb As LongPtr\nEnd Type");
+        QTest::newRow("LongPtr on 32-bit VBA7")
+            << pointers << int(vb::Platform::Vba7Win32) << QStringLiteral("0 4 / 8");
+        QTest::newRow("LongPtr on 64-bit VBA7")
+            << pointers << int(vb::Platform::Vba7Win64) << QStringLiteral("0 8 / 16");
+        QTest::newRow("fixed strings align to 1")
+            << QStringLiteral("Type T\n\ta As Byte\n\tb As String * 3\n\tc As Integer\nEnd Type")
+            << int(vb::Platform::Vb6Win32) << QStringLiteral("0 1 4 / 6");
+        QTest::newRow("array of Integer") << QStringLiteral("Type T\n\ta As Byte\n\tb(0 To 2) As Integer\nEnd Type")
+                                          << int(vb::Platform::Vb6Win32) << QStringLiteral("0 2 / 8");
+        QTest::newRow("member Type aligned as its widest")
+            << QStringLiteral("Type T\n\ta As Byte\n\tp As PT\nEnd Type") << int(vb::Platform::Vba7Win64)
+            << QStringLiteral("0 4 / 12");
+    }
+    void layout()
+    {
+        QFETCH(QString, block);
+        QFETCH(int, platform);
+        QFETCH(QString, offsets);
+        QString error;
+        const std::optional<vb::Type> pt =
+            vb::ReadType(QStringLiteral("Type PT\n\tx As Long\n\ty As Long\nEnd Type"), &error);
+        const std::optional<vb::Type> t = vb::ReadType(block, &error);
+        QVERIFY2(pt && t, qPrintable(error));
+        vb::LayoutTable known;
+        known.insert(QStringLiteral("PT"), vb::LayOut(*pt, vb::Platform(platform), known));
+        const vb::Layout layout = vb::LayOut(*t, vb::Platform(platform), known);
+        QCOMPARE(layout.error, QString());
+        QCOMPARE(Offsets(layout), offsets);
+    }
+
+    // A type the platform does not have leaves the Type without a layout.
+    void typesAPlatformLacks_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("platform");
+        QTest::newRow("LongPtr in VB6") << QStringLiteral("LongPtr") << int(vb::Platform::Vb6Win32);
+        QTest::newRow("LongLong on 32-bit VBA7") << QStringLiteral("LongLong") << int(vb::Platform::Vba7Win32);
+        QTest::newRow("a Type not laid out") << QStringLiteral("NOSUCH") << int(vb::Platform::Vba7Win64);
+    }
+    void typesAPlatformLacks()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, platform);
+        vb::Type t{QStringLiteral("T"), {vb::Member{QStringLiteral("a"), type}}};
+        QCOMPARE(vb::LayOut(t, vb::Platform(platform), {}).error, QStringLiteral("unknown member type ") + type);
+    }
+
+    // A whole file through the text import's reader: every declaration, in order,
+    // and the one the model cannot take named.
+    void file()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("set.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("' a comment\r\nGlobal Const A = 1\r\nType T\r\n\tx As Long\r\nEnd Type\r\n"
+                "Declare Sub S Lib \"k\" (ByRef t As T)\r\nDeclare Function G Lib \"k\" (ByVal a As Long\r\n");
+        f.close();
+        std::vector<vb::Item> items;
+        QStringList problems;
+        QString error;
+        QVERIFY2(vb::ReadVbFile(f.fileName(), &items, &problems, &error), qPrintable(error));
+        QCOMPARE(items.size(), size_t(3));
+        QCOMPARE(std::get<vb::Const>(items[0]).name, QStringLiteral("A"));
+        QCOMPARE(std::get<vb::Type>(items[1]).members.size(), size_t(1));
+        QCOMPARE(vb::TypesUsed(std::get<vb::Declare>(items[2])), QStringList{QStringLiteral("T")});
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems.front().startsWith(QLatin1String("G: ")), qPrintable(problems.front()));
+    }
+};
+
+ZV_TEST_MAIN(TestVbModel)
+#include "tst_vbmodel.moc"
