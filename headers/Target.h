@@ -25,10 +25,6 @@ struct Target
     Calls calls = Calls::Stdcall;
     vb::Platform platform = vb::Platform::Vb6Win32;
 
-    // VB's name for a pointer-sized value.
-    QString PointerType() const { return vb::PointerType(platform); }
-    // VB's name for a 64-bit integer passed or stored by value.
-    QString Int64Type() const { return vb::Int64Type(platform); }
     // Callers pass stdcall arguments on the stack; only then is @N meaningful.
     bool StdcallOnly() const { return calls == Calls::Stdcall; }
     // Whether a struct argument of `size` bytes goes by value in its slot; any

@@ -1,5 +1,6 @@
 #include "headers/TypeMapper.h"
 
+#include "headers/CToVb.h"
 #include "headers/Checks.h"
 #include "headers/ParameterChecks.h"
 #include "headers/VbNames.h"
@@ -107,42 +108,33 @@ void TypeMapper::NameRecord(CXCursor record, const QString& name)
         mNames.insert(usr, name);
 }
 
-QString TypeMapper::Scalar(CXType canonical, qint64* size) const
-{
-    *size = clang_Type_getSizeOf(canonical);
-    if (IsInteger(canonical.kind)) {
-        switch (*size) {
-        case 1:
-            return QStringLiteral("Byte");
-        case 2:
-            return QStringLiteral("Integer");
-        case 4:
-            return QStringLiteral("Long");
-        case 8:
-            return mTarget.Int64Type();
-        default:
-            return {};
-        }
-    }
-    if (canonical.kind == CXType_Float)
-        return QStringLiteral("Single");
-    if (canonical.kind == CXType_Double)
-        return QStringLiteral("Double");
-    if (canonical.kind == CXType_Pointer)
-        return mTarget.PointerType();
-    return {};
-}
-
-QString TypeMapper::ScalarOf(CXType type, qint64* size) const
+std::optional<CKind> TypeMapper::ScalarKind(CXType type) const
 {
     // WPARAM, SIZE_T and the other pointer-sized integers are the pointer's type,
     // which VBA7 calls LongPtr; their canonical type alone would make them LongLong.
     const CXType c = clang_getCanonicalType(type);
-    if (IsPointerSizedInteger(type) && clang_Type_getSizeOf(c) == mTarget.pointerSize) {
-        *size = mTarget.pointerSize;
-        return mTarget.PointerType();
+    const qint64 size = clang_Type_getSizeOf(c);
+    if (IsPointerSizedInteger(type) && size == mTarget.pointerSize)
+        return CKind::PointerSized;
+    if (IsInteger(c.kind)) {
+        if (size == 1 || size == 2 || size == 4 || size == 8)
+            return IntegerKind(size);
+        return std::nullopt;
     }
-    return Scalar(c, size);
+    if (c.kind == CXType_Float)
+        return CKind::Float;
+    if (c.kind == CXType_Double)
+        return CKind::Double;
+    if (c.kind == CXType_Pointer)
+        return CKind::Address;
+    return std::nullopt;
+}
+
+QString TypeMapper::ScalarOf(CXType type, qint64* size) const
+{
+    *size = clang_Type_getSizeOf(clang_getCanonicalType(type));
+    const std::optional<CKind> kind = ScalarKind(type);
+    return kind ? VbTypeOf(*kind, mTarget.platform) : QString();
 }
 
 bool TypeMapper::IsHandleStruct(CXCursor def) const
@@ -481,18 +473,19 @@ void TypeMapper::AddAnsiAlias(const QString& plain, const QString& ansi, const Q
 TypeMapper::Mapped TypeMapper::Parameter(const QString& vbName, CXType type)
 {
     const CXType c = clang_getCanonicalType(type);
-    const QString ptr = mTarget.PointerType();
-    auto parameter = [&](bool isByVal, const QString& t) {
+    // A parameter of the kind, as the mapping's row passes it; `named` for the rows
+    // that take the pointee's type.
+    auto as = [&](CKind kind, const QString& named = QString()) {
         vb::Parameter p;
         p.name = vbName;
-        p.byVal = isByVal;
-        p.type = t;
+        p.byVal = Mapping(kind).byVal;
+        p.type = named.isEmpty() ? VbTypeOf(kind, mTarget.platform) : named;
         Mapped m;
         m.parameters.push_back(p);
+        if (kind == CKind::TypeByRef)
+            m.uses = named;
         return m;
     };
-    auto byVal = [&](const QString& t) { return parameter(true, t); };
-    auto byRef = [&](const QString& t) { return parameter(false, t); };
     auto failed = [](const QString& why) {
         Mapped m;
         m.error = why;
@@ -502,75 +495,55 @@ TypeMapper::Mapped TypeMapper::Parameter(const QString& vbName, CXType type)
     const bool array = c.kind == CXType_ConstantArray || c.kind == CXType_IncompleteArray;
     if (c.kind == CXType_Pointer || array) {
         if (IsVaList(type))
-            return byVal(ptr);
+            return as(CKind::Address);
         const CXType sugared = Desugared(type);
         const CXType pointee = array ? clang_getArrayElementType(sugared) : clang_getPointeeType(sugared);
         const CXType p = clang_getCanonicalType(pointee);
         if (p.kind == CXType_Void)
-            return IsBufferPointer(type) ? byRef(QStringLiteral("Any")) : byVal(ptr);
+            return as(IsBufferPointer(type) ? CKind::Buffer : CKind::Address);
         if (IsPlainChar(p.kind))
-            return byVal(QStringLiteral("String"));
-        if (IsWideChar(pointee))
-            return byVal(ptr);
-        if (p.kind == CXType_FunctionProto || p.kind == CXType_FunctionNoProto)
-            return byVal(ptr);
+            return as(CKind::AnsiString);
+        if (IsWideChar(pointee) || p.kind == CXType_FunctionProto || p.kind == CXType_FunctionNoProto)
+            return as(CKind::Address);
         if (p.kind == CXType_Record) {
             const QString t = RecordType(clang_getTypeDeclaration(p));
-            if (t.isEmpty())
-                return byVal(ptr);
-            Mapped m = byRef(t);
-            m.uses = t;
-            return m;
+            return t.isEmpty() ? as(CKind::Address) : as(CKind::TypeByRef, t);
         }
-        qint64 size = 0;
-        const QString scalar = ScalarOf(pointee, &size);
-        if (!scalar.isEmpty())
-            return byRef(scalar);
-        return byVal(ptr);
+        const std::optional<CKind> scalar = ScalarKind(pointee);
+        if (scalar)
+            return as(CKind::ScalarByRef, VbTypeOf(*scalar, mTarget.platform));
+        return as(CKind::Address);
     }
     if (c.kind == CXType_Record) {
         const qint64 size = clang_Type_getSizeOf(c);
         if (size <= 0)
             return failed(QStringLiteral("parameter %1: incomplete struct").arg(vbName));
-        if (mTarget.pointerSize == 4) {
+        if (mTarget.StdcallOnly()) {
             // The struct's 32-bit words go on the stack one after the other.
             const qint64 words = vb::AlignUp(size, 4) / 4;
             if (words == 1)
-                return byVal(QStringLiteral("Long"));
+                return as(CKind::Integer32);
             Mapped m;
             for (qint64 i = 1; i <= words; ++i) {
                 vb::Parameter p;
                 p.name = QStringLiteral("%1_%2").arg(vbName).arg(i);
-                p.byVal = true;
-                p.type = QStringLiteral("Long");
+                p.byVal = Mapping(CKind::Integer32).byVal;
+                p.type = VbTypeOf(CKind::Integer32, mTarget.platform);
                 m.parameters.push_back(p);
             }
             return m;
         }
-        if (mTarget.PassesStructByValue(size)) {
-            // In its register as the integer of its size.
-            switch (size) {
-            case 1:
-                return byVal(QStringLiteral("Byte"));
-            case 2:
-                return byVal(QStringLiteral("Integer"));
-            case 4:
-                return byVal(QStringLiteral("Long"));
-            default:
-                return byVal(mTarget.Int64Type());
-            }
-        }
+        // In its register as the integer of its size, or by a copy's address.
+        if (mTarget.PassesStructByValue(size))
+            return as(IntegerKind(size));
         const QString t = RecordType(clang_getTypeDeclaration(c));
         if (t.isEmpty())
             return failed(QStringLiteral("parameter %1: struct by value without a Type").arg(vbName));
-        Mapped m = byRef(t);
-        m.uses = t;
-        return m;
+        return as(CKind::TypeByRef, t);
     }
-    qint64 size = 0;
-    const QString scalar = ScalarOf(type, &size);
-    if (!scalar.isEmpty())
-        return byVal(scalar);
+    const std::optional<CKind> scalar = ScalarKind(type);
+    if (scalar)
+        return as(*scalar);
     return failed(QStringLiteral("parameter %1: no VB type for %2").arg(vbName, TakeString(clang_getTypeSpelling(type))));
 }
 

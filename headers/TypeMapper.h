@@ -1,5 +1,6 @@
 #pragma once
 
+#include "headers/CToVb.h"
 #include "headers/ClangTools.h"
 #include "headers/DeclarationSet.h"
 #include "headers/Target.h"
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <optional>
 
 namespace headers {
 
@@ -58,8 +60,9 @@ private:
         QString uses;
         bool real = true; // false for padding VB needs and C does not name
     };
-    QString Scalar(CXType canonical, qint64* size) const;
-    // As Scalar, for a type as the headers spell it.
+    // The mapping's kind of an integer, float or pointer, as the headers spell it.
+    std::optional<CKind> ScalarKind(CXType type) const;
+    // Its VB type, and its size in *size; empty when it is none of those.
     QString ScalarOf(CXType type, qint64* size) const;
     bool CollectFields(CXType record, qint64 base, std::vector<Member>* out, QString* error);
     bool CollectUnion(CXType record, qint64 base, std::vector<Member>* out, QString* error);

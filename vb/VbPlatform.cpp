@@ -65,14 +65,4 @@ bool IsVba7(Platform platform)
     return platform != Platform::Vb6Win32;
 }
 
-QString PointerType(Platform platform)
-{
-    return IsVba7(platform) ? QStringLiteral("LongPtr") : QStringLiteral("Long");
-}
-
-QString Int64Type(Platform platform)
-{
-    return IsVba7(platform) ? QStringLiteral("LongLong") : QStringLiteral("Currency");
-}
-
 } // namespace vb

@@ -29,8 +29,5 @@ bool IsBuiltinType(QStringView type);
 
 int PointerSize(Platform platform);
 bool IsVba7(Platform platform);
-// VB's name for a pointer-sized value and for a 64-bit integer.
-QString PointerType(Platform platform);
-QString Int64Type(Platform platform);
 
 } // namespace vb

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "vb/VbPlatform.h"
+
+#include <QString>
+
+namespace headers {
+
+// The kinds of C type the mapping to VB tells apart.
+enum class CKind {
+    Integer8,
+    Integer16,
+    Integer32,
+    Integer64,
+    Float,
+    Double,
+    PointerSized, // an integer typedef of the pointer's width: INT_PTR, WPARAM, SIZE_T...
+    Address,      // a handle, a callback, a wide string, va_list, any other pointer
+    AnsiString,   // a char pointer
+    Buffer,       // a void pointer spelled as a buffer
+    TypeByRef,    // a pointer to a struct with a Type; a struct x64 passes by a copy's address
+    ScalarByRef,  // a pointer to an integer, a float or a pointer
+};
+
+// One row of the mapping: how a parameter of the kind is passed and the VB type
+// it has on each platform; TypeByRef and ScalarByRef have none of their own and
+// take the pointee's.
+struct CToVb
+{
+    CKind kind;
+    const char* c; // what C types the row covers
+    bool byVal;
+    const char* vb[3]; // VB6 32-bit, VBA7 32-bit, VBA7 64-bit
+};
+
+const CToVb& Mapping(CKind kind);
+// The row's VB type on `platform`; empty for the rows that take the pointee's.
+QString VbTypeOf(CKind kind, vb::Platform platform);
+// The integer kind of that many bytes: 1, 2, 4 or 8.
+CKind IntegerKind(qint64 size);
+
+} // namespace headers
