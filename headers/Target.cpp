@@ -14,9 +14,9 @@ struct TargetRow
     vb::Platform platform;
 };
 
+// From headers/targets.txt.
 const TargetRow kTargets[] = {
-    {"win32", "i686-w64-mingw32", "mingw-w64-i686-dev", 4, Target::Calls::Stdcall, vb::Platform::Vb6Win32},
-    {"win64", "x86_64-w64-mingw32", "mingw-w64-x86-64-dev", 8, Target::Calls::X64, vb::Platform::Vba7Win64},
+#include "TargetRows.inc"
 };
 
 Target Make(const TargetRow& row, const QString& folder)
@@ -31,6 +31,15 @@ Target Make(const TargetRow& row, const QString& folder)
     t.calls = row.calls;
     t.platform = row.platform;
     return t;
+}
+
+const TargetRow& Row(const char* name)
+{
+    for (const TargetRow& row : kTargets) {
+        if (qstrcmp(row.name, name) == 0)
+            return row;
+    }
+    Q_UNREACHABLE();
 }
 
 } // namespace
@@ -61,12 +70,12 @@ const Target* FindTarget(const std::vector<Target>& targets, const QString& name
 
 Target Win32Target(const QString& root)
 {
-    return Make(kTargets[0], root);
+    return Make(Row("win32"), root);
 }
 
 Target Win64Target(const QString& root)
 {
-    return Make(kTargets[1], root);
+    return Make(Row("win64"), root);
 }
 
 } // namespace headers

@@ -59,7 +59,8 @@ int main(int argc, char** argv)
         return RunModuleCommand(args.mid(1));
     QString out;
     QString report;
-    Target target = Win32Target();
+    const std::vector<Target> targets = Targets();
+    Target target = targets.front();
     QStringList headerList;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -77,12 +78,14 @@ int main(int argc, char** argv)
             else if (a == QLatin1String("--report"))
                 report = value;
             else if (a == QLatin1String("--target")) {
-                if (value == QLatin1String("win32"))
-                    target = Win32Target();
-                else if (value == QLatin1String("win64"))
-                    target = Win64Target();
-                else
-                    return Usage(QStringLiteral("unknown target %1 (win32 or win64)").arg(value));
+                const Target* named = FindTarget(targets, value);
+                if (!named) {
+                    QStringList names;
+                    for (const Target& t : targets)
+                        names << t.name;
+                    return Usage(QStringLiteral("unknown target %1 (%2)").arg(value, names.join(QStringLiteral(" or "))));
+                }
+                target = *named;
             }
             else
                 headerList = value.split(QLatin1Char(','), Qt::SkipEmptyParts);

@@ -31,7 +31,9 @@ QString ReadSet(const QString& path)
 
 Target TargetNamed(const QString& name)
 {
-    return name == QLatin1String("win64") ? Win64Target() : Win32Target();
+    const std::vector<Target> targets = Targets();
+    const Target* t = FindTarget(targets, name);
+    return t ? *t : Target();
 }
 
 // Parses the units of a set's headers as the generator does, for clang's own view.
@@ -302,11 +304,14 @@ private:
     QString mText;                  // the set of the current row
     QString mBothModule;            // the whole set as a --both module
 
-    void addSets()
+    // A row for each target of the registry; `calls` picks those that call so.
+    void addSets(std::optional<Target::Calls> calls = std::nullopt)
     {
         QTest::addColumn<QString>("target");
-        QTest::newRow("win32") << QStringLiteral("win32");
-        QTest::newRow("win64") << QStringLiteral("win64");
+        for (const Target& t : Targets()) {
+            if (!calls || t.calls == *calls)
+                QTest::newRow(qPrintable(t.name)) << t.name;
+        }
     }
     void selectSet()
     {
@@ -317,10 +322,11 @@ private:
 private slots:
     void initTestCase()
     {
-        mTexts.insert(QStringLiteral("win32"), ReadSet(QStringLiteral(ZV_WIN32API_FILE)));
-        mTexts.insert(QStringLiteral("win64"), ReadSet(QStringLiteral(ZV_WIN64API_FILE)));
-        QVERIFY2(!mTexts[QStringLiteral("win32")].isEmpty(), ZV_WIN32API_FILE " was not made by the build");
-        QVERIFY2(!mTexts[QStringLiteral("win64")].isEmpty(), ZV_WIN64API_FILE " was not made by the build");
+        for (const Target& t : Targets()) {
+            const QString path = QDir(QStringLiteral(ZV_SETS_DIR)).filePath(t.name + QStringLiteral("api.txt"));
+            mTexts.insert(t.name, ReadSet(path));
+            QVERIFY2(!mTexts[t.name].isEmpty(), qPrintable(path + QStringLiteral(" was not made by the build")));
+        }
         mText = mTexts.value(QStringLiteral("win32"));
     }
 
@@ -631,16 +637,18 @@ private slots:
 
     // The import libraries' own @N, read with nm rather than by the generator's
     // reader, against the stack the model gives each 32-bit Declare.
+    void stackSizesMatchNm_data() { addSets(Target::Calls::Stdcall); }
     void stackSizesMatchNm()
     {
-        const Target t = Win32Target();
+        QFETCH(QString, target);
+        const Target t = TargetNamed(target);
         const QString nm = QStandardPaths::findExecutable(t.triple + QStringLiteral("-nm"));
-        QVERIFY2(!nm.isEmpty(), "no i686-w64-mingw32-nm: install binutils-mingw-w64-i686");
+        QVERIFY2(!nm.isEmpty(), qPrintable(QStringLiteral("no %1-nm: install binutils-mingw-w64").arg(t.triple)));
         QString error;
         const QHash<QString, QSet<int>> exports = ExportStackBytes(nm, t.libDir, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QStringList wrong;
-        const std::vector<vb::Declare> declares = DeclaresOf(mTexts.value(QStringLiteral("win32")), &wrong);
+        const std::vector<vb::Declare> declares = DeclaresOf(mTexts.value(target), &wrong);
         int checked = 0;
         for (const vb::Declare& d : declares) {
             auto it = exports.constFind(d.ExportName());
