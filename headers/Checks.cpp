@@ -1,5 +1,6 @@
 #include "headers/Checks.h"
 
+#include "headers/Target.h"
 #include "vb/VbPrinter.h"
 
 namespace headers {
@@ -44,6 +45,26 @@ QString CheckLineLength(const vb::Declare& declare)
 {
     if (vb::SetLine(declare).size() > 1023)
         return QStringLiteral("statement longer than a VB line");
+    return {};
+}
+
+QString CheckDeclare(const vb::Declare& declare, const CFunction& c, const Target& target)
+{
+    using Check = QString (*)(const vb::Declare&, const CFunction&, const Target&);
+    static const Check checks[] = {
+        [](const vb::Declare& d, const CFunction& c, const Target& t) {
+            return t.StdcallOnly() && c.importStackBytes >= 0 ? CheckStackBytes(d, c.importStackBytes) : QString();
+        },
+        [](const vb::Declare& d, const CFunction& c, const Target& t) {
+            return t.StdcallOnly() ? QString() : CheckArgumentSlots(d, c.argumentSlots, t.platform);
+        },
+        [](const vb::Declare& d, const CFunction&, const Target&) { return CheckLineLength(d); },
+    };
+    for (Check check : checks) {
+        const QString finding = check(declare, c, target);
+        if (!finding.isEmpty())
+            return finding;
+    }
     return {};
 }
 

@@ -28,4 +28,18 @@ QString CheckArgumentSlots(const vb::Declare& declare, const std::vector<vb::Arg
 // A statement fits on one VB line.
 QString CheckLineLength(const vb::Declare& declare);
 
+struct Target;
+
+// What C says of a function, for the checks of its Declare.
+struct CFunction
+{
+    int importStackBytes = -1;                   // the import library's @N; -1 without one
+    std::vector<vb::ArgumentSlot> argumentSlots; // each argument's slot, as the target passes it
+};
+
+// The checks a Declare for `target` goes through, in order: the first finding,
+// empty when it passes them all. Stdcall targets compare the stack with @N, the
+// others each argument's slot.
+QString CheckDeclare(const vb::Declare& declare, const CFunction& c, const Target& target);
+
 } // namespace headers

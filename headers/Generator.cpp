@@ -123,7 +123,17 @@ private:
     void ReadConstants(const QByteArray& includes);
     bool IsHex(const QString& name, int depth = 0);
     void AddConstant(const ConstantSource& c, const MacroValue& v);
-    void ReadFunction(CXCursor fn);
+    // A function mapped to a Declare, or why it is not: the checks come after.
+    struct MappedFunction
+    {
+        QString cName;
+        QString header;
+        QString why; // not empty when it does not map
+        vb::Declare declare;
+        CFunction c;
+    };
+    void MapFunction(CXCursor fn, std::vector<MappedFunction>* out);
+    void CheckAndAdd(std::vector<MappedFunction>& functions);
     void Progress(const QString& step) const
     {
         if (mOptions.progress)
@@ -473,14 +483,14 @@ void UnitReader::AddConstant(const ConstantSource& c, const MacroValue& v)
         mSet->Skip(c.name, c.header, QStringLiteral("name clashes (case ignored) with an earlier constant"));
 }
 
-void UnitReader::ReadFunction(CXCursor fn)
+void UnitReader::MapFunction(CXCursor fn, std::vector<MappedFunction>* out)
 {
     const QString cName = Spelling(fn);
     if (functionsDone->contains(cName))
         return;
     functionsDone->insert(cName);
     const QString header = mHeaders->Of(fn);
-    auto skip = [&](const QString& reason) { mSet->Skip(cName, header, reason); };
+    auto skip = [&](const QString& reason) { out->push_back({cName, header, reason, {}, {}}); };
 
     const CXType type = clang_getCursorType(fn);
     if (type.kind == CXType_FunctionNoProto)
@@ -537,25 +547,22 @@ void UnitReader::ReadFunction(CXCursor fn)
         return skip(ret.error);
     declare.result = ret.type;
 
-    if (mOptions.target.StdcallOnly() && symbol->stackBytes >= 0) {
-        const QString finding = CheckStackBytes(declare, symbol->stackBytes);
-        if (!finding.isEmpty())
-            return skip(finding);
+    CFunction c;
+    c.importStackBytes = symbol->stackBytes;
+    for (int i = 0; i < count; ++i)
+        c.argumentSlots.push_back(CArgumentSlot(clang_getCursorType(clang_Cursor_getArgument(fn, unsigned(i))), mOptions.target));
+    out->push_back({cName, header, QString(), std::move(declare), std::move(c)});
+}
+
+void UnitReader::CheckAndAdd(std::vector<MappedFunction>& functions)
+{
+    for (MappedFunction& f : functions) {
+        const QString why = f.why.isEmpty() ? CheckDeclare(f.declare, f.c, mOptions.target) : f.why;
+        if (!why.isEmpty())
+            mSet->Skip(f.cName, f.header, why);
+        else if (!mSet->Add(Declaration::Of(std::move(f.declare), f.header)))
+            mSet->Skip(f.cName, f.header, QStringLiteral("name clashes (case ignored) with an earlier function"));
     }
-    if (!mOptions.target.StdcallOnly()) {
-        // Without @N, each argument's slot is compared instead.
-        std::vector<vb::ArgumentSlot> cSlots;
-        for (int i = 0; i < count; ++i)
-            cSlots.push_back(CArgumentSlot(clang_getCursorType(clang_Cursor_getArgument(fn, unsigned(i))), mOptions.target));
-        const QString finding = CheckArgumentSlots(declare, cSlots, mOptions.target.platform);
-        if (!finding.isEmpty())
-            return skip(finding);
-    }
-    const QString tooLong = CheckLineLength(declare);
-    if (!tooLong.isEmpty())
-        return skip(tooLong);
-    if (!mSet->Add(Declaration::Of(std::move(declare), header)))
-        skip(QStringLiteral("name clashes (case ignored) with an earlier function"));
 }
 
 bool UnitReader::Read(int number, const QStringList& headers, QString* error)
@@ -601,15 +608,17 @@ bool UnitReader::Read(int number, const QStringList& headers, QString* error)
     // ignored (strchr and StrChr, x64 having one calling convention for both) the API
     // function keeps it.
     std::vector<CXCursor> runtime;
+    std::vector<MappedFunction> mapped;
     for (CXCursor f : mFunctions) {
         const ImportSymbol* symbol = mSymbols ? mSymbols(Spelling(f)) : nullptr;
         if (symbol && IsCRuntime(symbol->dll))
             runtime.push_back(f);
         else
-            ReadFunction(f);
+            MapFunction(f, &mapped);
     }
     for (CXCursor f : runtime)
-        ReadFunction(f);
+        MapFunction(f, &mapped);
+    CheckAndAdd(mapped);
 
     QSet<QString> read;
     for (const ConstantSource& c : mConstants)
