@@ -6,34 +6,35 @@
 
 namespace headers {
 
-Declaration Declaration::Of(vb::Const constant, const QString& header)
+namespace {
+
+template <typename Item>
+Declaration Make(Declaration::Kind kind, Item item, const QString& header)
 {
     Declaration d;
-    d.kind = Kind::Constant;
-    d.name = constant.name;
+    d.kind = kind;
+    d.name = item.name;
     d.header = header;
-    d.item = std::move(constant);
+    d.item = std::move(item);
     return d;
+}
+
+} // namespace
+
+Declaration Declaration::Of(vb::Const constant, const QString& header)
+{
+    return Make(Kind::Constant, std::move(constant), header);
 }
 
 Declaration Declaration::Of(vb::Type type, const QString& header)
 {
-    Declaration d;
-    d.kind = Kind::Type;
-    d.name = type.name;
-    d.header = header;
-    d.item = std::move(type);
-    return d;
+    return Make(Kind::Type, std::move(type), header);
 }
 
 Declaration Declaration::Of(vb::Declare declare, const QString& header)
 {
-    Declaration d;
-    d.kind = declare.IsSub() ? Kind::Sub : Kind::Function;
-    d.name = declare.name;
-    d.header = header;
-    d.item = std::move(declare);
-    return d;
+    const Kind kind = declare.IsSub() ? Kind::Sub : Kind::Function;
+    return Make(kind, std::move(declare), header);
 }
 
 QString Declaration::Text() const

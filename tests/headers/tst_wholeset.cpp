@@ -232,6 +232,40 @@ QHash<QString, QSet<int>> ExportStackBytes(const QString& nm, const QString& lib
     return bytes;
 }
 
+// A struct or union of the headers as C names it.
+struct CStruct
+{
+    CXType type;
+    QString spelling; // "RECT", "struct tagRECT"
+};
+
+// The structs and unions a unit defines, by their typedef's name or their tag,
+// the first of a name winning; a struct declared inside another counts.
+QHash<QString, CStruct> StructsByName(CXTranslationUnit tu)
+{
+    QHash<QString, CStruct> byName;
+    clang_visitChildren(
+        clang_getTranslationUnitCursor(tu),
+        [](CXCursor c, CXCursor, CXClientData data) {
+            auto* byName = static_cast<QHash<QString, CStruct>*>(data);
+            const CXCursorKind kind = clang_getCursorKind(c);
+            const QString name = Spelling(c);
+            if (kind == CXCursor_TypedefDecl) {
+                const CXType type = clang_getCanonicalType(clang_getTypedefDeclUnderlyingType(c));
+                if (type.kind == CXType_Record && !byName->contains(name))
+                    byName->insert(name, {type, name});
+            } else if ((kind == CXCursor_StructDecl || kind == CXCursor_UnionDecl) && clang_isCursorDefinition(c)) {
+                const QString tag = kind == CXCursor_StructDecl ? QStringLiteral("struct ") : QStringLiteral("union ");
+                if (!name.isEmpty() && !byName->contains(name))
+                    byName->insert(name, {clang_getCursorType(c), tag + name});
+                return CXChildVisit_Recurse;
+            }
+            return CXChildVisit_Continue;
+        },
+        &byName);
+    return byName;
+}
+
 // The type of a struct's member, looked up through anonymous structs and unions.
 bool FieldType(CXType record, const QString& name, CXType* out)
 {
@@ -481,42 +515,22 @@ private:
         for (const QStringList& unit : options.units) {
             CXTranslationUnit tu = units.Parse(unit);
             QVERIFY(tu);
-            struct Context
-            {
-                QHash<QString, CXType> byName;
-            } ctx;
-            clang_visitChildren(
-                clang_getTranslationUnitCursor(tu),
-                [](CXCursor c, CXCursor, CXClientData data) {
-                    auto* ctx = static_cast<Context*>(data);
-                    const CXCursorKind kind = clang_getCursorKind(c);
-                    if (kind == CXCursor_TypedefDecl) {
-                        const CXType t = clang_getCanonicalType(clang_getTypedefDeclUnderlyingType(c));
-                        if (t.kind == CXType_Record && !ctx->byName.contains(Spelling(c)))
-                            ctx->byName.insert(Spelling(c), t);
-                    } else if ((kind == CXCursor_StructDecl || kind == CXCursor_UnionDecl) && clang_isCursorDefinition(c)) {
-                        if (!ctx->byName.contains(Spelling(c)))
-                            ctx->byName.insert(Spelling(c), clang_getCursorType(c));
-                        return CXChildVisit_Recurse; // a struct declared inside another
-                    }
-                    return CXChildVisit_Continue;
-                },
-                &ctx);
+            const QHash<QString, CStruct> byName = StructsByName(tu);
             for (auto it = blocks.begin(); it != blocks.end(); ++it) {
                 const QString vbName = it.value().section(QStringLiteral("\r\n"), 0, 0).mid(5);
                 if (seen.contains(it.key()))
                     continue;
                 QString cName = vbName;
-                if (!ctx.byName.contains(cName) && cName.startsWith(QLatin1Char('v')))
+                if (!byName.contains(cName) && cName.startsWith(QLatin1Char('v')))
                     cName = cName.mid(1);
                 // The plain name of an A/W pair spelled as a macro is the ANSI struct.
-                if (!ctx.byName.contains(cName) && ctx.byName.contains(cName + QLatin1Char('A')))
+                if (!byName.contains(cName) && byName.contains(cName + QLatin1Char('A')))
                     cName += QLatin1Char('A');
-                if (!ctx.byName.contains(cName))
+                if (!byName.contains(cName))
                     continue;
                 seen.insert(it.key());
                 ++types;
-                const CXType type = ctx.byName.value(cName);
+                const CXType type = byName.value(cName).type;
                 const vb::Layout& layout = vb[it.key()];
                 if (layout.size != clang_Type_getSizeOf(type))
                     wrong << QStringLiteral("%1: VB size %2, C %3").arg(vbName).arg(layout.size).arg(clang_Type_getSizeOf(type));
@@ -734,26 +748,7 @@ private slots:
         for (const QStringList& unit : options.units) {
             CXTranslationUnit tu = units.Parse(unit);
             QVERIFY(tu);
-            QHash<QString, std::pair<CXType, QString>> byName; // name -> type, its C spelling
-            clang_visitChildren(
-                clang_getTranslationUnitCursor(tu),
-                [](CXCursor c, CXCursor, CXClientData data) {
-                    auto* byName = static_cast<QHash<QString, std::pair<CXType, QString>>*>(data);
-                    const CXCursorKind kind = clang_getCursorKind(c);
-                    const QString name = Spelling(c);
-                    if (kind == CXCursor_TypedefDecl) {
-                        const CXType type = clang_getCanonicalType(clang_getTypedefDeclUnderlyingType(c));
-                        if (type.kind == CXType_Record && !byName->contains(name))
-                            byName->insert(name, {type, name});
-                    } else if ((kind == CXCursor_StructDecl || kind == CXCursor_UnionDecl) && clang_isCursorDefinition(c)) {
-                        if (!name.isEmpty() && !byName->contains(name))
-                            byName->insert(name, {clang_getCursorType(c),
-                                                  (kind == CXCursor_StructDecl ? QStringLiteral("struct ") : QStringLiteral("union ")) + name});
-                        return CXChildVisit_Recurse;
-                    }
-                    return CXChildVisit_Continue;
-                },
-                &byName);
+            const QHash<QString, CStruct> byName = StructsByName(tu);
             QString text;
             for (const QString& h : unit)
                 text += QStringLiteral("#include <%1>\n").arg(h);
