@@ -37,13 +37,14 @@ QString VbTypeOf(CKind kind, vb::Platform platform)
     return QLatin1String(Mapping(kind).vb[int(platform)]);
 }
 
-CKind IntegerKind(qint64 size)
+std::optional<CKind> IntegerKind(qint64 size)
 {
     switch (size) {
     case 1: return CKind::Integer8;
     case 2: return CKind::Integer16;
     case 4: return CKind::Integer32;
-    default: return CKind::Integer64;
+    case 8: return CKind::Integer64;
+    default: return std::nullopt;
     }
 }
 

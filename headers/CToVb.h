@@ -3,6 +3,7 @@
 #include "vb/VbPlatform.h"
 
 #include <QString>
+#include <optional>
 
 namespace headers {
 
@@ -36,7 +37,7 @@ struct CToVb
 const CToVb& Mapping(CKind kind);
 // The row's VB type on `platform`; empty for the rows that take the pointee's.
 QString VbTypeOf(CKind kind, vb::Platform platform);
-// The integer kind of that many bytes: 1, 2, 4 or 8.
-CKind IntegerKind(qint64 size);
+// The integer kind of that many bytes; nullopt for a size other than 1, 2, 4 and 8.
+std::optional<CKind> IntegerKind(qint64 size);
 
 } // namespace headers

@@ -116,11 +116,8 @@ std::optional<CKind> TypeMapper::ScalarKind(CXType type) const
     const qint64 size = clang_Type_getSizeOf(c);
     if (IsPointerSizedInteger(type) && size == mTarget.pointerSize)
         return CKind::PointerSized;
-    if (IsInteger(c.kind)) {
-        if (size == 1 || size == 2 || size == 4 || size == 8)
-            return IntegerKind(size);
-        return std::nullopt;
-    }
+    if (IsInteger(c.kind))
+        return IntegerKind(size);
     if (c.kind == CXType_Float)
         return CKind::Float;
     if (c.kind == CXType_Double)
@@ -535,7 +532,7 @@ TypeMapper::Mapped TypeMapper::Parameter(const QString& vbName, CXType type)
         }
         // In its register as the integer of its size, or by a copy's address.
         if (mTarget.PassesStructByValue(size))
-            return as(IntegerKind(size));
+            return as(*IntegerKind(size));
         const QString t = RecordType(clang_getTypeDeclaration(c));
         if (t.isEmpty())
             return failed(QStringLiteral("parameter %1: struct by value without a Type").arg(vbName));
