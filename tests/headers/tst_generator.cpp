@@ -438,6 +438,11 @@ private slots:
             << QStringList{QStringLiteral("--headers"), QStringLiteral("windows.h"), QStringLiteral("--out"),
                            QStringLiteral("/nonexistent/folder/win32api.txt")}
             << 1 << QStringLiteral("cannot write /nonexistent/folder/win32api.txt");
+        QTest::newRow("generate named: unknown argument")
+            << QStringList{QStringLiteral("generate"), QStringLiteral("--bogus")} << 2 << QStringLiteral("unknown argument --bogus");
+        QTest::newRow("generate named: a header that is not there")
+            << QStringList{QStringLiteral("generate"), QStringLiteral("--headers"), QStringLiteral("nosuchheader.h")} << 1
+            << QStringLiteral("install the Debian package mingw-w64-i686-dev");
         QTest::newRow("unknown target") << QStringList{QStringLiteral("--target"), QStringLiteral("win16")} << 2
                                         << QStringLiteral("unknown target win16");
         const QStringList sets{QStringLiteral("--set32"), QStringLiteral(ZV_WIN32API_FILE), QStringLiteral("--set64"),

@@ -78,6 +78,21 @@ private slots:
         QCOMPARE(mSet64.Count(Declaration::Kind::Function), 6);
     }
 
+    // A set whose declaration the model cannot read is refused with its name, so
+    // that no module leaves it out unsaid.
+    void setWithADeclarationNotUnderstood()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("set.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Global Const A = 1\r\nDeclare Function Broken Lib \"k\" (ByVal a As Long\r\n");
+        file.close();
+        DeclarationSet set;
+        QString error;
+        QVERIFY(!ReadSetFile(file.fileName(), &set, &error));
+        QVERIFY2(error.contains(QLatin1String("Broken: parameter list not closed")), qPrintable(error));
+    }
+
     // Which declarations a module holds and in what order: each Type before its
     // first user (through parameters and members), each once; names by pattern.
     void order_data()
