@@ -305,54 +305,26 @@ QString Writer::FormOn32Vba7(const Entry& e) const
 
 void Writer::WriteBoth(QStringList* lines)
 {
-    // Constants the same on both sides stand before the block.
-    std::vector<Entry*> inBlock;
+    std::vector<vb::BothForms> forms;
     for (Entry* e : mPlaced) {
-        if (e->category == 0 && SameOn32(*e))
-            *lines << e->d64->Text();
-        else
-            inBlock.push_back(e);
-    }
-    if (inBlock.empty())
-        return;
-    *lines << QStringLiteral("#If VBA7 Then");
-    // Runs of what 32-bit VBA7 cannot take from the 64-bit form share one #If Win64.
-    QStringList on64, on32;
-    auto flush = [&]() {
-        if (on64.isEmpty() && on32.isEmpty())
-            return;
-        if (on64.isEmpty()) {
-            *lines << QStringLiteral("#If Not Win64 Then") << on32;
+        vb::BothForms f;
+        if (e->category == 0 && SameOn32(*e)) {
+            f.everywhere = e->d64->Text();
+        } else if (SameOn32(*e)) {
+            f.vba7 = Vba7Form(*e->d64);
+            f.sameOn32 = true;
         } else {
-            *lines << QStringLiteral("#If Win64 Then") << on64;
-            if (!on32.isEmpty())
-                *lines << QStringLiteral("#Else") << on32;
+            if (e->d64)
+                f.vba7 = Vba7Form(*e->d64);
+            f.vba7On32 = FormOn32Vba7(*e);
         }
-        *lines << QStringLiteral("#End If");
-        on64.clear();
-        on32.clear();
-    };
-    for (Entry* e : inBlock) {
-        if (SameOn32(*e)) {
-            flush();
-            *lines << Vba7Form(*e->d64);
-            continue;
-        }
-        if (e->d64)
-            on64 << Vba7Form(*e->d64);
-        const QString on32Form = FormOn32Vba7(*e);
-        if (!on32Form.isEmpty())
-            on32 << on32Form;
-    }
-    flush();
-    *lines << QStringLiteral("#Else");
-    for (Entry* e : inBlock) {
         if (e->d32)
-            *lines << e->d32->Text();
+            f.vb6 = e->d32->Text();
         else if (e->renamed32)
-            *lines << vb::SetLine(*e->renamed32);
+            f.vb6 = vb::SetLine(*e->renamed32);
+        forms.push_back(std::move(f));
     }
-    *lines << QStringLiteral("#End If");
+    *lines << vb::BothText(forms);
 }
 
 std::vector<Entry*> Writer::Matching(const QString& wanted) const

@@ -78,4 +78,53 @@ QString SetText(const Type& type)
     return text + QStringLiteral("End Type");
 }
 
+QStringList BothText(const std::vector<BothForms>& declarations)
+{
+    QStringList lines;
+    std::vector<const BothForms*> inBlock;
+    for (const BothForms& d : declarations) {
+        if (!d.everywhere.isEmpty())
+            lines << d.everywhere;
+        else
+            inBlock.push_back(&d);
+    }
+    if (inBlock.empty())
+        return lines;
+    lines << QStringLiteral("#If VBA7 Then");
+    QStringList on64, on32;
+    auto flush = [&]() {
+        if (on64.isEmpty() && on32.isEmpty())
+            return;
+        if (on64.isEmpty()) {
+            lines << QStringLiteral("#If Not Win64 Then") << on32;
+        } else {
+            lines << QStringLiteral("#If Win64 Then") << on64;
+            if (!on32.isEmpty())
+                lines << QStringLiteral("#Else") << on32;
+        }
+        lines << QStringLiteral("#End If");
+        on64.clear();
+        on32.clear();
+    };
+    for (const BothForms* d : inBlock) {
+        if (d->sameOn32) {
+            flush();
+            lines << d->vba7;
+            continue;
+        }
+        if (!d->vba7.isEmpty())
+            on64 << d->vba7;
+        if (!d->vba7On32.isEmpty())
+            on32 << d->vba7On32;
+    }
+    flush();
+    lines << QStringLiteral("#Else");
+    for (const BothForms* d : inBlock) {
+        if (!d->vb6.isEmpty())
+            lines << d->vb6;
+    }
+    lines << QStringLiteral("#End If");
+    return lines;
+}
+
 } // namespace vb

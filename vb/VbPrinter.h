@@ -3,6 +3,8 @@
 #include "vb/VbDeclarations.h"
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 // The model written as VB text. A set file's line is also the VB6 form; VBA7's
 // adds PtrSafe. Multi-line texts are joined by CR LF, with no line end after the
@@ -28,5 +30,21 @@ inline QString SetText(const Const& constant)
     return SetLine(constant);
 }
 QString MemberText(const Member& member);
+
+// One declaration of a module for VB6 and VBA7, 32-bit and 64-bit alike, in the
+// forms each of them takes; an empty form where one has none.
+struct BothForms
+{
+    QString everywhere; // the one form all take (a constant the same everywhere)
+    QString vba7;       // 64-bit VBA7's, and 32-bit VBA7's too when sameOn32
+    bool sameOn32 = false;
+    QString vba7On32;
+    QString vb6;
+};
+
+// The lines of the declarations under #If: those all take the same before the
+// block, then "#If VBA7 Then" (the VBA7 forms, runs of those that differ on 32-bit
+// in one "#If Win64") "#Else" (the VB6 forms) "#End If".
+QStringList BothText(const std::vector<BothForms>& declarations);
 
 } // namespace vb

@@ -163,6 +163,44 @@ private slots:
         QCOMPARE(vb::LayOut(t, vb::Platform(platform), {}).error, QStringLiteral("unknown member type ") + type);
     }
 
+    // The forms under #If: what all take first, runs that differ on 32-bit VBA7 in
+    // one #If Win64 (or #If Not Win64 when only 32-bit has a form), VB6's after #Else.
+    void bothForms()
+    {
+        std::vector<vb::BothForms> forms(5);
+        forms[0].everywhere = QStringLiteral("Global Const A = 1");
+        forms[1].vba7 = QStringLiteral("F64a");
+        forms[1].vba7On32 = QStringLiteral("F32a");
+        forms[1].vb6 = QStringLiteral("F6a");
+        forms[2].vba7 = QStringLiteral("F64b");
+        forms[2].vb6 = QStringLiteral("F6b");
+        forms[3].vba7 = QStringLiteral("Same");
+        forms[3].sameOn32 = true;
+        forms[3].vb6 = QStringLiteral("Same6");
+        forms[4].vba7On32 = QStringLiteral("Only32");
+        forms[4].vb6 = QStringLiteral("Only6");
+        const QStringList expected = {QStringLiteral("Global Const A = 1"),
+                                      QStringLiteral("#If VBA7 Then"),
+                                      QStringLiteral("#If Win64 Then"),
+                                      QStringLiteral("F64a"),
+                                      QStringLiteral("F64b"),
+                                      QStringLiteral("#Else"),
+                                      QStringLiteral("F32a"),
+                                      QStringLiteral("#End If"),
+                                      QStringLiteral("Same"),
+                                      QStringLiteral("#If Not Win64 Then"),
+                                      QStringLiteral("Only32"),
+                                      QStringLiteral("#End If"),
+                                      QStringLiteral("#Else"),
+                                      QStringLiteral("F6a"),
+                                      QStringLiteral("F6b"),
+                                      QStringLiteral("Same6"),
+                                      QStringLiteral("Only6"),
+                                      QStringLiteral("#End If")};
+        QCOMPARE(vb::BothText(forms), expected);
+        QCOMPARE(vb::BothText({forms[0]}), QStringList{QStringLiteral("Global Const A = 1")});
+    }
+
     // A whole file through the text import's reader: every declaration, in order,
     // and the one the model cannot take named.
     void file()
