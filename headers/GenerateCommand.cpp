@@ -17,29 +17,28 @@ namespace headers {
 
 namespace {
 
-const char* kUsage =
-    "Usage: zuveru-headers [--target win32|win64] [--out FILE] [--report FILE] [--headers LIST]\n"
-    "       zuveru-headers module --help\n"
-    "\n"
-    "Makes win32api.txt: VB declarations (constants, Types, Declare Function/Sub) of the\n"
-    "Windows API, read from the mingw-w64 headers and import libraries by libclang. Every\n"
-    "Type's layout and every function's stack size is checked against the C compiler's;\n"
-    "what does not map faithfully is listed in the skipped report instead.\n"
-    "With --target win64, win64api.txt: the same for 64-bit VBA from the x86_64 headers\n"
-    "(LongPtr, LongLong, x64 layouts; each argument's size checked instead of @N).\n"
-    "\n"
-    "  --target NAME   win32 (default: mingw-w64-i686-dev) or win64 (mingw-w64-x86-64-dev)\n"
-    "  --out FILE      the declaration file (default: win32api.txt or win64api.txt; -:\n"
-    "                  standard output); a file is replaced whole, a device or a pipe\n"
-    "                  written into\n"
-    "  --report FILE   the skipped report: name, header, reason (default:\n"
-    "                  win32api-skipped.txt beside the declaration file, or in the\n"
-    "                  current folder when that is standard output, a device or a pipe)\n"
-    "  --headers LIST  read these headers (comma-separated) instead of the built-in list\n"
-    "  --help          show this text\n"
-    "\n"
-    "Exit codes: 0 written; 1 the headers or libraries cannot be read or a file cannot\n"
-    "be written; 2 wrong usage.\n";
+const char* kUsage = "Usage: zuveru-headers [--target win32|win64] [--out FILE] [--report FILE] [--headers LIST]\n"
+                     "       zuveru-headers module --help\n"
+                     "\n"
+                     "Makes win32api.txt: VB declarations (constants, Types, Declare Function/Sub) of the\n"
+                     "Windows API, read from the mingw-w64 headers and import libraries by libclang. Every\n"
+                     "Type's layout and every function's stack size is checked against the C compiler's;\n"
+                     "what does not map faithfully is listed in the skipped report instead.\n"
+                     "With --target win64, win64api.txt: the same for 64-bit VBA from the x86_64 headers\n"
+                     "(LongPtr, LongLong, x64 layouts; each argument's size checked instead of @N).\n"
+                     "\n"
+                     "  --target NAME   win32 (default: mingw-w64-i686-dev) or win64 (mingw-w64-x86-64-dev)\n"
+                     "  --out FILE      the declaration file (default: win32api.txt or win64api.txt; -:\n"
+                     "                  standard output); a file is replaced whole, a device or a pipe\n"
+                     "                  written into\n"
+                     "  --report FILE   the skipped report: name, header, reason (default:\n"
+                     "                  win32api-skipped.txt beside the declaration file, or in the\n"
+                     "                  current folder when that is standard output, a device or a pipe)\n"
+                     "  --headers LIST  read these headers (comma-separated) instead of the built-in list\n"
+                     "  --help          show this text\n"
+                     "\n"
+                     "Exit codes: 0 written; 1 the headers or libraries cannot be read or a file cannot\n"
+                     "be written; 2 wrong usage.\n";
 
 int Usage(const QString& message)
 {
@@ -77,11 +76,11 @@ int RunGenerateCommand(const QStringList& args)
                     QStringList names;
                     for (const Target& t : targets)
                         names << t.name;
-                    return Usage(QStringLiteral("unknown target %1 (%2)").arg(value, names.join(QStringLiteral(" or "))));
+                    return Usage(
+                        QStringLiteral("unknown target %1 (%2)").arg(value, names.join(QStringLiteral(" or "))));
                 }
                 target = *named;
-            }
-            else
+            } else
                 headerList = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
             continue;
         }
@@ -119,7 +118,8 @@ int RunGenerateCommand(const QStringList& args)
     ImportLibraries libraries;
     QString error;
     if (!QFileInfo(target.libDir).isDir())
-        return fail(QStringLiteral("no import libraries in %1: install the Debian package %2").arg(target.libDir, target.package));
+        return fail(QStringLiteral("no import libraries in %1: install the Debian package %2")
+                        .arg(target.libDir, target.package));
     if (!libraries.Load(target.libDir, &error))
         return fail(QStringLiteral("cannot read the import libraries in %1: %2").arg(target.libDir, error));
 
@@ -139,9 +139,9 @@ int RunGenerateCommand(const QStringList& args)
     const QLocale c(QLocale::English);
     const qsizetype declares = set.Count(Declaration::Kind::Function) + set.Count(Declaration::Kind::Sub);
     std::fprintf(summary, "%s: %s constants, %s Types, %s functions and subs; %s skipped (%s)\n", qPrintable(out),
-                qPrintable(c.toString(set.Count(Declaration::Kind::Constant))),
-                qPrintable(c.toString(set.Count(Declaration::Kind::Type))), qPrintable(c.toString(declares)),
-                qPrintable(c.toString(qsizetype(set.SkippedList().size()))), qPrintable(report));
+                 qPrintable(c.toString(set.Count(Declaration::Kind::Constant))),
+                 qPrintable(c.toString(set.Count(Declaration::Kind::Type))), qPrintable(c.toString(declares)),
+                 qPrintable(c.toString(qsizetype(set.SkippedList().size()))), qPrintable(report));
     return 0;
 }
 
