@@ -146,16 +146,34 @@ std::vector<vb::Declare> DeclaresOf(const QString& text, QStringList* wrong)
 // The C type a VB type is stored as, by this test's own reading of VB: Boolean
 // and Integer are 16-bit, Currency a 64-bit integer scaled by 10,000, Date a
 // double, LongPtr and a variable-length String a pointer.
+const std::vector<std::pair<QString, QString>>& VbToC()
+{
+    static const std::vector<std::pair<QString, QString>> types = {
+        {QStringLiteral("Byte"), QStringLiteral("unsigned char")}, {QStringLiteral("Boolean"), QStringLiteral("short")},
+        {QStringLiteral("Integer"), QStringLiteral("short")},      {QStringLiteral("Long"), QStringLiteral("int")},
+        {QStringLiteral("Single"), QStringLiteral("float")},       {QStringLiteral("Double"), QStringLiteral("double")},
+        {QStringLiteral("Currency"), QStringLiteral("long long")}, {QStringLiteral("Date"), QStringLiteral("double")},
+        {QStringLiteral("LongLong"), QStringLiteral("long long")}, {QStringLiteral("LongPtr"), QStringLiteral("void*")},
+        {QStringLiteral("String"), QStringLiteral("void*")}};
+    return types;
+}
+
 QString CTypeOfVb(const QString& vbType)
 {
-    static const QHash<QString, QString> types = {
-        {QStringLiteral("BYTE"), QStringLiteral("unsigned char")}, {QStringLiteral("BOOLEAN"), QStringLiteral("short")},
-        {QStringLiteral("INTEGER"), QStringLiteral("short")},      {QStringLiteral("LONG"), QStringLiteral("int")},
-        {QStringLiteral("SINGLE"), QStringLiteral("float")},       {QStringLiteral("DOUBLE"), QStringLiteral("double")},
-        {QStringLiteral("CURRENCY"), QStringLiteral("long long")}, {QStringLiteral("DATE"), QStringLiteral("double")},
-        {QStringLiteral("LONGLONG"), QStringLiteral("long long")}, {QStringLiteral("LONGPTR"), QStringLiteral("void*")},
-        {QStringLiteral("STRING"), QStringLiteral("void*")}};
-    return types.value(vbType.toUpper(), QStringLiteral("struct zv_") + vbType.toUpper());
+    for (const auto& [vb, c] : VbToC()) {
+        if (vb.compare(vbType, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return QStringLiteral("struct zv_") + vbType.toUpper();
+}
+
+// The VB types the test knows the C storage of.
+QStringList VbTypesInC()
+{
+    QStringList names;
+    for (const auto& [vb, c] : VbToC())
+        names << vb;
+    return names;
 }
 
 // Compiles each C file with the target's GCC at once; the failed assertions'
@@ -711,11 +729,26 @@ private slots:
             files << f.fileName();
         };
 
-        // The Types as C structs: VB aligns a member to its size, at most that of a pointer.
+        // The Types as C structs: VB aligns a member to its size, at most that of a
+        // pointer. Before them, a probe of each built-in type between two Bytes, so
+        // that every row of the model's table is asserted whatever the set holds.
         QString own = QStringLiteral("#pragma pack(push, %1)\n").arg(vb::PointerSize(t.platform));
+        QStringList probes;
+        QHash<QString, vb::Type> probeTypes;
+        for (const QString& builtin : VbTypesInC()) {
+            if (!vb::BuiltinStorage(builtin, t.platform))
+                continue;
+            const QString key = QStringLiteral("PROBE_") + builtin.toUpper();
+            probeTypes.insert(key, vb::Type{QStringLiteral("probe ") + builtin,
+                                            {vb::Member{QStringLiteral("a"), QStringLiteral("Byte")},
+                                             vb::Member{QStringLiteral("b"), builtin},
+                                             vb::Member{QStringLiteral("c"), QStringLiteral("Byte")}}});
+            layouts.insert(key, vb::LayOut(probeTypes[key], t.platform, layouts));
+            probes << key;
+        }
         int members = 0;
-        for (const QString& key : order) {
-            const vb::Type& type = types[key];
+        for (const QString& key : probes + order) {
+            const vb::Type& type = probeTypes.contains(key) ? probeTypes[key] : types[key];
             const vb::Layout& layout = layouts[key];
             const QString cName = QStringLiteral("struct zv_") + key;
             own += cName + QStringLiteral(" {\n");
