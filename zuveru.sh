@@ -14,7 +14,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 packages=(cmake ninja-build g++ qt6-base-dev libsqlite3-dev libsqlitecpp-dev
           llvm-14-dev zlib1g-dev mingw-w64-i686-dev mingw-w64-x86-64-dev libclang-14-dev)
 test_packages=(xvfb xauth xdotool xclip sqlite3 binutils-mingw-w64-i686 openbox
-               gcc-mingw-w64-i686 gcc-mingw-w64-x86-64)
+               gcc-mingw-w64-i686 gcc-mingw-w64-x86-64 clang-format-14)
 
 need_install() {
     local missing=()

@@ -54,12 +54,9 @@ QStringList Declaration::TypesUsed() const
 int DeclarationSet::Category(Declaration::Kind kind)
 {
     switch (kind) {
-    case Declaration::Kind::Constant:
-        return 0;
-    case Declaration::Kind::Type:
-        return 1;
-    default:
-        return 2;
+    case Declaration::Kind::Constant: return 0;
+    case Declaration::Kind::Type: return 1;
+    default: return 2;
     }
 }
 
@@ -130,8 +127,8 @@ QString DeclarationSet::Text(const QString& title) const
         for (Declaration::Kind kind : order) {
             for (const Declaration* d : group) {
                 const bool match = kind == Declaration::Kind::Function
-                    ? (d->kind == Declaration::Kind::Function || d->kind == Declaration::Kind::Sub)
-                    : d->kind == kind;
+                                       ? (d->kind == Declaration::Kind::Function || d->kind == Declaration::Kind::Sub)
+                                       : d->kind == kind;
                 if (match)
                     out += d->Text() + crlf;
             }

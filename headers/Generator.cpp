@@ -64,7 +64,7 @@ struct MacroValue
 bool IsHexLiteral(const QString& token)
 {
     return token.size() > 2 && token[0] == QLatin1Char('0')
-        && (token[1] == QLatin1Char('x') || token[1] == QLatin1Char('X'));
+           && (token[1] == QLatin1Char('x') || token[1] == QLatin1Char('X'));
 }
 
 bool IsIdentifier(const QString& token)
@@ -80,8 +80,8 @@ bool CanBeInitializer(const QStringList& body)
         return false;
     int depth = 0;
     for (const QString& t : body) {
-        if (t == QLatin1String(";") || t == QLatin1String("{") || t == QLatin1String("}")
-            || t == QLatin1String("#") || t == QLatin1String("##"))
+        if (t == QLatin1String(";") || t == QLatin1String("{") || t == QLatin1String("}") || t == QLatin1String("#")
+            || t == QLatin1String("##"))
             return false;
         if (t == QLatin1String("(") || t == QLatin1String("["))
             ++depth;
@@ -95,7 +95,7 @@ bool CanBeInitializer(const QStringList& body)
 bool IsCRuntime(const QString& dll)
 {
     return dll.startsWith(QLatin1String("msvcr")) || dll.startsWith(QLatin1String("ucrtbase"))
-        || dll.startsWith(QLatin1String("api-ms-win-crt")) || dll == QLatin1String("crtdll");
+           || dll.startsWith(QLatin1String("api-ms-win-crt")) || dll == QLatin1String("crtdll");
 }
 
 bool FitsIn32(qint64 v, bool isUnsigned)
@@ -108,9 +108,11 @@ bool FitsIn32(qint64 v, bool isUnsigned)
 class UnitReader
 {
 public:
-    UnitReader(const GeneratorOptions& options, const SymbolLookup& symbols, DeclarationSet* set,
-               TypeMapper* mapper)
-        : mOptions(options), mSymbols(symbols), mSet(set), mMapper(mapper)
+    UnitReader(const GeneratorOptions& options, const SymbolLookup& symbols, DeclarationSet* set, TypeMapper* mapper)
+        : mOptions(options)
+        , mSymbols(symbols)
+        , mSet(set)
+        , mMapper(mapper)
     {
     }
 
@@ -181,8 +183,8 @@ UnitPtr UnitReader::Parse(const QByteArray& mainText, unsigned options, QString*
         argv.push_back(a.constData());
     CXUnsavedFile unsaved{kMainFile, mainText.constData(), static_cast<unsigned long>(mainText.size())};
     CXTranslationUnit tu = nullptr;
-    const CXErrorCode rc = clang_parseTranslationUnit2(mIndex.get(), kMainFile, argv.data(), int(argv.size()),
-                                                       &unsaved, 1, options, &tu);
+    const CXErrorCode rc =
+        clang_parseTranslationUnit2(mIndex.get(), kMainFile, argv.data(), int(argv.size()), &unsaved, 1, options, &tu);
     if (rc != CXError_Success || !tu) {
         *error = QStringLiteral("clang could not parse %1 (error %2)").arg(mUnitName).arg(int(rc));
         return UnitPtr();
@@ -235,8 +237,8 @@ void UnitReader::Collect(CXTranslationUnit tu)
                     break;
                 const CXType intType = clang_getCanonicalType(clang_getEnumDeclIntegerType(c));
                 const bool isUnsigned = intType.kind == CXType_UInt || intType.kind == CXType_ULong
-                    || intType.kind == CXType_ULongLong || intType.kind == CXType_UShort
-                    || intType.kind == CXType_UChar;
+                                        || intType.kind == CXType_ULongLong || intType.kind == CXType_UShort
+                                        || intType.kind == CXType_UChar;
                 struct EnumContext
                 {
                     Context* ctx;
@@ -292,8 +294,7 @@ void UnitReader::Collect(CXTranslationUnit tu)
                 self->functionNames->insert(Spelling(c));
                 self->mFunctions.push_back(c);
                 break;
-            default:
-                break;
+            default: break;
             }
             return CXChildVisit_Continue;
         },
@@ -335,7 +336,7 @@ void UnitReader::ReadConstants(const QByteArray& includes)
         const QByteArray n = QByteArray::number(qulonglong(asked.size()));
         text += "static const __auto_type zv_c_" + n + " = " + name + ";\n";
         text += "static const long long zv_p_" + n + " = __builtin_choose_expr(__builtin_classify_type(" + name
-            + ") == 5, (long long)(__INTPTR_TYPE__)(" + name + "), 0LL);\n";
+                + ") == 5, (long long)(__INTPTR_TYPE__)(" + name + "), 0LL);\n";
         asked.push_back(i);
     }
     std::vector<MacroValue> values(asked.size());
@@ -476,8 +477,7 @@ void UnitReader::AddConstant(const ConstantSource& c, const MacroValue& v)
     case MacroValue::WideString:
         mSet->Skip(c.name, c.header, QStringLiteral("wide string (VB passes strings to the API as ANSI)"));
         return;
-    case MacroValue::None:
-        return;
+    case MacroValue::None: return;
     }
     if (!mSet->Add(Declaration::Of(vb::Const{VbName(c.name), value}, c.header)))
         mSet->Skip(c.name, c.header, QStringLiteral("name clashes (case ignored) with an earlier constant"));
@@ -550,7 +550,8 @@ void UnitReader::MapFunction(CXCursor fn, std::vector<MappedFunction>* out)
     CFunction c;
     c.importStackBytes = symbol->stackBytes;
     for (int i = 0; i < count; ++i)
-        c.argumentSlots.push_back(CArgumentSlot(clang_getCursorType(clang_Cursor_getArgument(fn, unsigned(i))), mOptions.target));
+        c.argumentSlots.push_back(
+            CArgumentSlot(clang_getCursorType(clang_Cursor_getArgument(fn, unsigned(i))), mOptions.target));
     out->push_back({cName, header, QString(), std::move(declare), std::move(c)});
 }
 
@@ -574,9 +575,8 @@ bool UnitReader::Read(int number, const QStringList& headers, QString* error)
         includes += "#include <" + h.toUtf8() + ">\n";
 
     Progress(step + QStringLiteral(": parsing"));
-    UnitPtr tu = Parse(includes,
-                       CXTranslationUnit_DetailedPreprocessingRecord | CXTranslationUnit_SkipFunctionBodies,
-                       error);
+    UnitPtr tu =
+        Parse(includes, CXTranslationUnit_DetailedPreprocessingRecord | CXTranslationUnit_SkipFunctionBodies, error);
     if (!tu)
         return false;
     const unsigned diagnostics = clang_getNumDiagnostics(tu.get());
@@ -585,7 +585,7 @@ bool UnitReader::Read(int number, const QStringList& headers, QString* error)
         const CXDiagnosticSeverity severity = clang_getDiagnosticSeverity(diag);
         if (severity >= CXDiagnostic_Error) {
             *error = QStringLiteral("the headers do not compile: ")
-                + TakeString(clang_formatDiagnostic(diag, CXDiagnostic_DisplaySourceLocation));
+                     + TakeString(clang_formatDiagnostic(diag, CXDiagnostic_DisplaySourceLocation));
             clang_disposeDiagnostic(diag);
             return false;
         }
@@ -636,10 +636,18 @@ bool UnitReader::Read(int number, const QStringList& headers, QString* error)
 
 QStringList ClangArguments(const GeneratorOptions& options)
 {
-    QStringList args = {QStringLiteral("-x"), QStringLiteral("c"), QStringLiteral("-std=gnu11"),
-                        QStringLiteral("-target"), options.target.triple, QStringLiteral("-nostdinc"),
-                        QStringLiteral("-isystem"), options.clangInclude, QStringLiteral("-isystem"),
-                        options.target.includeDir, QStringLiteral("-ferror-limit=0"), QStringLiteral("-w")};
+    QStringList args = {QStringLiteral("-x"),
+                        QStringLiteral("c"),
+                        QStringLiteral("-std=gnu11"),
+                        QStringLiteral("-target"),
+                        options.target.triple,
+                        QStringLiteral("-nostdinc"),
+                        QStringLiteral("-isystem"),
+                        options.clangInclude,
+                        QStringLiteral("-isystem"),
+                        options.target.includeDir,
+                        QStringLiteral("-ferror-limit=0"),
+                        QStringLiteral("-w")};
     for (const QString& d : options.defines)
         args << QStringLiteral("-D") + d;
     return args;
@@ -661,9 +669,11 @@ bool Generate(const GeneratorOptions& options, const SymbolLookup& symbols, Decl
             }
         }
     }
-    if (options.clangInclude.isEmpty() || !QFileInfo::exists(QDir(options.clangInclude).filePath(QStringLiteral("stddef.h")))) {
-        *error = QStringLiteral("clang's own headers not found in %1: install the Debian package libclang-common-14-dev")
-                     .arg(options.clangInclude);
+    if (options.clangInclude.isEmpty()
+        || !QFileInfo::exists(QDir(options.clangInclude).filePath(QStringLiteral("stddef.h")))) {
+        *error =
+            QStringLiteral("clang's own headers not found in %1: install the Debian package libclang-common-14-dev")
+                .arg(options.clangInclude);
         return false;
     }
     vb::LayoutTable layouts;

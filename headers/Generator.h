@@ -34,7 +34,6 @@ QStringList ClangArguments(const GeneratorOptions& options);
 // Reads the headers and fills `set` with every declaration that maps to VB and
 // passes the checks; the rest goes to the set's skipped list. False, with the
 // reason in *error, when the headers cannot be read at all.
-bool Generate(const GeneratorOptions& options, const SymbolLookup& symbols, DeclarationSet* set,
-              QString* error);
+bool Generate(const GeneratorOptions& options, const SymbolLookup& symbols, DeclarationSet* set, QString* error);
 
 } // namespace headers

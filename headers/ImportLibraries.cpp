@@ -69,8 +69,9 @@ QString MemberName(const llvm::object::Archive::Child& child)
 // declared it from come first, in this order: kernel32's RtlMoveMemory rather
 // than ntdll's, msvcrt's C runtime rather than crtdll's or a versioned one,
 // winspool.drv rather than spoolss, netapi32 rather than logoncli.
-const char* const kClassicDlls[] = {"kernel32", "user32", "gdi32", "advapi32", "shell32", "shlwapi",
-    "ole32", "oleaut32", "comctl32", "comdlg32", "winspool.drv", "netapi32", "ws2_32", "msvcrt", "ntdll"};
+const char* const kClassicDlls[] = {"kernel32",     "user32",   "gdi32",    "advapi32", "shell32",
+                                    "shlwapi",      "ole32",    "oleaut32", "comctl32", "comdlg32",
+                                    "winspool.drv", "netapi32", "ws2_32",   "msvcrt",   "ntdll"};
 
 // Lower wins: a classic DLL by its place in the list, then any library named after its
 // DLL, then the rest (umbrella libraries such as libmincore.a); at each step the
@@ -91,7 +92,8 @@ int Rank(const QString& dll, const QString& libraryStem, int stackBytes)
     return rank * 2 + (stackBytes < 0 ? 1 : 0);
 }
 
-struct CName {
+struct CName
+{
     QString name;
     int stackBytes = -1;
 };
@@ -117,7 +119,8 @@ std::optional<CName> CNameOf(llvm::StringRef symbol, bool i386)
     return CName{FromLlvm(base), int(bytes)};
 }
 
-struct Found {
+struct Found
+{
     llvm::StringRef symbol;
     bool i386 = false;
     QString dll; // known for short import members
@@ -128,7 +131,8 @@ struct Found {
 // A long-format import member names its DLL only through a chain of symbols: the member
 // references its library's head, the head references the tail's "_iname" symbol,
 // and the tail holds the DLL's file name in .idata$7.
-class ArchiveReader {
+class ArchiveReader
+{
 public:
     bool Read(const llvm::object::Archive& archive, QString* error);
     std::vector<std::pair<CName, QString>> Functions() const;
@@ -326,7 +330,8 @@ bool ImportLibraries::Load(const QString& dir, QString* error)
         llvm::Expected<std::unique_ptr<llvm::object::Archive>> archive =
             llvm::object::Archive::create((*buffer)->getMemBufferRef());
         if (!archive) {
-            *error = QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), ErrorText(archive.takeError()));
+            *error = QStringLiteral("Cannot read %1: %2")
+                         .arg(QDir::toNativeSeparators(path), ErrorText(archive.takeError()));
             return false;
         }
         ArchiveReader reader;

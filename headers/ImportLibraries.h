@@ -6,7 +6,8 @@
 namespace headers {
 
 // Where a C function is imported from, as its import library names it.
-struct ImportSymbol {
+struct ImportSymbol
+{
     QString dll;         // lower-case DLL file name without ".dll" ("user32"); other extensions kept ("winspool.drv")
     int stackBytes = -1; // N of the i686 stdcall name _Name@N; -1 when the symbol has none (x86_64, cdecl)
 };
@@ -27,7 +28,8 @@ struct ImportSymbol {
 //   then the rest (umbrella libraries such as libmincore.a); at equal standing a
 //   name with @N before an undecorated one, then the first library by file name
 //   (byte order), then the first member in the library.
-class ImportLibraries {
+class ImportLibraries
+{
 public:
     // Reads every lib*.a in dir (one target's lib folder). False with a message in *error when it can't.
     bool Load(const QString& dir, QString* error);

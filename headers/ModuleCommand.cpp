@@ -15,30 +15,29 @@ namespace headers {
 
 namespace {
 
-const char* kModuleUsage =
-    "Usage: zuveru-headers module [--vb6 | --vba7 | --both] [--out FILE] NAME...\n"
-    "       zuveru-headers module [--vb6 | --vba7 | --both] --all [--out FILE]\n"
-    "\n"
-    "Prints a ready module of the named constants, Types, functions and subs, each Type\n"
-    "they use (in parameters and, recursively, in members) before its first user, each\n"
-    "once. Names ignore case and may hold * and ? wildcards ('GetWindow*').\n"
-    "\n"
-    "  --vb6          VB6 and 32-bit VBA: the forms of win32api.txt\n"
-    "  --vba7         VBA7: the forms of win64api.txt, Declare PtrSafe\n"
-    "  --both         (default) one #If VBA7 Then (64-bit forms) #Else (32-bit forms)\n"
-    "                 #End If block; Types laid out differently on 32-bit and 64-bit, and\n"
-    "                 functions exported on one side only, in #If Win64 blocks inside\n"
-    "  --all          the whole set in that form, as one .bas module to import\n"
-    "  --out FILE     write the module to FILE instead of standard output (-); a file\n"
-    "                 is replaced whole, a device or a pipe written into\n"
-    "  --set32 FILE   the 32-bit set (default: win32api.txt beside the program or in\n"
-    "                 its share/zuveru)\n"
-    "  --set64 FILE   the 64-bit set (default: win64api.txt, found the same way)\n"
-    "  --help         show this text\n"
-    "\n"
-    "The module is Windows-1252 with CR LF.\n"
-    "Exit codes: 0 written; 1 a name names nothing (the closest names are shown), or a\n"
-    "set cannot be read, or the file cannot be written; 2 wrong usage.\n";
+const char* kModuleUsage = "Usage: zuveru-headers module [--vb6 | --vba7 | --both] [--out FILE] NAME...\n"
+                           "       zuveru-headers module [--vb6 | --vba7 | --both] --all [--out FILE]\n"
+                           "\n"
+                           "Prints a ready module of the named constants, Types, functions and subs, each Type\n"
+                           "they use (in parameters and, recursively, in members) before its first user, each\n"
+                           "once. Names ignore case and may hold * and ? wildcards ('GetWindow*').\n"
+                           "\n"
+                           "  --vb6          VB6 and 32-bit VBA: the forms of win32api.txt\n"
+                           "  --vba7         VBA7: the forms of win64api.txt, Declare PtrSafe\n"
+                           "  --both         (default) one #If VBA7 Then (64-bit forms) #Else (32-bit forms)\n"
+                           "                 #End If block; Types laid out differently on 32-bit and 64-bit, and\n"
+                           "                 functions exported on one side only, in #If Win64 blocks inside\n"
+                           "  --all          the whole set in that form, as one .bas module to import\n"
+                           "  --out FILE     write the module to FILE instead of standard output (-); a file\n"
+                           "                 is replaced whole, a device or a pipe written into\n"
+                           "  --set32 FILE   the 32-bit set (default: win32api.txt beside the program or in\n"
+                           "                 its share/zuveru)\n"
+                           "  --set64 FILE   the 64-bit set (default: win64api.txt, found the same way)\n"
+                           "  --help         show this text\n"
+                           "\n"
+                           "The module is Windows-1252 with CR LF.\n"
+                           "Exit codes: 0 written; 1 a name names nothing (the closest names are shown), or a\n"
+                           "set cannot be read, or the file cannot be written; 2 wrong usage.\n";
 
 int ModuleUsage(const QString& message)
 {
@@ -57,8 +56,8 @@ int Fail(const QString& message)
 QString DefaultSet(const QString& fileName)
 {
     const QDir dir(QCoreApplication::applicationDirPath());
-    for (const QString& relative : {fileName, QString(QStringLiteral("../") + fileName),
-                                    QDir(InstalledDataDir(dir.path())).filePath(fileName)}) {
+    for (const QString& relative :
+         {fileName, QString(QStringLiteral("../") + fileName), QDir(InstalledDataDir(dir.path())).filePath(fileName)}) {
         const QString path = QDir::cleanPath(dir.filePath(relative));
         if (QFileInfo::exists(path))
             return path;
@@ -82,7 +81,7 @@ int RunModuleCommand(const QStringList& args)
         if (a == QLatin1String("--vb6") || a == QLatin1String("--vba7") || a == QLatin1String("--both")) {
             ++forms;
             request.form = a == QLatin1String("--vb6")    ? ModuleForm::VB6
-                         : a == QLatin1String("--vba7") ? ModuleForm::VBA7
+                           : a == QLatin1String("--vba7") ? ModuleForm::VBA7
                                                           : ModuleForm::Both;
             continue;
         }

@@ -22,10 +22,8 @@ const Declaration* FindIn(const DeclarationSet* set, int category, const QString
     if (!set)
         return nullptr;
     switch (category) {
-    case 0:
-        return set->Find(Declaration::Kind::Constant, name);
-    case 1:
-        return set->Find(Declaration::Kind::Type, name);
+    case 0: return set->Find(Declaration::Kind::Constant, name);
+    case 1: return set->Find(Declaration::Kind::Type, name);
     default: {
         const Declaration* d = set->Find(Declaration::Kind::Function, name);
         return d ? d : set->Find(Declaration::Kind::Sub, name);
@@ -54,7 +52,8 @@ int EditDistanceWithin(const QString& a, const QString& b, int limit)
         int best = row[size_t(from - 1)];
         for (int j = from; j <= to; ++j) {
             const int above = row[size_t(j)];
-            const int here = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1), over});
+            const int here =
+                std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1), over});
             diagonal = above;
             row[size_t(j)] = here;
             best = std::min(best, here);
@@ -81,8 +80,8 @@ bool UsesLongLong(const Declaration& d)
 {
     if (const vb::Declare* declare = d.AsDeclare()) {
         return IsLongLong(declare->result)
-            || std::any_of(declare->parameters.begin(), declare->parameters.end(),
-                           [](const vb::Parameter& p) { return IsLongLong(p.type); });
+               || std::any_of(declare->parameters.begin(), declare->parameters.end(),
+                              [](const vb::Parameter& p) { return IsLongLong(p.type); });
     }
     if (const vb::Type* type = d.AsType()) {
         return std::any_of(type->members.begin(), type->members.end(),
@@ -96,7 +95,7 @@ bool UsesLongLong(const Declaration& d)
 bool SameCall(const vb::Declare& a, const vb::Declare& b)
 {
     return a.IsSub() == b.IsSub() && a.library == b.library && a.ExportName() == b.ExportName()
-        && vb::StdcallStackBytes(a) == vb::StdcallStackBytes(b);
+           && vb::StdcallStackBytes(a) == vb::StdcallStackBytes(b);
 }
 
 // The declare under the VB name `name`, calling the export `exportName`.
@@ -131,8 +130,9 @@ class Writer
 {
 public:
     Writer(const ModuleRequest& request, const DeclarationSet* set32, const DeclarationSet* set64)
-        : mRequest(request), mSet32(request.form == ModuleForm::VBA7 ? nullptr : set32),
-          mSet64(request.form == ModuleForm::VB6 ? nullptr : set64)
+        : mRequest(request)
+        , mSet32(request.form == ModuleForm::VBA7 ? nullptr : set32)
+        , mSet64(request.form == ModuleForm::VB6 ? nullptr : set64)
     {
     }
 
@@ -271,7 +271,8 @@ std::optional<vb::Declare> Writer::Counterpart32(const Entry& e) const
     if (e.category != 2 || e.d32 || !e.d64 || !mSet32)
         return std::nullopt;
     const vb::Declare& d64 = *e.d64->AsDeclare();
-    for (qsizetype at = e.name.indexOf(QLatin1String("Ptr")); at >= 0; at = e.name.indexOf(QLatin1String("Ptr"), at + 1)) {
+    for (qsizetype at = e.name.indexOf(QLatin1String("Ptr")); at >= 0;
+         at = e.name.indexOf(QLatin1String("Ptr"), at + 1)) {
         const qsizetype after = at + 3;
         if (after < e.name.size() && !e.name[after].isUpper())
             continue;
@@ -421,9 +422,7 @@ Module Writer::Write()
         for (Entry* e : mPlaced)
             lines << Vba7Form(*e->d64);
         break;
-    case ModuleForm::Both:
-        WriteBoth(&lines);
-        break;
+    case ModuleForm::Both: WriteBoth(&lines); break;
     }
     module.text = lines.join(kCrLf);
     return module;

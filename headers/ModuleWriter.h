@@ -37,8 +37,8 @@ private:
     };
     void AddEdited(const QString& upper, int maxEdits, std::vector<quint32>* found);
 
-    std::vector<Name> mNames;        // each once, case ignored, shortest first
-    std::vector<quint32> mLengthAt;  // the first of mNames as long as the index
+    std::vector<Name> mNames;         // each once, case ignored, shortest first
+    std::vector<quint32> mLengthAt;   // the first of mNames as long as the index
     std::vector<quint32> mAlphabetic; // mNames by `upper`
     // For each pair of letters, the names holding it, once for each time they do.
     QHash<quint32, std::vector<quint32>> mPairs;

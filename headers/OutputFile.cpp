@@ -73,7 +73,7 @@ bool IsStandardOutput(const QString& path)
         return true;
     struct stat out, st;
     return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(QFile::encodeName(path).constData(), &st) == 0
-        && out.st_dev == st.st_dev && out.st_ino == st.st_ino;
+           && out.st_dev == st.st_dev && out.st_ino == st.st_ino;
 }
 
 bool WriteOutputFile(const QString& path, const QByteArray& bytes, QString* error)

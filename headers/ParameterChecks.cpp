@@ -29,8 +29,7 @@ vb::ArgumentSlot CArgumentSlot(CXType type, const Target& target)
     switch (c.kind) {
     case CXType_Pointer:
     case CXType_ConstantArray:
-    case CXType_IncompleteArray:
-        return {target.pointerSize, true};
+    case CXType_IncompleteArray: return {target.pointerSize, true};
     case CXType_Record: {
         const qint64 size = clang_Type_getSizeOf(c);
         if (target.PassesStructByValue(size))

@@ -22,8 +22,8 @@ QString SetTitle(const Target& target)
         .arg(target.name, target.triple);
 }
 
-bool WriteSetFiles(const DeclarationSet& set, const Target& target, const QString& outPath,
-                   const QString& reportPath, QString* error)
+bool WriteSetFiles(const DeclarationSet& set, const Target& target, const QString& outPath, const QString& reportPath,
+                   QString* error)
 {
     if (!WriteOutputFile(outPath, EncodeCp1252(set.Text(SetTitle(target))), error))
         return false;

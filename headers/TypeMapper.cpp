@@ -35,10 +35,8 @@ bool IsInteger(CXTypeKind k)
     case CXType_Int:
     case CXType_Long:
     case CXType_LongLong:
-    case CXType_Enum:
-        return true;
-    default:
-        return false;
+    case CXType_Enum: return true;
+    default: return false;
     }
 }
 
@@ -68,8 +66,8 @@ bool IsBufferPointer(CXType type)
     const QStringList chain = TypedefChain(type);
     if (chain.isEmpty())
         return true;
-    static const QStringList buffers = {QStringLiteral("LPVOID"), QStringLiteral("PVOID"),
-                                        QStringLiteral("LPCVOID"), QStringLiteral("PCVOID")};
+    static const QStringList buffers = {QStringLiteral("LPVOID"), QStringLiteral("PVOID"), QStringLiteral("LPCVOID"),
+                                        QStringLiteral("PCVOID")};
     return buffers.contains(chain.front());
 }
 
@@ -92,7 +90,9 @@ QString UniqueName(const QString& wanted, QSet<QString>* taken)
 } // namespace
 
 TypeMapper::TypeMapper(const Target& target, DeclarationSet* set, vb::LayoutTable* layouts)
-    : mTarget(target), mSet(set), mLayouts(layouts)
+    : mTarget(target)
+    , mSet(set)
+    , mLayouts(layouts)
 {
 }
 
@@ -144,11 +144,10 @@ bool TypeMapper::IsHandleStruct(CXCursor def) const
         return false;
     const QString field = Spelling(fields.front());
     return (Spelling(def).endsWith(QLatin1String("__")) && field == QLatin1String("unused"))
-        || field == QLatin1String("lpVtbl");
+           || field == QLatin1String("lpVtbl");
 }
 
-bool TypeMapper::MapMember(const QString& name, CXType type, qint64 offset, std::vector<Member>* out,
-                           QString* error)
+bool TypeMapper::MapMember(const QString& name, CXType type, qint64 offset, std::vector<Member>* out, QString* error)
 {
     const CXType c = clang_getCanonicalType(type);
     Member m;
@@ -229,8 +228,7 @@ bool TypeMapper::MapMember(const QString& name, CXType type, qint64 offset, std:
                 m.align = mLayouts->value(elemType.toUpper()).align;
             }
         } else {
-            *error = QStringLiteral("member %1: no VB type for %2")
-                         .arg(name, TakeString(clang_getTypeSpelling(type)));
+            *error = QStringLiteral("member %1: no VB type for %2").arg(name, TakeString(clang_getTypeSpelling(type)));
             return false;
         }
         m.type = elemType;
@@ -346,8 +344,8 @@ QString TypeMapper::RecordType(CXCursor record)
             taken.insert(m.name.toUpper());
         QSet<QString> used;
         auto pad = [&](qint64 at, qint64 bytes) {
-            const bool bits = std::any_of(bitOffsets.begin(), bitOffsets.end(),
-                                          [&](qint64 b) { return b >= at && b < at + bytes; });
+            const bool bits =
+                std::any_of(bitOffsets.begin(), bitOffsets.end(), [&](qint64 b) { return b >= at && b < at + bytes; });
             Member p;
             const QString base = bits ? QStringLiteral("BitFields") : QStringLiteral("Padding");
             QString name = base;
@@ -541,7 +539,8 @@ TypeMapper::Mapped TypeMapper::Parameter(const QString& vbName, CXType type)
     const std::optional<CKind> scalar = ScalarKind(type);
     if (scalar)
         return as(*scalar);
-    return failed(QStringLiteral("parameter %1: no VB type for %2").arg(vbName, TakeString(clang_getTypeSpelling(type))));
+    return failed(
+        QStringLiteral("parameter %1: no VB type for %2").arg(vbName, TakeString(clang_getTypeSpelling(type))));
 }
 
 TypeMapper::Mapped TypeMapper::Return(CXType type)
@@ -553,9 +552,10 @@ TypeMapper::Mapped TypeMapper::Return(CXType type)
     qint64 size = 0;
     m.type = ScalarOf(type, &size);
     if (m.type.isEmpty())
-        m.error = c.kind == CXType_Record
-            ? QStringLiteral("returns a struct by value")
-            : QStringLiteral("no VB type for the return type %1").arg(TakeString(clang_getTypeSpelling(type)));
+        m.error =
+            c.kind == CXType_Record
+                ? QStringLiteral("returns a struct by value")
+                : QStringLiteral("no VB type for the return type %1").arg(TakeString(clang_getTypeSpelling(type)));
     return m;
 }
 

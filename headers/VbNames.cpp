@@ -10,19 +10,21 @@ bool IsVbReserved(const QString& name)
 {
     static const QSet<QString> words = [] {
         const char* list[] = {
-            "ADDRESSOF", "ALIAS", "AND", "ANY", "AS", "BOOLEAN", "BYREF", "BYTE", "BYVAL", "CALL",
-            "CASE", "CDECL", "CLOSE", "CONST", "CURRENCY", "DATE", "DECIMAL", "DECLARE", "DEFBOOL",
-            "DEFBYTE", "DEFCUR", "DEFDATE", "DEFDBL", "DEFINT", "DEFLNG", "DEFOBJ", "DEFSNG",
-            "DEFSTR", "DEFVAR", "DIM", "DO", "DOUBLE", "EACH", "ELSE", "ELSEIF", "EMPTY", "END",
-            "ENUM", "EQV", "ERASE", "ERROR", "EVENT", "EXIT", "FALSE", "FOR", "FRIEND", "FUNCTION",
-            "GET", "GLOBAL", "GOSUB", "GOTO", "IF", "IMP", "IMPLEMENTS", "IN", "INPUT", "INTEGER",
-            "IS", "LET", "LIB", "LIKE", "LINE", "LOCK", "LONG", "LONGLONG", "LONGPTR", "LOOP",
-            "LSET", "ME", "MOD", "NEW", "NEXT", "NOT", "NOTHING", "NULL", "OBJECT", "ON", "OPEN",
-            "OPTION", "OPTIONAL", "OR", "PARAMARRAY", "PRESERVE", "PRINT", "PRIVATE", "PROPERTY",
-            "PTRSAFE", "PUBLIC", "PUT", "RAISEEVENT", "REDIM", "REM", "RESUME", "RETURN", "RSET",
-            "SEEK", "SELECT", "SET", "SINGLE", "STATIC", "STEP", "STOP", "STRING", "SUB", "THEN",
-            "TO", "TRUE", "TYPE", "TYPEOF", "UNLOCK", "UNTIL", "VARIANT", "WEND", "WHILE", "WITH",
-            "WITHEVENTS", "WRITE", "XOR"};
+            "ADDRESSOF", "ALIAS",      "AND",      "ANY",        "AS",      "BOOLEAN",    "BYREF",    "BYTE",
+            "BYVAL",     "CALL",       "CASE",     "CDECL",      "CLOSE",   "CONST",      "CURRENCY", "DATE",
+            "DECIMAL",   "DECLARE",    "DEFBOOL",  "DEFBYTE",    "DEFCUR",  "DEFDATE",    "DEFDBL",   "DEFINT",
+            "DEFLNG",    "DEFOBJ",     "DEFSNG",   "DEFSTR",     "DEFVAR",  "DIM",        "DO",       "DOUBLE",
+            "EACH",      "ELSE",       "ELSEIF",   "EMPTY",      "END",     "ENUM",       "EQV",      "ERASE",
+            "ERROR",     "EVENT",      "EXIT",     "FALSE",      "FOR",     "FRIEND",     "FUNCTION", "GET",
+            "GLOBAL",    "GOSUB",      "GOTO",     "IF",         "IMP",     "IMPLEMENTS", "IN",       "INPUT",
+            "INTEGER",   "IS",         "LET",      "LIB",        "LIKE",    "LINE",       "LOCK",     "LONG",
+            "LONGLONG",  "LONGPTR",    "LOOP",     "LSET",       "ME",      "MOD",        "NEW",      "NEXT",
+            "NOT",       "NOTHING",    "NULL",     "OBJECT",     "ON",      "OPEN",       "OPTION",   "OPTIONAL",
+            "OR",        "PARAMARRAY", "PRESERVE", "PRINT",      "PRIVATE", "PROPERTY",   "PTRSAFE",  "PUBLIC",
+            "PUT",       "RAISEEVENT", "REDIM",    "REM",        "RESUME",  "RETURN",     "RSET",     "SEEK",
+            "SELECT",    "SET",        "SINGLE",   "STATIC",     "STEP",    "STOP",       "STRING",   "SUB",
+            "THEN",      "TO",         "TRUE",     "TYPE",       "TYPEOF",  "UNLOCK",     "UNTIL",    "VARIANT",
+            "WEND",      "WHILE",      "WITH",     "WITHEVENTS", "WRITE",   "XOR"};
         QSet<QString> set;
         for (const char* w : list)
             set.insert(QString::fromLatin1(w));

@@ -87,26 +87,34 @@ private slots:
         QTest::newRow("integer and float widths")
             << QStringLiteral("int __stdcall Widths(char a, short b, int c, LONGLONG d, float e, double f);")
             << Symbols{{QStringLiteral("Widths"), Sym(32)}}
-            << QStringList{QStringLiteral("Declare Function Widths Lib \"fix\" (ByVal a As Byte, ByVal b As Integer, "
-                                          "ByVal c As Long, ByVal d As Currency, ByVal e As Single, ByVal f As Double) As Long")}
+            << QStringList{QStringLiteral(
+                   "Declare Function Widths Lib \"fix\" (ByVal a As Byte, ByVal b As Integer, "
+                   "ByVal c As Long, ByVal d As Currency, ByVal e As Single, ByVal f As Double) As Long")}
             << QStringList{};
         QTest::newRow("handles, buffers and pointers to integers")
-            << QStringLiteral("BOOL __stdcall Ptrs(HWND h, HANDLE x, LPVOID buf, const void* cbuf, DWORD* pn, HWND* ph, BYTE* pb);")
+            << QStringLiteral("BOOL __stdcall Ptrs(HWND h, HANDLE x, LPVOID buf, const void* cbuf, DWORD* pn, HWND* "
+                              "ph, BYTE* pb);")
             << Symbols{{QStringLiteral("Ptrs"), Sym(28)}}
-            << QStringList{QStringLiteral("Declare Function Ptrs Lib \"fix\" (ByVal h As Long, ByVal x As Long, ByRef buf As Any, "
-                                          "ByRef cbuf As Any, ByRef pn As Long, ByRef ph As Long, ByRef pb As Byte) As Long")}
+            << QStringList{QStringLiteral(
+                   "Declare Function Ptrs Lib \"fix\" (ByVal h As Long, ByVal x As Long, ByRef buf As Any, "
+                   "ByRef cbuf As Any, ByRef pn As Long, ByRef ph As Long, ByRef pb As Byte) As Long")}
             << QStringList{};
         QTest::newRow("callback and void return")
-            << QStringLiteral("typedef BOOL (__stdcall *ENUMPROC)(HWND, long);\nvoid __stdcall Walk(ENUMPROC cb, long lParam);")
+            << QStringLiteral(
+                   "typedef BOOL (__stdcall *ENUMPROC)(HWND, long);\nvoid __stdcall Walk(ENUMPROC cb, long lParam);")
             << Symbols{{QStringLiteral("Walk"), Sym(8)}}
             << QStringList{QStringLiteral("Declare Sub Walk Lib \"fix\" (ByVal cb As Long, ByVal lParam As Long)")}
             << QStringList{};
         QTest::newRow("A/W pair")
             << QStringLiteral("int __stdcall BoxA(HWND h, LPCSTR text);\nint __stdcall BoxW(HWND h, LPCWSTR text);\n"
                               "int __stdcall OnlyA(LPCSTR s);")
-            << Symbols{{QStringLiteral("BoxA"), Sym(8)}, {QStringLiteral("BoxW"), Sym(8)}, {QStringLiteral("OnlyA"), Sym(4)}}
-            << QStringList{QStringLiteral("Declare Function Box Lib \"fix\" Alias \"BoxA\" (ByVal h As Long, ByVal text As String) As Long"),
-                           QStringLiteral("Declare Function BoxW Lib \"fix\" (ByVal h As Long, ByVal text As Long) As Long"),
+            << Symbols{{QStringLiteral("BoxA"), Sym(8)},
+                       {QStringLiteral("BoxW"), Sym(8)},
+                       {QStringLiteral("OnlyA"), Sym(4)}}
+            << QStringList{QStringLiteral("Declare Function Box Lib \"fix\" Alias \"BoxA\" (ByVal h As Long, ByVal "
+                                          "text As String) As Long"),
+                           QStringLiteral(
+                               "Declare Function BoxW Lib \"fix\" (ByVal h As Long, ByVal text As Long) As Long"),
                            QStringLiteral("Declare Function OnlyA Lib \"fix\" (ByVal s As String) As Long")}
             << QStringList{};
         QTest::newRow("A/W pair of Types")
@@ -115,9 +123,12 @@ private slots:
                               "typedef struct { int size; INNERW inner; LPCWSTR name; } FONTW;\ntypedef FONTA FONT;\n"
                               "BOOL __stdcall PickA(FONTA* f);\nBOOL __stdcall PickW(FONTW* f);")
             << Symbols{{QStringLiteral("PickA"), Sym(4)}, {QStringLiteral("PickW"), Sym(4)}}
-            << QStringList{QStringLiteral("Type FONTA\r\n\tsize As Long\r\n\tinner As INNERA\r\n\tname As Long\r\nEnd Type"),
-                           QStringLiteral("Type FONT\r\n\tsize As Long\r\n\tinner As INNER\r\n\tname As Long\r\nEnd Type"),
-                           QStringLiteral("Declare Function Pick Lib \"fix\" Alias \"PickA\" (ByRef f As FONT) As Long"),
+            << QStringList{QStringLiteral(
+                               "Type FONTA\r\n\tsize As Long\r\n\tinner As INNERA\r\n\tname As Long\r\nEnd Type"),
+                           QStringLiteral(
+                               "Type FONT\r\n\tsize As Long\r\n\tinner As INNER\r\n\tname As Long\r\nEnd Type"),
+                           QStringLiteral(
+                               "Declare Function Pick Lib \"fix\" Alias \"PickA\" (ByRef f As FONT) As Long"),
                            QStringLiteral("Declare Function PickW Lib \"fix\" (ByRef f As FONTW) As Long")}
             << QStringList{};
         QTest::newRow("COM interface pointer")
@@ -125,14 +136,16 @@ private slots:
                               "typedef struct IThing { IThingVtbl* lpVtbl; } IThing;\n"
                               "long __stdcall UseThing(IThing* thing, IThing** out);")
             << Symbols{{QStringLiteral("UseThing"), Sym(8)}}
-            << QStringList{QStringLiteral("Declare Function UseThing Lib \"fix\" (ByVal thing As Long, ByRef out As Long) As Long")}
+            << QStringList{QStringLiteral(
+                   "Declare Function UseThing Lib \"fix\" (ByVal thing As Long, ByRef out As Long) As Long")}
             << QStringList{};
         QTest::newRow("struct by value and by pointer")
             << QStringLiteral("typedef struct tagPOINT { long x; long y; } POINT;\n"
                               "HWND __stdcall FromPoint(POINT pt);\nBOOL __stdcall GetPos(POINT* pt);")
             << Symbols{{QStringLiteral("FromPoint"), Sym(8)}, {QStringLiteral("GetPos"), Sym(4)}}
             << QStringList{QStringLiteral("Type POINT\r\n\tx As Long\r\n\ty As Long\r\nEnd Type"),
-                           QStringLiteral("Declare Function FromPoint Lib \"fix\" (ByVal pt_1 As Long, ByVal pt_2 As Long) As Long"),
+                           QStringLiteral("Declare Function FromPoint Lib \"fix\" (ByVal pt_1 As Long, ByVal pt_2 As "
+                                          "Long) As Long"),
                            QStringLiteral("Declare Function GetPos Lib \"fix\" (ByRef pt As POINT) As Long")}
             << QStringList{};
         QTest::newRow("union and its 8-byte alignment")
@@ -149,15 +162,18 @@ private slots:
             << Symbols{}
             << QStringList{QStringLiteral("Type PACKED1\r\n\tc As Byte\r\n\tn(0 To 3) As Byte\r\nEnd Type"),
                            QStringLiteral("Type PACKED2\r\n\ta As Integer\r\n\tb(0 To 3) As Byte\r\nEnd Type"),
-                           QStringLiteral("Type PACKED2_FITS\r\n\ta As Integer\r\n\tb As Integer\r\n\tc As Long\r\nEnd Type")}
+                           QStringLiteral(
+                               "Type PACKED2_FITS\r\n\ta As Integer\r\n\tb As Integer\r\n\tc As Long\r\nEnd Type")}
             << QStringList{};
         QTest::newRow("arrays, bit fields, nested Type")
-            << QStringLiteral("typedef struct { long left, top; } CORNER;\n"
-                              "typedef struct { CHAR name[8]; WCHAR w[4]; int grid[2][3]; unsigned f1 : 1; unsigned f2 : 3;"
-                              " int after; CORNER c; } MIXED;")
+            << QStringLiteral(
+                   "typedef struct { long left, top; } CORNER;\n"
+                   "typedef struct { CHAR name[8]; WCHAR w[4]; int grid[2][3]; unsigned f1 : 1; unsigned f2 : 3;"
+                   " int after; CORNER c; } MIXED;")
             << Symbols{}
-            << QStringList{QStringLiteral("Type MIXED\r\n\tname As String * 8\r\n\tw(0 To 3) As Integer\r\n\tgrid(0 To 5) As Long\r\n"
-                                          "\tBitFields As Long\r\n\tafter As Long\r\n\tc As CORNER\r\nEnd Type")}
+            << QStringList{QStringLiteral(
+                   "Type MIXED\r\n\tname As String * 8\r\n\tw(0 To 3) As Integer\r\n\tgrid(0 To 5) As Long\r\n"
+                   "\tBitFields As Long\r\n\tafter As Long\r\n\tc As CORNER\r\nEnd Type")}
             << QStringList{};
         QTest::newRow("reserved-word and underscore names")
             << QStringLiteral("void __stdcall Names(int Type, int String, int _x, int end);\n"
@@ -167,35 +183,45 @@ private slots:
                                           "ByVal v_x As Long, ByVal vend As Long)"),
                            QStringLiteral("Type RESERVED\r\n\tvProperty As Long\r\n\tv_Reserved As Long\r\nEnd Type")}
             << QStringList{};
-        QTest::newRow("constants")
-            << QStringLiteral("#define C_7FFF 0x7FFF\n#define C_8000 0x8000\n#define C_FFFF 0xFFFF\n#define C_10000 0x10000\n"
-                              "#define C_DEC 32768\n#define C_NEG (-1)\n#define C_ALL 0xFFFFFFFF\n#define C_OR (C_8000 | 1)\n"
-                              "#define C_STR \"a\\\"b\"\n#define C_HANDLE ((HANDLE)(long)-1)\n#define C_HWND ((HWND)0xffff)\n"
-                              "#define C_BIG 0x100000000LL\n#define C_WIDE L\"w\"\n#define C_TYPE DWORD\n#define C_EMPTY\n"
-                              "#define C_FLOAT 1.49f\n#define C_DOUBLE 0.1\n#define C_SMALL (-1.5500992e-06f)\n"
-                              "enum { E_HEX = 0x10, E_NEXT, E_DEC = 5 };")
-            << Symbols{}
-            << QStringList{QStringLiteral("Global Const C_7FFF = &H7FFF"), QStringLiteral("Global Const C_8000 = &H8000&"),
-                           QStringLiteral("Global Const C_FFFF = &HFFFF&"), QStringLiteral("Global Const C_10000 = &H10000"),
-                           QStringLiteral("Global Const C_DEC = 32768"), QStringLiteral("Global Const C_NEG = -1"),
-                           QStringLiteral("Global Const C_ALL = &HFFFFFFFF"), QStringLiteral("Global Const C_OR = &H8001&"),
-                           QStringLiteral("Global Const C_STR = \"a\"\"b\""), QStringLiteral("Global Const C_HANDLE = -1"),
-                           QStringLiteral("Global Const C_HWND = &HFFFF&"), QStringLiteral("Global Const E_HEX = &H10"),
-                           QStringLiteral("Global Const E_NEXT = 17"), QStringLiteral("Global Const E_DEC = 5"),
-                           QStringLiteral("Global Const C_FLOAT = 1.49"), QStringLiteral("Global Const C_DOUBLE = 0.1"),
-                           QStringLiteral("Global Const C_SMALL = -1.5500992E-06")}
-            << QStringList{QStringLiteral("C_BIG"), QStringLiteral("C_WIDE")};
+        QTest::newRow("constants") << QStringLiteral(
+            "#define C_7FFF 0x7FFF\n#define C_8000 0x8000\n#define C_FFFF 0xFFFF\n#define C_10000 0x10000\n"
+            "#define C_DEC 32768\n#define C_NEG (-1)\n#define C_ALL 0xFFFFFFFF\n#define C_OR (C_8000 | 1)\n"
+            "#define C_STR \"a\\\"b\"\n#define C_HANDLE ((HANDLE)(long)-1)\n#define C_HWND ((HWND)0xffff)\n"
+            "#define C_BIG 0x100000000LL\n#define C_WIDE L\"w\"\n#define C_TYPE DWORD\n#define C_EMPTY\n"
+            "#define C_FLOAT 1.49f\n#define C_DOUBLE 0.1\n#define C_SMALL (-1.5500992e-06f)\n"
+            "enum { E_HEX = 0x10, E_NEXT, E_DEC = 5 };")
+                                   << Symbols{}
+                                   << QStringList{QStringLiteral("Global Const C_7FFF = &H7FFF"),
+                                                  QStringLiteral("Global Const C_8000 = &H8000&"),
+                                                  QStringLiteral("Global Const C_FFFF = &HFFFF&"),
+                                                  QStringLiteral("Global Const C_10000 = &H10000"),
+                                                  QStringLiteral("Global Const C_DEC = 32768"),
+                                                  QStringLiteral("Global Const C_NEG = -1"),
+                                                  QStringLiteral("Global Const C_ALL = &HFFFFFFFF"),
+                                                  QStringLiteral("Global Const C_OR = &H8001&"),
+                                                  QStringLiteral("Global Const C_STR = \"a\"\"b\""),
+                                                  QStringLiteral("Global Const C_HANDLE = -1"),
+                                                  QStringLiteral("Global Const C_HWND = &HFFFF&"),
+                                                  QStringLiteral("Global Const E_HEX = &H10"),
+                                                  QStringLiteral("Global Const E_NEXT = 17"),
+                                                  QStringLiteral("Global Const E_DEC = 5"),
+                                                  QStringLiteral("Global Const C_FLOAT = 1.49"),
+                                                  QStringLiteral("Global Const C_DOUBLE = 0.1"),
+                                                  QStringLiteral("Global Const C_SMALL = -1.5500992E-06")}
+                                   << QStringList{QStringLiteral("C_BIG"), QStringLiteral("C_WIDE")};
         QTest::newRow("names that clash without case")
-            << QStringLiteral("#define ABC 1\n#define abc 2\n")
-            << Symbols{}
-            << QStringList{QStringLiteral("Global Const ABC = 1")}
-            << QStringList{QStringLiteral("abc")};
+            << QStringLiteral("#define ABC 1\n#define abc 2\n") << Symbols{}
+            << QStringList{QStringLiteral("Global Const ABC = 1")} << QStringList{QStringLiteral("abc")};
         QTest::newRow("left out: cdecl, unexported, wrong stack size, variadic, struct return")
-            << QStringLiteral("typedef struct { long x, y; } PT;\nint __cdecl CFunc(int a);\nint __stdcall NotExported(void);\n"
-                              "int __stdcall WrongSize(int a, int b);\nint __stdcall Vararg(int a, ...);\nPT __stdcall StructBack(void);\n"
-                              "LONGLONG __stdcall Wide64(void);")
-            << Symbols{{QStringLiteral("CFunc"), Sym(-1)}, {QStringLiteral("WrongSize"), Sym(4)},
-                       {QStringLiteral("Vararg"), Sym(-1)}, {QStringLiteral("StructBack"), Sym(0)},
+            << QStringLiteral(
+                   "typedef struct { long x, y; } PT;\nint __cdecl CFunc(int a);\nint __stdcall NotExported(void);\n"
+                   "int __stdcall WrongSize(int a, int b);\nint __stdcall Vararg(int a, ...);\nPT __stdcall "
+                   "StructBack(void);\n"
+                   "LONGLONG __stdcall Wide64(void);")
+            << Symbols{{QStringLiteral("CFunc"), Sym(-1)},
+                       {QStringLiteral("WrongSize"), Sym(4)},
+                       {QStringLiteral("Vararg"), Sym(-1)},
+                       {QStringLiteral("StructBack"), Sym(0)},
                        {QStringLiteral("Wide64"), Sym(0)}}
             << QStringList{QStringLiteral("Declare Function Wide64 Lib \"fix\" () As Currency")}
             << QStringList{QStringLiteral("CFunc"), QStringLiteral("NotExported"), QStringLiteral("WrongSize"),
@@ -237,43 +263,51 @@ private slots:
             "typedef long long INT_PTR; typedef unsigned long long UINT_PTR;\n"
             "typedef long long LONG_PTR; typedef unsigned long long ULONG_PTR;\n"
             "#else\n"
-            "typedef int INT_PTR; typedef unsigned int UINT_PTR; typedef long LONG_PTR; typedef unsigned long ULONG_PTR;\n"
+            "typedef int INT_PTR; typedef unsigned int UINT_PTR; typedef long LONG_PTR; typedef unsigned long "
+            "ULONG_PTR;\n"
             "#endif\n"
             "typedef ULONG_PTR DWORD_PTR, SIZE_T; typedef UINT_PTR WPARAM; typedef LONG_PTR LPARAM, LRESULT;\n"
             "typedef unsigned int UINT; typedef long HRESULT;\n"
             "typedef LRESULT (__stdcall *WNDPROC)(HWND, UINT, WPARAM, LPARAM);\n");
-        const QString each = sizes
-            + QStringLiteral("LRESULT __stdcall Widen(HWND h, HANDLE x, LPVOID buf, WPARAM w, LPARAM l, INT_PTR a, UINT_PTR b,"
-                             " LONG_PTR c, ULONG_PTR d, DWORD_PTR e, SIZE_T f, WNDPROC cb, DWORD n, UINT u, BOOL ok,"
-                             " HRESULT hr, LONGLONG big, ULONG_PTR* pd);\n"
-                             "typedef struct { DWORD cb; HANDLE h; WORD w; ULONG_PTR extra; LONGLONG q; } MIXED;\n");
+        const QString each =
+            sizes
+            + QStringLiteral(
+                "LRESULT __stdcall Widen(HWND h, HANDLE x, LPVOID buf, WPARAM w, LPARAM l, INT_PTR a, UINT_PTR b,"
+                " LONG_PTR c, ULONG_PTR d, DWORD_PTR e, SIZE_T f, WNDPROC cb, DWORD n, UINT u, BOOL ok,"
+                " HRESULT hr, LONGLONG big, ULONG_PTR* pd);\n"
+                "typedef struct { DWORD cb; HANDLE h; WORD w; ULONG_PTR extra; LONGLONG q; } MIXED;\n");
         const Symbols eachSymbols{{QStringLiteral("Widen"), Sym(76)}};
         QTest::newRow("win64: LongPtr, LongLong, Long")
             << QStringLiteral("win64") << each << eachSymbols
-            << QStringList{QStringLiteral("Declare Function Widen Lib \"fix\" (ByVal h As LongPtr, ByVal x As LongPtr, ByRef buf As Any, "
-                                          "ByVal w As LongPtr, ByVal l As LongPtr, ByVal a As LongPtr, ByVal b As LongPtr, "
-                                          "ByVal c As LongPtr, ByVal d As LongPtr, ByVal e As LongPtr, ByVal f As LongPtr, "
-                                          "ByVal cb As LongPtr, ByVal n As Long, ByVal u As Long, ByVal ok As Long, "
-                                          "ByVal hr As Long, ByVal big As LongLong, ByRef pd As LongPtr) As LongPtr"),
+            << QStringList{QStringLiteral(
+                               "Declare Function Widen Lib \"fix\" (ByVal h As LongPtr, ByVal x As LongPtr, ByRef buf "
+                               "As Any, "
+                               "ByVal w As LongPtr, ByVal l As LongPtr, ByVal a As LongPtr, ByVal b As LongPtr, "
+                               "ByVal c As LongPtr, ByVal d As LongPtr, ByVal e As LongPtr, ByVal f As LongPtr, "
+                               "ByVal cb As LongPtr, ByVal n As Long, ByVal u As Long, ByVal ok As Long, "
+                               "ByVal hr As Long, ByVal big As LongLong, ByRef pd As LongPtr) As LongPtr"),
                            // x64 puts h at 8, extra at 24: VBA7's own alignment, no padding written.
                            QStringLiteral("Type MIXED\r\n\tcb As Long\r\n\th As LongPtr\r\n\tw As Integer\r\n"
                                           "\textra As LongPtr\r\n\tq As LongLong\r\nEnd Type")}
             << QStringList{};
         QTest::newRow("win32: the same headers as Long and Currency")
             << QStringLiteral("win32") << each << eachSymbols
-            << QStringList{QStringLiteral("Declare Function Widen Lib \"fix\" (ByVal h As Long, ByVal x As Long, ByRef buf As Any, "
+            << QStringList{QStringLiteral("Declare Function Widen Lib \"fix\" (ByVal h As Long, ByVal x As Long, ByRef "
+                                          "buf As Any, "
                                           "ByVal w As Long, ByVal l As Long, ByVal a As Long, ByVal b As Long, "
                                           "ByVal c As Long, ByVal d As Long, ByVal e As Long, ByVal f As Long, "
                                           "ByVal cb As Long, ByVal n As Long, ByVal u As Long, ByVal ok As Long, "
                                           "ByVal hr As Long, ByVal big As Currency, ByRef pd As Long) As Long"),
-                           QStringLiteral("Type MIXED\r\n\tcb As Long\r\n\th As Long\r\n\tw As Integer\r\n\tPadding As Integer\r\n"
-                                          "\textra As Long\r\n\tq As Currency\r\nEnd Type")}
+                           QStringLiteral(
+                               "Type MIXED\r\n\tcb As Long\r\n\th As Long\r\n\tw As Integer\r\n\tPadding As Integer\r\n"
+                               "\textra As Long\r\n\tq As Currency\r\nEnd Type")}
             << QStringList{};
         const QString structs = QStringLiteral(
             "typedef struct { long x, y; } POINT;\ntypedef struct { long left, top, right, bottom; } RECT;\n"
             "typedef struct { char a, b, c; } THREE;\n"
             "HWND __stdcall FromPoint(POINT pt);\nvoid __stdcall Fill(RECT r);\nvoid __stdcall Odd(THREE t);\n");
-        const Symbols structSymbols{{QStringLiteral("FromPoint"), Sym(-1)}, {QStringLiteral("Fill"), Sym(-1)},
+        const Symbols structSymbols{{QStringLiteral("FromPoint"), Sym(-1)},
+                                    {QStringLiteral("Fill"), Sym(-1)},
                                     {QStringLiteral("Odd"), Sym(-1)}};
         QTest::newRow("win64: a struct by value in a register or by a copy's address")
             << QStringLiteral("win64") << structs << structSymbols
@@ -283,18 +317,21 @@ private slots:
             << QStringList{};
         // GetLongPtrA is exported on x64 only; the 32-bit headers make it a name for GetLongA.
         const QString oneSide = sizes
-            + QStringLiteral("long __stdcall GetLongA(HWND h, int i);\n"
-                             "#ifdef _WIN64\nLONG_PTR __stdcall GetLongPtrA(HWND h, int i);\n"
-                             "#else\n#define GetLongPtrA GetLongA\n#endif\n");
+                                + QStringLiteral("long __stdcall GetLongA(HWND h, int i);\n"
+                                                 "#ifdef _WIN64\nLONG_PTR __stdcall GetLongPtrA(HWND h, int i);\n"
+                                                 "#else\n#define GetLongPtrA GetLongA\n#endif\n");
         QTest::newRow("win64: a 64-bit-only export")
             << QStringLiteral("win64") << oneSide
             << Symbols{{QStringLiteral("GetLongA"), Sym(-1)}, {QStringLiteral("GetLongPtrA"), Sym(-1)}}
-            << QStringList{QStringLiteral("Declare Function GetLongA Lib \"fix\" (ByVal h As LongPtr, ByVal i As Long) As Long"),
-                           QStringLiteral("Declare Function GetLongPtrA Lib \"fix\" (ByVal h As LongPtr, ByVal i As Long) As LongPtr")}
+            << QStringList{QStringLiteral(
+                               "Declare Function GetLongA Lib \"fix\" (ByVal h As LongPtr, ByVal i As Long) As Long"),
+                           QStringLiteral("Declare Function GetLongPtrA Lib \"fix\" (ByVal h As LongPtr, ByVal i As "
+                                          "Long) As LongPtr")}
             << QStringList{};
         QTest::newRow("win32: not there")
             << QStringLiteral("win32") << oneSide << Symbols{{QStringLiteral("GetLongA"), Sym(8)}}
-            << QStringList{QStringLiteral("Declare Function GetLongA Lib \"fix\" (ByVal h As Long, ByVal i As Long) As Long")}
+            << QStringList{QStringLiteral(
+                   "Declare Function GetLongA Lib \"fix\" (ByVal h As Long, ByVal i As Long) As Long")}
             << QStringList{QStringLiteral("GetLongPtrA")};
     }
 
@@ -312,7 +349,8 @@ private slots:
             QVERIFY2(g.text.contains(QStringLiteral("\r\n") + line + QStringLiteral("\r\n")),
                      qPrintable(QStringLiteral("missing: ") + line + QStringLiteral("\nin:\n") + g.text));
         for (const QString& name : absent)
-            QVERIFY2(!g.text.contains(QLatin1Char(' ') + name + QLatin1Char(' ')), qPrintable(QStringLiteral("emitted: ") + name));
+            QVERIFY2(!g.text.contains(QLatin1Char(' ') + name + QLatin1Char(' ')),
+                     qPrintable(QStringLiteral("emitted: ") + name));
         QVERIFY2(g.set.SkippedList().empty(), qPrintable(g.set.SkippedText()));
     }
 
@@ -322,18 +360,21 @@ private slots:
     void macroSpelledPairs()
     {
         Generated g;
-        Run(QStringLiteral("#define __MINGW_NAME_AW(func) func##A\n"
-                           "typedef struct { int cb; LPCSTR title; } BINFOA;\ntypedef struct { int cb; LPCWSTR title; } BINFOW;\n"
-                           "#define BINFO __MINGW_NAME_AW(BINFO)\n"
-                           "int __stdcall PickFolderA(BINFOA* b);\nint __stdcall PickFolderW(BINFOW* b);\n"
-                           "typedef struct { int cb; } PRINTDLGA;\ntypedef struct { int cb; } PRINTDLGW;\n"
-                           "#define PrintDlg __MINGW_NAME_AW(PrintDlg)\n"),
+        Run(QStringLiteral(
+                "#define __MINGW_NAME_AW(func) func##A\n"
+                "typedef struct { int cb; LPCSTR title; } BINFOA;\ntypedef struct { int cb; LPCWSTR title; } BINFOW;\n"
+                "#define BINFO __MINGW_NAME_AW(BINFO)\n"
+                "int __stdcall PickFolderA(BINFOA* b);\nint __stdcall PickFolderW(BINFOW* b);\n"
+                "typedef struct { int cb; } PRINTDLGA;\ntypedef struct { int cb; } PRINTDLGW;\n"
+                "#define PrintDlg __MINGW_NAME_AW(PrintDlg)\n"),
             Symbols{{QStringLiteral("PickFolderA"), Sym(4)}, {QStringLiteral("PickFolderW"), Sym(4)}}, &g);
         QVERIFY2(g.ok, qPrintable(g.error));
         QVERIFY2(g.text.contains(QStringLiteral("\r\nType BINFO\r\n\tcb As Long\r\n\ttitle As Long\r\nEnd Type\r\n")),
                  qPrintable(g.text));
-        QVERIFY2(g.text.contains(QStringLiteral("\r\nDeclare Function PickFolder Lib \"fix\" Alias \"PickFolderA\" (ByRef b As BINFO) As Long\r\n")),
-                 qPrintable(g.text));
+        QVERIFY2(
+            g.text.contains(QStringLiteral(
+                "\r\nDeclare Function PickFolder Lib \"fix\" Alias \"PickFolderA\" (ByRef b As BINFO) As Long\r\n")),
+            qPrintable(g.text));
         QVERIFY2(!g.text.contains(QStringLiteral("Type PrintDlg")), qPrintable(g.text));
     }
 
@@ -346,14 +387,17 @@ private slots:
                            "CHAR* __stdcall StrChrA(LPCSTR s, WORD c);\nWCHAR* __stdcall StrChrW(LPCWSTR s, WORD c);"),
             Symbols{{QStringLiteral("strchr"), ImportSymbol{QStringLiteral("msvcrt"), -1}},
                     {QStringLiteral("atoi"), ImportSymbol{QStringLiteral("msvcrt"), -1}},
-                    {QStringLiteral("StrChrA"), Sym(-1)}, {QStringLiteral("StrChrW"), Sym(-1)}},
+                    {QStringLiteral("StrChrA"), Sym(-1)},
+                    {QStringLiteral("StrChrW"), Sym(-1)}},
             &g, Win64Target());
         QVERIFY2(g.ok, qPrintable(g.error));
-        QVERIFY2(g.text.contains(QStringLiteral("\r\nDeclare Function StrChr Lib \"fix\" Alias \"StrChrA\" (ByVal s As String, "
-                                                "ByVal c As Integer) As LongPtr\r\n")),
+        QVERIFY2(g.text.contains(
+                     QStringLiteral("\r\nDeclare Function StrChr Lib \"fix\" Alias \"StrChrA\" (ByVal s As String, "
+                                    "ByVal c As Integer) As LongPtr\r\n")),
                  qPrintable(g.text));
-        QVERIFY2(g.text.contains(QStringLiteral("\r\nDeclare Function atoi Lib \"msvcrt\" (ByVal s As String) As Long\r\n")),
-                 qPrintable(g.text));
+        QVERIFY2(
+            g.text.contains(QStringLiteral("\r\nDeclare Function atoi Lib \"msvcrt\" (ByVal s As String) As Long\r\n")),
+            qPrintable(g.text));
         QVERIFY2(!g.text.contains(QLatin1String("strchr")), qPrintable(g.text));
     }
 
@@ -363,19 +407,22 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("cSlots"); // size, "p" for an address or pointer-sized integer
         QTest::addColumn<QString>("reason"); // a word of the mismatch; empty when they match
-        QTest::newRow("match") << QStringLiteral("Declare PtrSafe Function F Lib \"k\" Alias \"G\" (ByVal h As LongPtr, "
-                                                 "ByRef r As RECT, ByVal s As String, ByVal n As Long, ByVal q As LongLong, "
-                                                 "ByVal b As Byte) As Long")
+        QTest::newRow("match") << QStringLiteral(
+            "Declare PtrSafe Function F Lib \"k\" Alias \"G\" (ByVal h As LongPtr, "
+            "ByRef r As RECT, ByVal s As String, ByVal n As Long, ByVal q As LongLong, "
+            "ByVal b As Byte) As Long")
                                << QStringLiteral("8p 8p 8p 4 8 1") << QString();
         QTest::newRow("a handle as Long") << QStringLiteral("Declare Sub F Lib \"k\" (ByVal h As Long)")
                                           << QStringLiteral("8p") << QStringLiteral("argument 1");
-        QTest::newRow("LongPtr on a DWORD") << QStringLiteral("Declare Sub F Lib \"k\" (ByVal a As Long, ByVal n As LongPtr)")
-                                            << QStringLiteral("4 4") << QStringLiteral("argument 2");
+        QTest::newRow("LongPtr on a DWORD")
+            << QStringLiteral("Declare Sub F Lib \"k\" (ByVal a As Long, ByVal n As LongPtr)") << QStringLiteral("4 4")
+            << QStringLiteral("argument 2");
         QTest::newRow("LongLong on an LPARAM") << QStringLiteral("Declare Sub F Lib \"k\" (ByVal l As LongLong)")
                                                << QStringLiteral("8p") << QStringLiteral("pointer-sized");
-        QTest::newRow("one parameter too few") << QStringLiteral("Declare Sub F Lib \"k\" ()")
-                                               << QStringLiteral("4") << QStringLiteral("C has 1");
-        QTest::newRow("no list") << QStringLiteral("Declare Sub F Lib \"k\"") << QString() << QStringLiteral("no parameter list");
+        QTest::newRow("one parameter too few")
+            << QStringLiteral("Declare Sub F Lib \"k\" ()") << QStringLiteral("4") << QStringLiteral("C has 1");
+        QTest::newRow("no list") << QStringLiteral("Declare Sub F Lib \"k\"") << QString()
+                                 << QStringLiteral("no parameter list");
     }
     void argumentSlots()
     {
@@ -429,8 +476,10 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("says");
         QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QStringLiteral("Usage: zuveru-headers");
-        QTest::newRow("unknown argument") << QStringList{QStringLiteral("--bogus")} << 2 << QStringLiteral("unknown argument --bogus");
-        QTest::newRow("option without its value") << QStringList{QStringLiteral("--out")} << 2 << QStringLiteral("--out needs a value");
+        QTest::newRow("unknown argument")
+            << QStringList{QStringLiteral("--bogus")} << 2 << QStringLiteral("unknown argument --bogus");
+        QTest::newRow("option without its value")
+            << QStringList{QStringLiteral("--out")} << 2 << QStringLiteral("--out needs a value");
         QTest::newRow("a header that is not there")
             << QStringList{QStringLiteral("--headers"), QStringLiteral("nosuchheader.h")} << 1
             << QStringLiteral("install the Debian package mingw-w64-i686-dev");
@@ -439,10 +488,11 @@ private slots:
                            QStringLiteral("/nonexistent/folder/win32api.txt")}
             << 1 << QStringLiteral("cannot write /nonexistent/folder/win32api.txt");
         QTest::newRow("generate named: unknown argument")
-            << QStringList{QStringLiteral("generate"), QStringLiteral("--bogus")} << 2 << QStringLiteral("unknown argument --bogus");
+            << QStringList{QStringLiteral("generate"), QStringLiteral("--bogus")} << 2
+            << QStringLiteral("unknown argument --bogus");
         QTest::newRow("generate named: a header that is not there")
-            << QStringList{QStringLiteral("generate"), QStringLiteral("--headers"), QStringLiteral("nosuchheader.h")} << 1
-            << QStringLiteral("install the Debian package mingw-w64-i686-dev");
+            << QStringList{QStringLiteral("generate"), QStringLiteral("--headers"), QStringLiteral("nosuchheader.h")}
+            << 1 << QStringLiteral("install the Debian package mingw-w64-i686-dev");
         QTest::newRow("unknown target") << QStringList{QStringLiteral("--target"), QStringLiteral("win16")} << 2
                                         << QStringLiteral("unknown target win16");
         const QStringList sets{QStringLiteral("--set32"), QStringLiteral(ZV_WIN32API_FILE), QStringLiteral("--set64"),
@@ -452,26 +502,30 @@ private slots:
         QTest::newRow("module: a name that names nothing")
             << QStringList{QStringLiteral("module"), QStringLiteral("GetWindowRec")} + sets << 1
             << QStringLiteral("no declaration named GetWindowRec; closest: GetWindowRect");
-        QTest::newRow("module: two forms") << QStringList{QStringLiteral("module"), QStringLiteral("--vb6"), QStringLiteral("--vba7"),
-                                                          QStringLiteral("RECT")}
+        QTest::newRow("module: two forms") << QStringList{QStringLiteral("module"), QStringLiteral("--vb6"),
+                                                          QStringLiteral("--vba7"), QStringLiteral("RECT")}
                                            << 2 << QStringLiteral("give one of --vb6, --vba7 and --both");
-        QTest::newRow("module: no names") << QStringList{QStringLiteral("module"), QStringLiteral("--vb6")} << 2
-                                          << QStringLiteral("no names given");
+        QTest::newRow("module: no names")
+            << QStringList{QStringLiteral("module"), QStringLiteral("--vb6")} << 2 << QStringLiteral("no names given");
         QTest::newRow("module: --all and names")
             << QStringList{QStringLiteral("module"), QStringLiteral("--all"), QStringLiteral("RECT")} << 2
             << QStringLiteral("--all takes no names");
         QTest::newRow("module: a set that is not there")
-            << QStringList{QStringLiteral("module"), QStringLiteral("--set32"), QStringLiteral("/nonexistent/win32api.txt"),
-                           QStringLiteral("RECT")}
+            << QStringList{QStringLiteral("module"), QStringLiteral("--set32"),
+                           QStringLiteral("/nonexistent/win32api.txt"), QStringLiteral("RECT")}
             << 1 << QStringLiteral("cannot read /nonexistent/win32api.txt");
         QTest::newRow("module: a file that cannot be written")
             << QStringList{QStringLiteral("module"), QStringLiteral("RECT"), QStringLiteral("--out"),
-                           QStringLiteral("/nonexistent/folder/m.bas")} + sets
+                           QStringLiteral("/nonexistent/folder/m.bas")}
+                   + sets
             << 1 << QStringLiteral("cannot write /nonexistent/folder/m.bas");
         QTest::newRow("module: printed")
-            << QStringList{QStringLiteral("module"), QStringLiteral("--vba7"), QStringLiteral("GetWindowRect")} + sets << 0
-            << QStringLiteral("Type RECT\r\n\tleft As Long\r\n\ttop As Long\r\n\tright As Long\r\n\tbottom As Long\r\nEnd Type\r\n"
-                              "Declare PtrSafe Function GetWindowRect Lib \"user32\" (ByVal hWnd As LongPtr, ByRef lpRect As RECT) As Long\r\n");
+            << QStringList{QStringLiteral("module"), QStringLiteral("--vba7"), QStringLiteral("GetWindowRect")} + sets
+            << 0
+            << QStringLiteral(
+                   "Type RECT\r\n\tleft As Long\r\n\ttop As Long\r\n\tright As Long\r\n\tbottom As Long\r\nEnd Type\r\n"
+                   "Declare PtrSafe Function GetWindowRect Lib \"user32\" (ByVal hWnd As LongPtr, ByRef lpRect As "
+                   "RECT) As Long\r\n");
     }
     void commandLine()
     {
@@ -511,9 +565,11 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("bytes");
         QTest::newRow("none") << QStringLiteral("Declare Function F Lib \"k\" () As Long") << 0;
-        QTest::newRow("alias, ByRef Double") << QStringLiteral("Declare Sub F Lib \"k\" Alias \"G\" (ByRef a As Double, ByVal b As Long)") << 8;
+        QTest::newRow("alias, ByRef Double")
+            << QStringLiteral("Declare Sub F Lib \"k\" Alias \"G\" (ByRef a As Double, ByVal b As Long)") << 8;
         QTest::newRow("ByVal Double and Currency")
-            << QStringLiteral("Declare Sub F Lib \"k\" (ByVal a As Double, ByVal b As Currency, ByVal c As Byte)") << 20;
+            << QStringLiteral("Declare Sub F Lib \"k\" (ByVal a As Double, ByVal b As Currency, ByVal c As Byte)")
+            << 20;
         QTest::newRow("no parameter list") << QStringLiteral("Declare Sub F Lib \"k\"") << -1;
     }
     void stackBytes()

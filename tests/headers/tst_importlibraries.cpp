@@ -16,7 +16,8 @@ const QString kX86_64 = QStringLiteral("/usr/x86_64-w64-mingw32/lib");
 
 // A fixture import library: what a .def file lists, made by one of the two kinds of
 // dlltool (GNU: long-format members with a head and tail; LLVM: short import members).
-struct FixtureLibrary {
+struct FixtureLibrary
+{
     const char* file;
     const char* def;
     bool shortFormat;
@@ -68,19 +69,25 @@ private slots:
         QTest::addColumn<int>("stackBytes");
 
         QTest::newRow("i686 stdcall") << true << QStringLiteral("MessageBoxA") << QStringLiteral("user32") << 16;
-        QTest::newRow("i686 stdcall pointer argument") << true << QStringLiteral("GetWindowRect") << QStringLiteral("user32") << 8;
+        QTest::newRow("i686 stdcall pointer argument")
+            << true << QStringLiteral("GetWindowRect") << QStringLiteral("user32") << 8;
         QTest::newRow("i686 wide") << true << QStringLiteral("SendMessageW") << QStringLiteral("user32") << 16;
-        QTest::newRow("i686 .drv kept") << true << QStringLiteral("OpenPrinterA") << QStringLiteral("winspool.drv") << 12;
+        QTest::newRow("i686 .drv kept") << true << QStringLiteral("OpenPrinterA") << QStringLiteral("winspool.drv")
+                                        << 12;
         QTest::newRow("i686 cdecl") << true << QStringLiteral("wsprintfA") << QStringLiteral("user32") << -1;
         QTest::newRow("i686 no Ptr variant") << true << QStringLiteral("GetWindowLongPtrA") << QString() << 0;
-        QTest::newRow("i686 kernel32 before ntdll") << true << QStringLiteral("RtlMoveMemory") << QStringLiteral("kernel32") << 12;
-        QTest::newRow("i686 msvcrt before crtdll") << true << QStringLiteral("printf") << QStringLiteral("msvcrt") << -1;
+        QTest::newRow("i686 kernel32 before ntdll")
+            << true << QStringLiteral("RtlMoveMemory") << QStringLiteral("kernel32") << 12;
+        QTest::newRow("i686 msvcrt before crtdll")
+            << true << QStringLiteral("printf") << QStringLiteral("msvcrt") << -1;
         QTest::newRow("i686 data export") << true << QStringLiteral("gSharedInfo") << QString() << 0;
         QTest::newRow("i686 unknown") << true << QStringLiteral("NoSuchFunctionAnywhere") << QString() << 0;
         QTest::newRow("i686 no decoration in the name") << true << QStringLiteral("MessageBoxA@16") << QString() << 0;
         QTest::newRow("x86_64 undecorated") << false << QStringLiteral("MessageBoxA") << QStringLiteral("user32") << -1;
-        QTest::newRow("x86_64 Ptr variant") << false << QStringLiteral("GetWindowLongPtrA") << QStringLiteral("user32") << -1;
-        QTest::newRow("x86_64 .drv kept") << false << QStringLiteral("OpenPrinterA") << QStringLiteral("winspool.drv") << -1;
+        QTest::newRow("x86_64 Ptr variant")
+            << false << QStringLiteral("GetWindowLongPtrA") << QStringLiteral("user32") << -1;
+        QTest::newRow("x86_64 .drv kept")
+            << false << QStringLiteral("OpenPrinterA") << QStringLiteral("winspool.drv") << -1;
         QTest::newRow("x86_64 data export") << false << QStringLiteral("gSharedInfo") << QString() << 0;
         QTest::newRow("x86_64 unknown") << false << QStringLiteral("NoSuchFunctionAnywhere") << QString() << 0;
     }
@@ -110,8 +117,10 @@ private slots:
         QTest::newRow("stdcall") << QStringLiteral("StdFunc") << QStringLiteral("zeta") << 12;
         QTest::newRow("cdecl") << QStringLiteral("CdeclFunc") << QStringLiteral("zeta") << -1;
         QTest::newRow("data export") << QStringLiteral("DataThing") << QString() << 0;
-        QTest::newRow("named after its DLL beats an earlier library") << QStringLiteral("Shared") << QStringLiteral("zeta") << 8;
-        QTest::newRow("only in a library not named after its DLL") << QStringLiteral("OnlyUmbrella") << QStringLiteral("other") << 4;
+        QTest::newRow("named after its DLL beats an earlier library")
+            << QStringLiteral("Shared") << QStringLiteral("zeta") << 8;
+        QTest::newRow("only in a library not named after its DLL")
+            << QStringLiteral("OnlyUmbrella") << QStringLiteral("other") << 4;
         QTest::newRow("other extension kept") << QStringLiteral("PrintIt") << QStringLiteral("printer.drv") << 4;
         QTest::newRow("classic DLL beats an earlier one") << QStringLiteral("puts") << QStringLiteral("msvcrt") << -1;
         QTest::newRow("stdcall beats an earlier cdecl") << QStringLiteral("Twice") << QStringLiteral("mapz") << 8;
@@ -194,7 +203,8 @@ private:
         const QString gnu = FindTool({QStringLiteral("i686-w64-mingw32-dlltool")});
         const QString llvm = FindTool({QStringLiteral("llvm-dlltool-14"), QStringLiteral("llvm-dlltool")});
         if (gnu.isEmpty() || llvm.isEmpty()) {
-            mFixtureProblem = QStringLiteral("needs i686-w64-mingw32-dlltool (binutils-mingw-w64-i686) and llvm-dlltool (llvm-14)");
+            mFixtureProblem =
+                QStringLiteral("needs i686-w64-mingw32-dlltool (binutils-mingw-w64-i686) and llvm-dlltool (llvm-14)");
             return {};
         }
         for (const FixtureLibrary& library : kFixture) {
@@ -210,7 +220,8 @@ private:
             const QString out = mFixture.filePath(QString::fromLatin1(library.file));
             QProcess tool;
             if (library.shortFormat)
-                tool.start(llvm, {QStringLiteral("-m"), QStringLiteral("i386"), QStringLiteral("-d"), def, QStringLiteral("-l"), out});
+                tool.start(llvm, {QStringLiteral("-m"), QStringLiteral("i386"), QStringLiteral("-d"), def,
+                                  QStringLiteral("-l"), out});
             else
                 tool.start(gnu, {QStringLiteral("-d"), def, QStringLiteral("-l"), out});
             if (!tool.waitForFinished() || tool.exitCode() != 0) {

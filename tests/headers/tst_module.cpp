@@ -103,8 +103,10 @@ private slots:
 
         QTest::newRow("a Type's Types before it, each once")
             << QStringLiteral("vb6") << QStringList{QStringLiteral("GetA"), QStringLiteral("GetB")}
-            << QStringList{kPoint32, kRect, QStringLiteral("Declare Function GetA Lib \"fix\" (ByRef r As RECT) As Long"),
-                           QStringLiteral("Declare Function GetB Lib \"fix\" (ByVal h As Long, ByRef r As RECT) As Long")}
+            << QStringList{kPoint32, kRect,
+                           QStringLiteral("Declare Function GetA Lib \"fix\" (ByRef r As RECT) As Long"),
+                           QStringLiteral(
+                               "Declare Function GetB Lib \"fix\" (ByVal h As Long, ByRef r As RECT) As Long")}
                    .join(QStringLiteral("\r\n"));
         QTest::newRow("through members, two levels down")
             << QStringLiteral("vb6") << QStringList{QStringLiteral("SetHolder")}
@@ -112,81 +114,122 @@ private slots:
                            QStringLiteral("Declare Sub SetHolder Lib \"fix\" (ByRef p As HOLDER)")}
                    .join(QStringLiteral("\r\n"));
         QTest::newRow("a Type named after its user is not written again")
-            << QStringLiteral("vb6") << QStringList{QStringLiteral("GetA"), QStringLiteral("rect"), QStringLiteral("POINT")}
-            << QStringList{kPoint32, kRect, QStringLiteral("Declare Function GetA Lib \"fix\" (ByRef r As RECT) As Long")}
+            << QStringLiteral("vb6")
+            << QStringList{QStringLiteral("GetA"), QStringLiteral("rect"), QStringLiteral("POINT")}
+            << QStringList{kPoint32, kRect,
+                           QStringLiteral("Declare Function GetA Lib \"fix\" (ByRef r As RECT) As Long")}
                    .join(QStringLiteral("\r\n"));
         QTest::newRow("a Type named first keeps its place")
             << QStringLiteral("vb6") << QStringList{QStringLiteral("RECT"), QStringLiteral("SAME")}
             << QStringList{kPoint32, kRect, QStringLiteral("Global Const SAME = 1")}.join(QStringLiteral("\r\n"));
         QTest::newRow("wildcard, case ignored, set order")
             << QStringLiteral("vb6") << QStringList{QStringLiteral("get?")}
-            << QStringList{kPoint32, kRect, QStringLiteral("Declare Function GetA Lib \"fix\" (ByRef r As RECT) As Long"),
-                           QStringLiteral("Declare Function GetB Lib \"fix\" (ByVal h As Long, ByRef r As RECT) As Long")}
+            << QStringList{kPoint32, kRect,
+                           QStringLiteral("Declare Function GetA Lib \"fix\" (ByRef r As RECT) As Long"),
+                           QStringLiteral(
+                               "Declare Function GetB Lib \"fix\" (ByVal h As Long, ByRef r As RECT) As Long")}
                    .join(QStringLiteral("\r\n"));
         QTest::newRow("wildcard matching a name already met")
             << QStringLiteral("vb6") << QStringList{QStringLiteral("GetLong"), QStringLiteral("*Long*")}
-            << QStringLiteral("Declare Function GetLong Lib \"fix\" Alias \"GetLongA\" (ByVal h As Long, ByVal i As Long) As Long");
+            << QStringLiteral("Declare Function GetLong Lib \"fix\" Alias \"GetLongA\" (ByVal h As Long, ByVal i As "
+                              "Long) As Long");
         QTest::newRow("a name that begins longer ones names itself only")
             << QStringLiteral("vba7") << QStringList{QStringLiteral("getlong")}
-            << QStringLiteral("Declare PtrSafe Function GetLong Lib \"fix\" Alias \"GetLongA\" (ByVal h As LongPtr, ByVal i As Long) As Long");
+            << QStringLiteral("Declare PtrSafe Function GetLong Lib \"fix\" Alias \"GetLongA\" (ByVal h As LongPtr, "
+                              "ByVal i As Long) As Long");
         QTest::newRow("a name of a Type and of a function names both")
             << QStringLiteral("vb6") << QStringList{QStringLiteral("timed")}
-            << QStringList{QStringLiteral("Type TIMED\r\n\tn As Long\r\n\tPadding As Long\r\n\td As Double\r\nEnd Type"),
+            << QStringList{QStringLiteral(
+                               "Type TIMED\r\n\tn As Long\r\n\tPadding As Long\r\n\td As Double\r\nEnd Type"),
                            QStringLiteral("Declare Function Timed Lib \"fix\" (ByRef t As TIMED) As Long")}
                    .join(QStringLiteral("\r\n"));
         QTest::newRow("a wildcard first: every name looked at, set order")
             << QStringLiteral("vb6") << QStringList{QStringLiteral("?et*")}
-            << QStringList{kPoint32, kRect, QStringLiteral("Declare Function GetA Lib \"fix\" (ByRef r As RECT) As Long"),
-                           QStringLiteral("Declare Function GetB Lib \"fix\" (ByVal h As Long, ByRef r As RECT) As Long"),
+            << QStringList{kPoint32,
+                           kRect,
+                           QStringLiteral("Declare Function GetA Lib \"fix\" (ByRef r As RECT) As Long"),
+                           QStringLiteral(
+                               "Declare Function GetB Lib \"fix\" (ByVal h As Long, ByRef r As RECT) As Long"),
                            QStringLiteral("Type HOLDER\r\n\tr As RECT\r\n\th As Long\r\nEnd Type"),
                            QStringLiteral("Declare Sub SetHolder Lib \"fix\" (ByRef p As HOLDER)"),
-                           QStringLiteral("Declare Function GetLong Lib \"fix\" Alias \"GetLongA\" (ByVal h As Long, ByVal i As Long) As Long")}
+                           QStringLiteral("Declare Function GetLong Lib \"fix\" Alias \"GetLongA\" (ByVal h As Long, "
+                                          "ByVal i As Long) As Long")}
                    .join(QStringLiteral("\r\n"));
         QTest::newRow("vba7: the 64-bit forms with PtrSafe")
             << QStringLiteral("vba7") << QStringList{QStringLiteral("GetLong*")}
-            << QStringList{QStringLiteral("Declare PtrSafe Function GetLong Lib \"fix\" Alias \"GetLongA\" (ByVal h As LongPtr, ByVal i As Long) As Long"),
-                           QStringLiteral("Declare PtrSafe Function GetLongPtr Lib \"fix\" Alias \"GetLongPtrA\" (ByVal h As LongPtr, ByVal i As Long) As LongPtr")}
+            << QStringList{QStringLiteral("Declare PtrSafe Function GetLong Lib \"fix\" Alias \"GetLongA\" (ByVal h As "
+                                          "LongPtr, ByVal i As Long) As Long"),
+                           QStringLiteral("Declare PtrSafe Function GetLongPtr Lib \"fix\" Alias \"GetLongPtrA\" "
+                                          "(ByVal h As LongPtr, ByVal i As Long) As LongPtr")}
                    .join(QStringLiteral("\r\n"));
         QTest::newRow("both: one VBA7 block; a constant the same on both sides before it")
-            << QStringLiteral("both") << QStringList{QStringLiteral("SAME"), QStringLiteral("WIDE"), QStringLiteral("GetB")}
-            << QStringList{QStringLiteral("Global Const SAME = 1"), QStringLiteral("#If VBA7 Then"),
-                           QStringLiteral("#If Win64 Then"), QStringLiteral("Global Const WIDE = 8"), QStringLiteral("#Else"),
-                           QStringLiteral("Global Const WIDE = 4"), QStringLiteral("#End If"), kPoint32, kRect,
-                           QStringLiteral("Declare PtrSafe Function GetB Lib \"fix\" (ByVal h As LongPtr, ByRef r As RECT) As Long"),
-                           QStringLiteral("#Else"), QStringLiteral("Global Const WIDE = 4"), kPoint32, kRect,
-                           QStringLiteral("Declare Function GetB Lib \"fix\" (ByVal h As Long, ByRef r As RECT) As Long"),
+            << QStringLiteral("both")
+            << QStringList{QStringLiteral("SAME"), QStringLiteral("WIDE"), QStringLiteral("GetB")}
+            << QStringList{QStringLiteral("Global Const SAME = 1"),
+                           QStringLiteral("#If VBA7 Then"),
+                           QStringLiteral("#If Win64 Then"),
+                           QStringLiteral("Global Const WIDE = 8"),
+                           QStringLiteral("#Else"),
+                           QStringLiteral("Global Const WIDE = 4"),
+                           QStringLiteral("#End If"),
+                           kPoint32,
+                           kRect,
+                           QStringLiteral("Declare PtrSafe Function GetB Lib \"fix\" (ByVal h As LongPtr, ByRef r As "
+                                          "RECT) As Long"),
+                           QStringLiteral("#Else"),
+                           QStringLiteral("Global Const WIDE = 4"),
+                           kPoint32,
+                           kRect,
+                           QStringLiteral(
+                               "Declare Function GetB Lib \"fix\" (ByVal h As Long, ByRef r As RECT) As Long"),
                            QStringLiteral("#End If")}
                    .join(QStringLiteral("\r\n"));
         // 32-bit VBA7 lays TIMED's 64-bit form out with d at 4, the i686 struct has it at 8.
         QTest::newRow("both: a Type whose 32-bit layout differs")
             << QStringLiteral("both") << QStringList{QStringLiteral("Timed")}
-            << QStringList{QStringLiteral("#If VBA7 Then"), QStringLiteral("#If Win64 Then"),
-                           QStringLiteral("Type TIMED\r\n\tn As Long\r\n\td As Double\r\nEnd Type"), QStringLiteral("#Else"),
-                           QStringLiteral("Type TIMED\r\n\tn As Long\r\n\tPadding As Long\r\n\td As Double\r\nEnd Type"),
+            << QStringList{QStringLiteral("#If VBA7 Then"),
+                           QStringLiteral("#If Win64 Then"),
+                           QStringLiteral("Type TIMED\r\n\tn As Long\r\n\td As Double\r\nEnd Type"),
+                           QStringLiteral("#Else"),
+                           QStringLiteral(
+                               "Type TIMED\r\n\tn As Long\r\n\tPadding As Long\r\n\td As Double\r\nEnd Type"),
                            QStringLiteral("#End If"),
-                           QStringLiteral("Declare PtrSafe Function Timed Lib \"fix\" (ByRef t As TIMED) As Long"), QStringLiteral("#Else"),
-                           QStringLiteral("Type TIMED\r\n\tn As Long\r\n\tPadding As Long\r\n\td As Double\r\nEnd Type"),
-                           QStringLiteral("Declare Function Timed Lib \"fix\" (ByRef t As TIMED) As Long"), QStringLiteral("#End If")}
+                           QStringLiteral("Declare PtrSafe Function Timed Lib \"fix\" (ByRef t As TIMED) As Long"),
+                           QStringLiteral("#Else"),
+                           QStringLiteral(
+                               "Type TIMED\r\n\tn As Long\r\n\tPadding As Long\r\n\td As Double\r\nEnd Type"),
+                           QStringLiteral("Declare Function Timed Lib \"fix\" (ByRef t As TIMED) As Long"),
+                           QStringLiteral("#End If")}
                    .join(QStringLiteral("\r\n"));
         QTest::newRow("both: LongLong, and a function on one side or under another name there")
             << QStringLiteral("both")
             << QStringList{QStringLiteral("Sized"), QStringLiteral("GetLongPtr"), QStringLiteral("Old32")}
-            << QStringList{QStringLiteral("#If VBA7 Then"), QStringLiteral("#If Win64 Then"),
+            << QStringList{QStringLiteral("#If VBA7 Then"),
+                           QStringLiteral("#If Win64 Then"),
                            QStringLiteral("Declare PtrSafe Function Sized Lib \"fix\" (ByVal n As LongLong) As Long"),
-                           QStringLiteral("Declare PtrSafe Function GetLongPtr Lib \"fix\" Alias \"GetLongPtrA\" (ByVal h As LongPtr, ByVal i As Long) As LongPtr"),
+                           QStringLiteral("Declare PtrSafe Function GetLongPtr Lib \"fix\" Alias \"GetLongPtrA\" "
+                                          "(ByVal h As LongPtr, ByVal i As Long) As LongPtr"),
                            QStringLiteral("#Else"),
                            QStringLiteral("Declare PtrSafe Function Sized Lib \"fix\" (ByVal n As Currency) As Long"),
-                           QStringLiteral("Declare PtrSafe Function GetLongPtr Lib \"fix\" Alias \"GetLongA\" (ByVal h As LongPtr, ByVal i As Long) As LongPtr"),
-                           QStringLiteral("Declare PtrSafe Function Old32 Lib \"fix\" () As Long"), QStringLiteral("#End If"),
-                           QStringLiteral("#Else"), QStringLiteral("Declare Function Sized Lib \"fix\" (ByVal n As Currency) As Long"),
-                           QStringLiteral("Declare Function GetLongPtr Lib \"fix\" Alias \"GetLongA\" (ByVal h As Long, ByVal i As Long) As Long"),
-                           QStringLiteral("Declare Function Old32 Lib \"fix\" () As Long"), QStringLiteral("#End If")}
+                           QStringLiteral("Declare PtrSafe Function GetLongPtr Lib \"fix\" Alias \"GetLongA\" (ByVal h "
+                                          "As LongPtr, ByVal i As Long) As LongPtr"),
+                           QStringLiteral("Declare PtrSafe Function Old32 Lib \"fix\" () As Long"),
+                           QStringLiteral("#End If"),
+                           QStringLiteral("#Else"),
+                           QStringLiteral("Declare Function Sized Lib \"fix\" (ByVal n As Currency) As Long"),
+                           QStringLiteral("Declare Function GetLongPtr Lib \"fix\" Alias \"GetLongA\" (ByVal h As "
+                                          "Long, ByVal i As Long) As Long"),
+                           QStringLiteral("Declare Function Old32 Lib \"fix\" () As Long"),
+                           QStringLiteral("#End If")}
                    .join(QStringLiteral("\r\n"));
         QTest::newRow("both: only on 32-bit")
             << QStringLiteral("both") << QStringList{QStringLiteral("Old32")}
-            << QStringList{QStringLiteral("#If VBA7 Then"), QStringLiteral("#If Not Win64 Then"),
-                           QStringLiteral("Declare PtrSafe Function Old32 Lib \"fix\" () As Long"), QStringLiteral("#End If"),
-                           QStringLiteral("#Else"), QStringLiteral("Declare Function Old32 Lib \"fix\" () As Long"),
+            << QStringList{QStringLiteral("#If VBA7 Then"),
+                           QStringLiteral("#If Not Win64 Then"),
+                           QStringLiteral("Declare PtrSafe Function Old32 Lib \"fix\" () As Long"),
+                           QStringLiteral("#End If"),
+                           QStringLiteral("#Else"),
+                           QStringLiteral("Declare Function Old32 Lib \"fix\" () As Long"),
                            QStringLiteral("#End If")}
                    .join(QStringLiteral("\r\n"));
     }
@@ -198,7 +241,7 @@ private slots:
         QFETCH(QString, text);
         ModuleRequest request;
         request.form = form == QLatin1String("vb6")    ? ModuleForm::VB6
-                     : form == QLatin1String("vba7") ? ModuleForm::VBA7
+                       : form == QLatin1String("vba7") ? ModuleForm::VBA7
                                                        : ModuleForm::Both;
         request.names = names;
         const Module module = WriteModule(request, &mSet32, &mSet64);
@@ -227,7 +270,8 @@ private slots:
         QTest::newRow("a typo") << QStringList{QStringLiteral("GetLonq"), QStringLiteral("GetA")}
                                 << QStringList{QStringLiteral("no declaration named GetLonq; closest: GetLong")};
         QTest::newRow("a beginning") << QStringList{QStringLiteral("getl")}
-                                     << QStringList{QStringLiteral("no declaration named getl; closest: GetLong, GetLongPtr, GetA, GetB")};
+                                     << QStringList{QStringLiteral(
+                                            "no declaration named getl; closest: GetLong, GetLongPtr, GetA, GetB")};
         QTest::newRow("a pattern matching nothing, nothing near")
             << QStringList{QStringLiteral("Zebra*")} << QStringList{QStringLiteral("no declaration named Zebra*")};
     }
@@ -245,11 +289,13 @@ private slots:
         QTest::addColumn<QString>("wanted");
         QTest::addColumn<QStringList>("closest");
         QTest::newRow("beginnings first, nearest length first")
-            << QStringLiteral("getwindowr") << QStringList{QStringLiteral("GetWindowRgn"), QStringLiteral("GetWindowRect"),
-                                                          QStringLiteral("GetWindow")};
+            << QStringLiteral("getwindowr")
+            << QStringList{QStringLiteral("GetWindowRgn"), QStringLiteral("GetWindowRect"),
+                           QStringLiteral("GetWindow")};
         QTest::newRow("one letter off, then two")
-            << QStringLiteral("GetWindowRecd") << QStringList{QStringLiteral("GetWindowRect"), QStringLiteral("SetWindowRect"),
-                                                             QStringLiteral("GetWindowRgn")};
+            << QStringLiteral("GetWindowRecd")
+            << QStringList{QStringLiteral("GetWindowRect"), QStringLiteral("SetWindowRect"),
+                           QStringLiteral("GetWindowRgn")};
         QTest::newRow("nothing near") << QStringLiteral("Zz") << QStringList{};
         QTest::newRow("empty") << QString() << QStringList{};
     }
@@ -257,8 +303,9 @@ private slots:
     {
         QFETCH(QString, wanted);
         QFETCH(QStringList, closest);
-        const QStringList names{QStringLiteral("GetWindowRect"), QStringLiteral("GetWindow"), QStringLiteral("GetWindowRgn"),
-                                QStringLiteral("SetWindowRect"), QStringLiteral("GetClientRect"), QStringLiteral("RECT")};
+        const QStringList names{QStringLiteral("GetWindowRect"), QStringLiteral("GetWindow"),
+                                QStringLiteral("GetWindowRgn"),  QStringLiteral("SetWindowRect"),
+                                QStringLiteral("GetClientRect"), QStringLiteral("RECT")};
         QCOMPARE(ClosestNames(wanted, names), closest);
     }
 
@@ -302,7 +349,8 @@ private slots:
 
 private:
     // The rule as ClosestNames states it, over every name.
-    static QStringList ClosestByLookingAtAll(const QString& wanted, const std::vector<std::pair<QString, QString>>& names)
+    static QStringList ClosestByLookingAtAll(const QString& wanted,
+                                             const std::vector<std::pair<QString, QString>>& names)
     {
         const QString w = wanted.toUpper();
         const int maxEdits = std::max(2, int(w.size()) / 4);
@@ -321,7 +369,8 @@ private:
                 row[0] = int(i);
                 for (qsizetype j = 1; j <= n.size(); ++j) {
                     const int above = row[size_t(j)];
-                    row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (w[i - 1] == n[j - 1] ? 0 : 1)});
+                    row[size_t(j)] =
+                        std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (w[i - 1] == n[j - 1] ? 0 : 1)});
                     diagonal = above;
                 }
             }

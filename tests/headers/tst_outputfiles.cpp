@@ -30,28 +30,29 @@ const QStringList kOutputNames{QStringLiteral("generator --out"), QStringLiteral
 QStringList Arguments(Output output, const QString& path, const QString& dir)
 {
     switch (output) {
-    case Output::Set:
-        return {QStringLiteral("--headers"), QStringLiteral("basetsd.h"), QStringLiteral("--out"), path};
+    case Output::Set: return {QStringLiteral("--headers"), QStringLiteral("basetsd.h"), QStringLiteral("--out"), path};
     case Output::Report:
-        return {QStringLiteral("--headers"), QStringLiteral("basetsd.h"), QStringLiteral("--out"),
-                QDir(dir).filePath(QStringLiteral("set.txt")), QStringLiteral("--report"), path};
-    case Output::Module:
-        break;
+        return {QStringLiteral("--headers"), QStringLiteral("basetsd.h"),
+                QStringLiteral("--out"),     QDir(dir).filePath(QStringLiteral("set.txt")),
+                QStringLiteral("--report"),  path};
+    case Output::Module: break;
     }
-    return {QStringLiteral("module"), QStringLiteral("--vb6"), QStringLiteral("RECT"), QStringLiteral("--set32"),
-            QStringLiteral(ZV_WIN32API_FILE), QStringLiteral("--out"), path};
+    return {QStringLiteral("module"),
+            QStringLiteral("--vb6"),
+            QStringLiteral("RECT"),
+            QStringLiteral("--set32"),
+            QStringLiteral(ZV_WIN32API_FILE),
+            QStringLiteral("--out"),
+            path};
 }
 
 // How each output begins.
 QByteArray Beginning(Output output)
 {
     switch (output) {
-    case Output::Set:
-        return "' win32api.txt: Windows API declarations";
-    case Output::Report:
-        return "Name\tHeader\tReason";
-    case Output::Module:
-        break;
+    case Output::Set: return "' win32api.txt: Windows API declarations";
+    case Output::Report: return "Name\tHeader\tReason";
+    case Output::Module: break;
     }
     return "Type RECT\r\n";
 }
@@ -111,7 +112,8 @@ private slots:
         QTest::addColumn<QString>("where");
         for (const Output output : {Output::Set, Output::Report, Output::Module})
             for (const char* where : {"a character device", "a pipe", "/dev/stdout, a pipe", "-", "a link to a file"})
-                QTest::addRow("%s into %s", qPrintable(kOutputNames[int(output)]), where) << output << QString::fromLatin1(where);
+                QTest::addRow("%s into %s", qPrintable(kOutputNames[int(output)]), where)
+                    << output << QString::fromLatin1(where);
     }
     void intoWhatIsThere()
     {
@@ -172,7 +174,7 @@ private slots:
         // report goes to the current folder under the set's own name.
         if (output == Output::Set) {
             const QString report = where == QLatin1String("a link to a file") ? QStringLiteral("link-skipped.txt")
-                                                                             : QStringLiteral("win32api-skipped.txt");
+                                                                              : QStringLiteral("win32api-skipped.txt");
             QVERIFY2(ReadBytes(dir.filePath(report)).startsWith(Beginning(Output::Report)), qPrintable(f.err));
         }
     }
@@ -184,7 +186,8 @@ private slots:
         QTest::addColumn<QString>("where");
         for (const Output output : {Output::Set, Output::Report, Output::Module})
             for (const char* where : {"a file", "a full device"})
-                QTest::addRow("%s into %s", qPrintable(kOutputNames[int(output)]), where) << output << QString::fromLatin1(where);
+                QTest::addRow("%s into %s", qPrintable(kOutputNames[int(output)]), where)
+                    << output << QString::fromLatin1(where);
         QTest::newRow("generator --out - into a file") << Output::Set << QStringLiteral("standard output");
         QTest::newRow("module --out - into a file") << Output::Module << QStringLiteral("standard output");
     }

@@ -39,12 +39,15 @@ private slots:
         };
         const Wanted wanted[] = {
             {2, "GetWindowRec", "GetWindowRect Lib \"user32\" (ByVal hWnd As Long, ByRef lpRect As RECT) As Long"},
-            {2, "MessageBo", "MessageBox Lib \"user32\" Alias \"MessageBoxA\" (ByVal hWnd As Long, ByVal lpText As String, "
-                              "ByVal lpCaption As String, ByVal uType As Long) As Long"},
-            {2, "SendMessag", "SendMessage Lib \"user32\" Alias \"SendMessageA\" (ByVal hWnd As Long, ByVal Msg As Long, "
-                               "ByVal wParam As Long, ByVal lParam As Long) As Long"},
+            {2, "MessageBo",
+             "MessageBox Lib \"user32\" Alias \"MessageBoxA\" (ByVal hWnd As Long, ByVal lpText As String, "
+             "ByVal lpCaption As String, ByVal uType As Long) As Long"},
+            {2, "SendMessag",
+             "SendMessage Lib \"user32\" Alias \"SendMessageA\" (ByVal hWnd As Long, ByVal Msg As Long, "
+             "ByVal wParam As Long, ByVal lParam As Long) As Long"},
             {0, "WM_USE", "WM_USER = &H400"},
-            {1, "RECS", "Type RECT\r\n\tleft As Long\r\n\ttop As Long\r\n\tright As Long\r\n\tbottom As Long\r\nEnd Type\r\n"},
+            {1, "RECS",
+             "Type RECT\r\n\tleft As Long\r\n\ttop As Long\r\n\tright As Long\r\n\tbottom As Long\r\nEnd Type\r\n"},
         };
         for (const Wanted& w : wanted) {
             s.chooseCategory(w.category);
@@ -56,14 +59,17 @@ private slots:
         }
         QCOMPARE(b.lstAdd()->count(), 5);
         QTest::mouseClick(b.btnCopy(), Qt::LeftButton);
-        QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QStringLiteral("Declare Function GetWindowRect Lib \"user32\" (ByVal hWnd As Long, ByRef lpRect As RECT) As Long\r\n"
-                                "Declare Function MessageBox Lib \"user32\" Alias \"MessageBoxA\" (ByVal hWnd As Long, "
-                                "ByVal lpText As String, ByVal lpCaption As String, ByVal uType As Long) As Long\r\n"
-                                "Declare Function SendMessage Lib \"user32\" Alias \"SendMessageA\" (ByVal hWnd As Long, "
-                                "ByVal Msg As Long, ByVal wParam As Long, ByVal lParam As Long) As Long\r\n"
-                                "Public Const WM_USER = &H400\r\n"
-                                "Type RECT\r\n\tleft As Long\r\n\ttop As Long\r\n\tright As Long\r\n\tbottom As Long\r\nEnd Type\r\n\r\n"));
+        QCOMPARE(
+            QGuiApplication::clipboard()->text(),
+            QStringLiteral(
+                "Declare Function GetWindowRect Lib \"user32\" (ByVal hWnd As Long, ByRef lpRect As RECT) As Long\r\n"
+                "Declare Function MessageBox Lib \"user32\" Alias \"MessageBoxA\" (ByVal hWnd As Long, "
+                "ByVal lpText As String, ByVal lpCaption As String, ByVal uType As Long) As Long\r\n"
+                "Declare Function SendMessage Lib \"user32\" Alias \"SendMessageA\" (ByVal hWnd As Long, "
+                "ByVal Msg As Long, ByVal wParam As Long, ByVal lParam As Long) As Long\r\n"
+                "Public Const WM_USER = &H400\r\n"
+                "Type RECT\r\n\tleft As Long\r\n\ttop As Long\r\n\tright As Long\r\n\tbottom As Long\r\nEnd "
+                "Type\r\n\r\n"));
     }
 };
 

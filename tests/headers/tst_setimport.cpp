@@ -1,10 +1,10 @@
-#include "support/TestMain.h"
 #include "support/RecordingView.h"
+#include "support/TestMain.h"
 
 #include "base/ProgramDir.h"
-#include "support/ScriptedUi.h"
 #include "database/CDatabase.h"
 #include "model/Categories.h"
+#include "support/ScriptedUi.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,16 +57,23 @@ private slots:
             return file.execAndGet("SELECT count(*) FROM " + TableName(category).toStdString()).getInt();
         };
         QCOMPARE(text(CatConstants, "WM_USER"), QStringLiteral("WM_USER = &H400"));
-        QCOMPARE(text(CatTypes, "RECT"),
-                 QStringLiteral("Type RECT\r\n\tleft As Long\r\n\ttop As Long\r\n\tright As Long\r\n\tbottom As Long\r\nEnd Type\r\n"));
-        QCOMPARE(text(CatFunctions, "GetWindowRect"),
-                 QStringLiteral("GetWindowRect Lib \"user32\" (ByVal hWnd As %1, ByRef lpRect As RECT) As Long").arg(ptr));
-        QCOMPARE(text(CatFunctions, "MessageBox"),
-                 QStringLiteral("MessageBox Lib \"user32\" Alias \"MessageBoxA\" (ByVal hWnd As %1, ByVal lpText As String, "
-                                "ByVal lpCaption As String, ByVal uType As Long) As Long").arg(ptr));
-        QCOMPARE(text(CatFunctions, "SendMessage"),
-                 QStringLiteral("SendMessage Lib \"user32\" Alias \"SendMessageA\" (ByVal hWnd As %1, ByVal Msg As Long, "
-                                "ByVal wParam As %1, ByVal lParam As %1) As %1").arg(ptr));
+        QCOMPARE(
+            text(CatTypes, "RECT"),
+            QStringLiteral(
+                "Type RECT\r\n\tleft As Long\r\n\ttop As Long\r\n\tright As Long\r\n\tbottom As Long\r\nEnd Type\r\n"));
+        QCOMPARE(
+            text(CatFunctions, "GetWindowRect"),
+            QStringLiteral("GetWindowRect Lib \"user32\" (ByVal hWnd As %1, ByRef lpRect As RECT) As Long").arg(ptr));
+        QCOMPARE(
+            text(CatFunctions, "MessageBox"),
+            QStringLiteral("MessageBox Lib \"user32\" Alias \"MessageBoxA\" (ByVal hWnd As %1, ByVal lpText As String, "
+                           "ByVal lpCaption As String, ByVal uType As Long) As Long")
+                .arg(ptr));
+        QCOMPARE(
+            text(CatFunctions, "SendMessage"),
+            QStringLiteral("SendMessage Lib \"user32\" Alias \"SendMessageA\" (ByVal hWnd As %1, ByVal Msg As Long, "
+                           "ByVal wParam As %1, ByVal lParam As %1) As %1")
+                .arg(ptr));
         QCOMPARE(text(CatSubs, "Sleep"), QStringLiteral("Sleep Lib \"kernel32\" (ByVal dwMilliseconds As Long)"));
 
         QFile set(path);

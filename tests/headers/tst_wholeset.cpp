@@ -444,11 +444,13 @@ private slots:
                     ctx->checked.insert(name);
                     std::vector<vb::ArgumentSlot> cSlots;
                     for (int i = 0; i < clang_Cursor_getNumArguments(c); ++i)
-                        cSlots.push_back(CArgumentSlot(clang_getCursorType(clang_Cursor_getArgument(c, unsigned(i))), *ctx->target));
+                        cSlots.push_back(
+                            CArgumentSlot(clang_getCursorType(clang_Cursor_getArgument(c, unsigned(i))), *ctx->target));
                     QString why;
                     const std::optional<vb::Declare> declare = vb::ReadDeclare(*it, &why);
                     if (declare) {
-                        const std::vector<vb::ArgumentSlot> vbSlots = vb::ArgumentSlots(*declare, ctx->target->platform, &why);
+                        const std::vector<vb::ArgumentSlot> vbSlots =
+                            vb::ArgumentSlots(*declare, ctx->target->platform, &why);
                         if (why.isEmpty())
                             why = vb::CompareArgumentSlots(cSlots, vbSlots);
                     }
@@ -491,7 +493,8 @@ private slots:
             const std::optional<vb::Declare> d = vb::ReadDeclare(line, &why);
             const int bytes = d ? vb::StdcallStackBytes(*d) : -1;
             if (bytes != symbol->stackBytes)
-                wrong << QStringLiteral("%1: VB %2 bytes, @%3 %4").arg(cName).arg(bytes).arg(symbol->stackBytes).arg(why);
+                wrong
+                    << QStringLiteral("%1: VB %2 bytes, @%3 %4").arg(cName).arg(bytes).arg(symbol->stackBytes).arg(why);
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 20).join(QLatin1Char('\n'))));
         QVERIFY(checked >= 7000);
@@ -551,7 +554,10 @@ private:
                 const CXType type = byName.value(cName).type;
                 const vb::Layout& layout = vb[it.key()];
                 if (layout.size != clang_Type_getSizeOf(type))
-                    wrong << QStringLiteral("%1: VB size %2, C %3").arg(vbName).arg(layout.size).arg(clang_Type_getSizeOf(type));
+                    wrong << QStringLiteral("%1: VB size %2, C %3")
+                                 .arg(vbName)
+                                 .arg(layout.size)
+                                 .arg(clang_Type_getSizeOf(type));
                 const QStringList memberLines = it.value().split(QStringLiteral("\r\n"));
                 for (size_t i = 0; i < layout.members.size(); ++i) {
                     const vb::Layout::Member& m = layout.members[i];
@@ -565,18 +571,23 @@ private:
                         continue; // padding VB needs, or a member of a union VB stands for with another
                     ++members;
                     if (bits / 8 != m.offset)
-                        wrong << QStringLiteral("%1.%2: VB offset %3, C %4").arg(vbName, m.name).arg(m.offset).arg(bits / 8);
+                        wrong << QStringLiteral("%1.%2: VB offset %3, C %4")
+                                     .arg(vbName, m.name)
+                                     .arg(m.offset)
+                                     .arg(bits / 8);
                     // On x64, LongPtr exactly where the C member is an address or a
                     // pointer-sized integer (a byte array standing for one aside).
                     CXType fieldType;
                     if (vb::PointerSize(platform) == 8 && FieldType(type, QString::fromUtf8(field), &fieldType)) {
                         const QString line = memberLines.value(qsizetype(i) + 1);
                         const bool vbPtr = line.endsWith(QLatin1String(" As LongPtr"));
-                        const bool bytes = line.contains(QLatin1String("(0 To ")) && line.endsWith(QLatin1String(" As Byte"));
+                        const bool bytes =
+                            line.contains(QLatin1String("(0 To ")) && line.endsWith(QLatin1String(" As Byte"));
                         const bool cPtr = IsAddressOrPointerSized(fieldType);
                         if (vbPtr != cPtr && !bytes)
                             wrong << QStringLiteral("%1.%2: VB %3, C %4")
-                                         .arg(vbName, m.name, line.trimmed(), TakeString(clang_getTypeSpelling(fieldType)));
+                                         .arg(vbName, m.name, line.trimmed(),
+                                              TakeString(clang_getTypeSpelling(fieldType)));
                     }
                 }
             }
@@ -587,7 +598,8 @@ private:
         for (auto it = blocks.begin(); it != blocks.end(); ++it)
             if (!seen.contains(it.key()))
                 unmatched << it.key();
-        QVERIFY2(unmatched.isEmpty(), qPrintable(QStringLiteral("no C struct of that name: ") + unmatched.join(QLatin1Char(' '))));
+        QVERIFY2(unmatched.isEmpty(),
+                 qPrintable(QStringLiteral("no C struct of that name: ") + unmatched.join(QLatin1Char(' '))));
         QCOMPARE(types, int(blocks.size()));
         QVERIFY(members >= 15000);
     }
@@ -621,9 +633,9 @@ private slots:
             mBothModule = module.text;
         }
         const QString seen = CompiledLines(mBothModule, vba7, win64);
-        const vb::Platform platform = win64 ? vb::Platform::Vba7Win64
-                                    : vba7  ? vb::Platform::Vba7Win32
-                                            : vb::Platform::Vb6Win32;
+        const vb::Platform platform = win64  ? vb::Platform::Vba7Win64
+                                      : vba7 ? vb::Platform::Vba7Win32
+                                             : vb::Platform::Vb6Win32;
         const QHash<QString, QString> blocks = TypeBlocks(seen);
         QVERIFY(blocks.size() >= 2500);
         checkLayouts(blocks, platform, win64 ? Win64Target() : Win32Target());
@@ -633,9 +645,8 @@ private slots:
         static const QRegularExpression declare(
             QStringLiteral("^Declare (PtrSafe )?(?:Function|Sub) (\\S+) Lib \"([^\"]+)\"(?: Alias \"([^\"]+)\")?"));
         const QStringList lines = seen.split(QStringLiteral("\r\n"));
-        const qsizetype declares = std::count_if(lines.begin(), lines.end(), [](const QString& l) {
-            return l.startsWith(QLatin1String("Declare "));
-        });
+        const qsizetype declares = std::count_if(
+            lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(QLatin1String("Declare ")); });
         QVERIFY(declares >= 7000);
         if (win64)
             return; // the 64-bit forms are win64api.txt's, checked above
@@ -661,7 +672,11 @@ private slots:
                 const std::optional<vb::Declare> d = vb::ReadDeclare(line, &why);
                 const int bytes = d ? vb::StdcallStackBytes(*d) : -1;
                 if (bytes != symbol->stackBytes)
-                    wrong << QStringLiteral("%1: VB %2 bytes, @%3 %4").arg(cName).arg(bytes).arg(symbol->stackBytes).arg(why);
+                    wrong << QStringLiteral("%1: VB %2 bytes, @%3 %4")
+                                 .arg(cName)
+                                 .arg(bytes)
+                                 .arg(symbol->stackBytes)
+                                 .arg(why);
             }
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 20).join(QLatin1Char('\n'))));
@@ -755,9 +770,13 @@ private slots:
             for (const vb::Member& m : type.members) {
                 const QString cType = m.fixedLength > 0 ? QStringLiteral("char") : CTypeOfVb(m.type);
                 const qint64 count = m.fixedLength > 0 ? m.fixedLength : m.count;
-                own += QStringLiteral("    %1 m_%2%3;\n").arg(cType, m.name, count > 0 ? QStringLiteral("[%1]").arg(count) : QString());
+                own += QStringLiteral("    %1 m_%2%3;\n")
+                           .arg(cType, m.name, count > 0 ? QStringLiteral("[%1]").arg(count) : QString());
             }
-            own += QStringLiteral("};\n_Static_assert(sizeof(%1) == %2, \"%3: VB size %2\");\n").arg(cName).arg(layout.size).arg(type.name);
+            own += QStringLiteral("};\n_Static_assert(sizeof(%1) == %2, \"%3: VB size %2\");\n")
+                       .arg(cName)
+                       .arg(layout.size)
+                       .arg(type.name);
             for (size_t i = 0; i < type.members.size(); ++i) {
                 own += QStringLiteral("_Static_assert(__builtin_offsetof(%1, m_%2) == %3, \"%4.%2: VB offset %3\");\n")
                            .arg(cName, type.members[i].name)
@@ -801,7 +820,10 @@ private slots:
                 const vb::Layout& layout = layouts[key];
                 // A name the headers also define as a macro (AE_CLOSEFILE) names the struct here.
                 text += QStringLiteral("#undef %1\n").arg(spelling.section(QLatin1Char(' '), -1));
-                text += QStringLiteral("_Static_assert(sizeof(%1) == %2, \"%3: VB size %2\");\n").arg(spelling).arg(layout.size).arg(type.name);
+                text += QStringLiteral("_Static_assert(sizeof(%1) == %2, \"%3: VB size %2\");\n")
+                            .arg(spelling)
+                            .arg(layout.size)
+                            .arg(type.name);
                 for (size_t i = 0; i < type.members.size(); ++i) {
                     QByteArray field = type.members[i].name.toUtf8();
                     if (clang_Type_getOffsetOf(cType, field.constData()) < 0 && field.startsWith('v'))
@@ -809,10 +831,11 @@ private slots:
                     if (clang_Type_getOffsetOf(cType, field.constData()) < 0)
                         continue; // padding VB needs, or a member of a union VB stands for with another
                     text += QStringLiteral("#undef %1\n").arg(QString::fromUtf8(field));
-                    text += QStringLiteral("_Static_assert(__builtin_offsetof(%1, %2) == %3, \"%4.%5: VB offset %3\");\n")
-                                .arg(spelling, QString::fromUtf8(field))
-                                .arg(layout.members[i].offset)
-                                .arg(type.name, type.members[i].name);
+                    text +=
+                        QStringLiteral("_Static_assert(__builtin_offsetof(%1, %2) == %3, \"%4.%5: VB offset %3\");\n")
+                            .arg(spelling, QString::fromUtf8(field))
+                            .arg(layout.members[i].offset)
+                            .arg(type.name, type.members[i].name);
                     ++cMembers;
                 }
             }
@@ -824,7 +847,8 @@ private slots:
         QVERIFY(cMembers >= 15000);
 
         const QStringList failed = CompileWithGcc(gcc, options.defines, files);
-        QVERIFY2(failed.isEmpty(), qPrintable(QStringLiteral("%1 failed:\n").arg(failed.size()) + failed.mid(0, 40).join(QLatin1Char('\n'))));
+        QVERIFY2(failed.isEmpty(), qPrintable(QStringLiteral("%1 failed:\n").arg(failed.size())
+                                              + failed.mid(0, 40).join(QLatin1Char('\n'))));
     }
 
     void theBuildsFileIsWhatTheGeneratorMakes_data() { addSets(); }
@@ -841,7 +865,9 @@ private slots:
         options.target = t;
         options.clangInclude = DefaultClangInclude();
         DeclarationSet set;
-        QVERIFY2(Generate(options, [&](const QString& n) { return libraries.Find(n); }, &set, &error), qPrintable(error));
+        QVERIFY2(Generate(
+                     options, [&](const QString& n) { return libraries.Find(n); }, &set, &error),
+                 qPrintable(error));
         QVERIFY(set.Text(SetTitle(t)) == mText);
     }
 };
