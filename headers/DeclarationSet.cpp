@@ -1,5 +1,6 @@
 #include "headers/DeclarationSet.h"
 
+#include "headers/VbNames.h"
 #include "vb/VbPrinter.h"
 
 #include <algorithm>
@@ -17,6 +18,28 @@ Declaration Make(Declaration::Kind kind, Item item, const QString& header)
     d.header = header;
     d.item = std::move(item);
     return d;
+}
+
+QString KindWord(Declaration::Kind kind)
+{
+    switch (kind) {
+    case Declaration::Kind::Constant: return QStringLiteral("constant");
+    case Declaration::Kind::Type: return QStringLiteral("Type");
+    case Declaration::Kind::Function: return QStringLiteral("function");
+    case Declaration::Kind::Sub: return QStringLiteral("sub");
+    }
+    return {};
+}
+
+// The C name when the VB name is a reserved word with "v" before it ("vType").
+QString ReservedOrigin(const Declaration& d)
+{
+    if (const vb::Declare* declare = d.AsDeclare())
+        return declare->alias == d.name.mid(1) && d.name.startsWith(QLatin1Char('v')) && IsVbReserved(declare->alias)
+                   ? declare->alias
+                   : QString();
+    const QString rest = d.name.mid(1);
+    return d.name.startsWith(QLatin1Char('v')) && IsVbReserved(rest) ? rest : QString();
 }
 
 } // namespace
@@ -60,13 +83,60 @@ int DeclarationSet::Category(Declaration::Kind kind)
     }
 }
 
+const Declaration* DeclarationSet::Holder(int category, const QString& key) const
+{
+    auto it = mIndex[category].constFind(key);
+    return it == mIndex[category].constEnd() ? nullptr : &mDeclarations[size_t(*it)];
+}
+
+void DeclarationSet::Rename(Declaration* d, const QString& reason)
+{
+    const auto taken = [this](const QString& name) {
+        const QString key = name.toUpper();
+        return IsVbReserved(name) || IsVbLibraryName(name) || Holder(0, key) || Holder(1, key) || Holder(2, key);
+    };
+    QString name = QLatin1Char('v') + d->name;
+    while (taken(name))
+        name.prepend(QLatin1Char('v'));
+    mRenamed.push_back({d->name, d->header, name, QStringLiteral("renamed %1: %2").arg(name, reason)});
+    std::visit([&name](auto& item) { item.name = name; }, d->item);
+    if (auto* declare = std::get_if<vb::Declare>(&d->item); declare && declare->alias.isEmpty())
+        declare->alias = d->name;
+    d->name = name;
+}
+
 bool DeclarationSet::Add(Declaration declaration)
 {
-    auto& index = mIndex[Category(declaration.kind)];
+    const int category = Category(declaration.kind);
     const QString key = declaration.name.toUpper();
-    if (index.contains(key))
+    if (mIndex[category].contains(key))
         return false;
-    index.insert(key, qsizetype(mDeclarations.size()));
+    const QString reserved = ReservedOrigin(declaration);
+    if (!reserved.isEmpty()) {
+        mRenamed.push_back({reserved, declaration.header, declaration.name,
+                            QStringLiteral("renamed %1: %2 is a word VB reserves").arg(declaration.name, reserved)});
+    }
+    if (IsVbLibraryName(declaration.name)) {
+        Rename(&declaration, QStringLiteral("%1 would hide VB's own %1").arg(declaration.name));
+    } else {
+        for (int other = 0; other < 3; ++other) {
+            const Declaration* holder = other == category ? nullptr : Holder(other, key);
+            if (!holder)
+                continue;
+            if (declaration.kind == Declaration::Kind::Type) {
+                const qsizetype at = mIndex[other].take(key);
+                Declaration& renamed = mDeclarations[size_t(at)];
+                Rename(&renamed, QStringLiteral("the Type %1 has the name (case ignored), and Types keep theirs")
+                                     .arg(declaration.name));
+                mIndex[other].insert(renamed.name.toUpper(), at);
+                continue;
+            }
+            Rename(&declaration,
+                   QStringLiteral("the %1 %2 has the name (case ignored)").arg(KindWord(holder->kind), holder->name));
+            break;
+        }
+    }
+    mIndex[category].insert(declaration.name.toUpper(), qsizetype(mDeclarations.size()));
     mDeclarations.push_back(std::move(declaration));
     return true;
 }
@@ -144,6 +214,8 @@ QString DeclarationSet::SkippedText() const
     QString out = QStringLiteral("Name\tHeader\tReason") + crlf;
     for (const Skipped& s : mSkipped)
         out += s.name + QLatin1Char('\t') + s.header + QLatin1Char('\t') + s.reason + crlf;
+    for (const Renamed& r : mRenamed)
+        out += r.name + QLatin1Char('\t') + r.header + QLatin1Char('\t') + r.reason + crlf;
     return out;
 }
 

@@ -43,18 +43,35 @@ struct Skipped
     QString reason;
 };
 
+// A declaration that is in the set under another name, and why.
+struct Renamed
+{
+    QString name; // the name it would have had
+    QString header;
+    QString newName;
+    QString reason;
+};
+
 // The declarations of one generated set in the order the headers declare them,
-// with the case-insensitive name rule of VB: per category, the first wins.
+// with VB's name rules: constants, Types and Declares share one namespace, case
+// ignored, in which VB's own functions and statements also stand.
 class DeclarationSet
 {
 public:
     // False (and nothing stored) when a declaration of the same category has the
     // name already; Function and Sub are one category here, as in a VB module.
+    // A name another category holds, or one of VB's own functions (Beep), is
+    // renamed with "v" before it: the later one's, except that a Type keeps its
+    // name, which other declarations use, and the constant or Declare holding it
+    // is renamed. A renamed Declare keeps its entry point in Alias.
     bool Add(Declaration declaration);
     void Skip(const QString& name, const QString& header, const QString& reason);
 
     const std::vector<Declaration>& Declarations() const { return mDeclarations; }
     const std::vector<Skipped>& SkippedList() const { return mSkipped; }
+    // Renames for VB's namespace, in the order they were made; names that VB
+    // reserves ("vType") are counted here too.
+    const std::vector<Renamed>& RenamedList() const { return mRenamed; }
     const Declaration* Find(Declaration::Kind kind, const QString& name) const;
     qsizetype Count(Declaration::Kind kind) const;
 
@@ -62,15 +79,19 @@ public:
     // comment line naming it; inside a group constants, Types, then Declares.
     QString Text(const QString& title) const;
     // The skipped report: a heading line, then name, header and reason per line,
-    // tab-separated.
+    // tab-separated; each rename after them, its reason saying the new name.
     QString SkippedText() const;
 
     // 0 constants, 1 Types, 2 functions and subs: the categories names are unique in.
     static int Category(Declaration::Kind kind);
 
 private:
+    void Rename(Declaration* d, const QString& reason);
+    const Declaration* Holder(int category, const QString& key) const;
+
     std::vector<Declaration> mDeclarations;
     std::vector<Skipped> mSkipped;
+    std::vector<Renamed> mRenamed;
     QHash<QString, qsizetype> mIndex[3]; // upper-case name -> position, per category
 };
 

@@ -424,6 +424,9 @@ void UnitReader::ReadConstants(const QByteArray& includes)
         if (c.macro) {
             if (byConstant[i] && byConstant[i]->kind != MacroValue::None)
                 AddConstant(c, *byConstant[i]);
+            else if (c.body.size() > 1 && c.body.front() == QLatin1String("{") && c.body.back() == QLatin1String("}")
+                     && !c.name.startsWith(QLatin1Char('_')))
+                mSet->Skip(c.name, c.header, QStringLiteral("a C initializer list, which no VB constant can hold"));
         } else {
             MacroValue v;
             v.kind = MacroValue::Integer;
@@ -443,11 +446,14 @@ void UnitReader::AddConstant(const ConstantSource& c, const MacroValue& v)
     QString value;
     switch (v.kind) {
     case MacroValue::Integer:
-        if (!v.fits) {
+        if (v.fits)
+            value = VbIntegerLiteral(v.integer, IsHex(c.name));
+        else if (mOptions.target.pointerSize == 8)
+            value = VbLongLongLiteral(v.integer); // 64-bit VBA has LongLong
+        else {
             mSet->Skip(c.name, c.header, QStringLiteral("value does not fit in 32 bits"));
             return;
         }
-        value = VbIntegerLiteral(v.integer, IsHex(c.name));
         break;
     case MacroValue::Float:
         if (!qIsFinite(v.real)) {

@@ -68,6 +68,26 @@ ImportSymbol Sym(int stackBytes)
     return ImportSymbol{QStringLiteral("fix"), stackBytes};
 }
 
+// Names VB's one namespace per module refuses: a Type or a constant that a
+// function's name clashes with, VB's own functions, words its parser keeps.
+const char* kNamespaceHeader = "typedef struct { int cb; } PRINTDLG;\n"
+                               "BOOL __stdcall PrintDlg(PRINTDLG* p);\n"
+                               "#define STRETCHBLT 2048\n"
+                               "BOOL __stdcall StretchBlt(HWND h);\n"
+                               "BOOL __stdcall Beep(DWORD f, DWORD d);\n"
+                               "int __stdcall GetObject(HANDLE h, int c);\n"
+                               "int __stdcall Int(int v);\n"
+                               "int __stdcall send(int s, int len, int flags);\n"
+                               "typedef struct { DWORD len; DWORD buf; } WSABUF;\n"
+                               "#define TIMED 3\n"
+                               "typedef struct { int n; } timed;\n"
+                               "#define MIN32 (-2147483647 - 1)\n"
+                               "#define MIN32_PLUS_1 (-2147483647)\n"
+                               "#define PRESET { 1, 2.0f }\n";
+const Symbols kNamespaceSymbols{{QStringLiteral("PrintDlg"), Sym(4)}, {QStringLiteral("StretchBlt"), Sym(4)},
+                                {QStringLiteral("Beep"), Sym(8)},     {QStringLiteral("GetObject"), Sym(8)},
+                                {QStringLiteral("Int"), Sym(4)},      {QStringLiteral("send"), Sym(12)}};
+
 } // namespace
 
 class TestGenerator : public QObject
@@ -212,6 +232,27 @@ private slots:
         QTest::newRow("names that clash without case")
             << QStringLiteral("#define ABC 1\n#define abc 2\n") << Symbols{}
             << QStringList{QStringLiteral("Global Const ABC = 1")} << QStringList{QStringLiteral("abc")};
+        QTest::newRow("one namespace: VB's own names, len, a Type or constant before a Declare")
+            << QString::fromLatin1(kNamespaceHeader) << kNamespaceSymbols
+            << QStringList{QStringLiteral("Type PRINTDLG\r\n\tcb As Long\r\nEnd Type"),
+                           QStringLiteral("Declare Function vPrintDlg Lib \"fix\" Alias \"PrintDlg\" (ByRef p As "
+                                          "PRINTDLG) As Long"),
+                           QStringLiteral("Global Const STRETCHBLT = 2048"),
+                           QStringLiteral("Declare Function vStretchBlt Lib \"fix\" Alias \"StretchBlt\" (ByVal h As "
+                                          "Long) As Long"),
+                           QStringLiteral("Declare Function vBeep Lib \"fix\" Alias \"Beep\" (ByVal f As Long, ByVal d "
+                                          "As Long) As Long"),
+                           QStringLiteral("Declare Function vGetObject Lib \"fix\" Alias \"GetObject\" (ByVal h As "
+                                          "Long, ByVal c As Long) As Long"),
+                           QStringLiteral("Declare Function vInt Lib \"fix\" Alias \"Int\" (ByVal v As Long) As Long"),
+                           QStringLiteral("Declare Function send Lib \"fix\" (ByVal s As Long, ByVal vlen As Long, "
+                                          "ByVal flags As Long) As Long"),
+                           QStringLiteral("Type WSABUF\r\n\tvlen As Long\r\n\tbuf As Long\r\nEnd Type"),
+                           QStringLiteral("Type timed\r\n\tn As Long\r\nEnd Type"),
+                           QStringLiteral("Global Const vTIMED = 3"),
+                           QStringLiteral("Global Const MIN32 = &H80000000"),
+                           QStringLiteral("Global Const MIN32_PLUS_1 = -2147483647")}
+            << QStringList{QStringLiteral("PRESET")};
         QTest::newRow("left out: cdecl, unexported, wrong stack size, variadic, struct return")
             << QStringLiteral(
                    "typedef struct { long x, y; } PT;\nint __cdecl CFunc(int a);\nint __stdcall NotExported(void);\n"
@@ -247,6 +288,27 @@ private slots:
             QVERIFY2(!g.text.contains(QLatin1Char(' ') + name + QLatin1Char(' ')),
                      qPrintable(QStringLiteral("emitted although skipped: ") + name));
         }
+    }
+
+    // Every rename for VB's namespace is a line of the skipped report that names the
+    // new name and why.
+    void renamesInTheReport()
+    {
+        Generated g;
+        Run(QString::fromLatin1(kNamespaceHeader), kNamespaceSymbols, &g);
+        QVERIFY2(g.ok, qPrintable(g.error));
+        const QString report = g.set.SkippedText();
+        for (const char* line : {
+                 "PrintDlg\tfixture.h\trenamed vPrintDlg: the Type PRINTDLG has the name (case ignored)",
+                 "StretchBlt\tfixture.h\trenamed vStretchBlt: the constant STRETCHBLT has the name (case ignored)",
+                 "Beep\tfixture.h\trenamed vBeep: Beep would hide VB's own Beep",
+                 "GetObject\tfixture.h\trenamed vGetObject: GetObject would hide VB's own GetObject",
+                 "Int\tfixture.h\trenamed vInt: Int is a word VB reserves",
+                 "TIMED\tfixture.h\trenamed vTIMED: the Type timed has the name (case ignored), and Types keep theirs",
+                 "PRESET\tfixture.h\ta C initializer list, which no VB constant can hold",
+             })
+            QVERIFY2(report.contains(QLatin1String(line) + QStringLiteral("\r\n")), qPrintable(report));
+        QCOMPARE(g.set.RenamedList().size(), size_t(6));
     }
 
     // The pointer-sized rules: each typedef the headers spell, as the two targets see it.
@@ -320,6 +382,15 @@ private slots:
                                 + QStringLiteral("long __stdcall GetLongA(HWND h, int i);\n"
                                                  "#ifdef _WIN64\nLONG_PTR __stdcall GetLongPtrA(HWND h, int i);\n"
                                                  "#else\n#define GetLongPtrA GetLongA\n#endif\n");
+        QTest::newRow("win64: a value past 32 bits as a LongLong")
+            << QStringLiteral("win64")
+            << QStringLiteral("#define C_BIG 0x100000000LL\n#define C_MASK 0xFFFF000000000000ULL\n"
+                              "#define C_LOW (-0x100000000LL)\n")
+            << Symbols{}
+            << QStringList{QStringLiteral("Global Const C_BIG = &H100000000^"),
+                           QStringLiteral("Global Const C_MASK = &HFFFF000000000000^"),
+                           QStringLiteral("Global Const C_LOW = &HFFFFFFFF00000000^")}
+            << QStringList{};
         QTest::newRow("win64: a 64-bit-only export")
             << QStringLiteral("win64") << oneSide
             << Symbols{{QStringLiteral("GetLongA"), Sym(-1)}, {QStringLiteral("GetLongPtrA"), Sym(-1)}}

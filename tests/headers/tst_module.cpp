@@ -137,11 +137,13 @@ private slots:
             << QStringLiteral("vba7") << QStringList{QStringLiteral("getlong")}
             << QStringLiteral("Declare PtrSafe Function GetLong Lib \"fix\" Alias \"GetLongA\" (ByVal h As LongPtr, "
                               "ByVal i As Long) As Long");
-        QTest::newRow("a name of a Type and of a function names both")
-            << QStringLiteral("vb6") << QStringList{QStringLiteral("timed")}
+        // One namespace: the function after the Type of its name is vTimed, calling Timed.
+        QTest::newRow("a Type and a function of one name: the function renamed")
+            << QStringLiteral("vb6") << QStringList{QStringLiteral("timed"), QStringLiteral("vtimed")}
             << QStringList{QStringLiteral(
                                "Type TIMED\r\n\tn As Long\r\n\tPadding As Long\r\n\td As Double\r\nEnd Type"),
-                           QStringLiteral("Declare Function Timed Lib \"fix\" (ByRef t As TIMED) As Long")}
+                           QStringLiteral(
+                               "Declare Function vTimed Lib \"fix\" Alias \"Timed\" (ByRef t As TIMED) As Long")}
                    .join(QStringLiteral("\r\n"));
         QTest::newRow("a wildcard first: every name looked at, set order")
             << QStringLiteral("vb6") << QStringList{QStringLiteral("?et*")}
@@ -186,7 +188,7 @@ private slots:
                    .join(QStringLiteral("\r\n"));
         // 32-bit VBA7 lays TIMED's 64-bit form out with d at 4, the i686 struct has it at 8.
         QTest::newRow("both: a Type whose 32-bit layout differs")
-            << QStringLiteral("both") << QStringList{QStringLiteral("Timed")}
+            << QStringLiteral("both") << QStringList{QStringLiteral("vTimed")}
             << QStringList{QStringLiteral("#If VBA7 Then"),
                            QStringLiteral("#If Win64 Then"),
                            QStringLiteral("Type TIMED\r\n\tn As Long\r\n\td As Double\r\nEnd Type"),
@@ -194,11 +196,13 @@ private slots:
                            QStringLiteral(
                                "Type TIMED\r\n\tn As Long\r\n\tPadding As Long\r\n\td As Double\r\nEnd Type"),
                            QStringLiteral("#End If"),
-                           QStringLiteral("Declare PtrSafe Function Timed Lib \"fix\" (ByRef t As TIMED) As Long"),
+                           QStringLiteral("Declare PtrSafe Function vTimed Lib \"fix\" Alias \"Timed\" (ByRef t As "
+                                          "TIMED) As Long"),
                            QStringLiteral("#Else"),
                            QStringLiteral(
                                "Type TIMED\r\n\tn As Long\r\n\tPadding As Long\r\n\td As Double\r\nEnd Type"),
-                           QStringLiteral("Declare Function Timed Lib \"fix\" (ByRef t As TIMED) As Long"),
+                           QStringLiteral(
+                               "Declare Function vTimed Lib \"fix\" Alias \"Timed\" (ByRef t As TIMED) As Long"),
                            QStringLiteral("#End If")}
                    .join(QStringLiteral("\r\n"));
         QTest::newRow("both: LongLong, and a function on one side or under another name there")
