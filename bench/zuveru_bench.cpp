@@ -168,7 +168,11 @@ ChildResult MeasureHeaders(const QString& program, const QStringList& args, cons
 {
     ChildResult r;
     std::vector<QByteArray> storage{QFile::encodeName(program)};
-    for (const QString& a : args + QStringList{QStringLiteral("--out"), out})
+    // An out ending in "/" is a folder of modules, replaced on each run.
+    const bool folder = out.endsWith(QLatin1Char('/'));
+    const QStringList outArgs = folder ? QStringList{QStringLiteral("--out-dir"), out, QStringLiteral("--replace")}
+                                       : QStringList{QStringLiteral("--out"), out};
+    for (const QString& a : args + outArgs)
         storage.push_back(QFile::encodeName(a));
     std::vector<char*> argv;
     for (QByteArray& a : storage)
@@ -201,14 +205,20 @@ ChildResult MeasureHeaders(const QString& program, const QStringList& args, cons
         r.ok = true;
         return r;
     }
-    QFile file(out);
-    if (!file.open(QIODevice::ReadOnly)) {
-        r.message = QStringLiteral("no %1").arg(out);
-        return r;
+    const QStringList files =
+        folder ? QDir(out).entryList({QStringLiteral("*.bas")}, QDir::Files) : QStringList{QString()};
+    double statements = 0;
+    for (const QString& name : files) {
+        QFile file(folder ? QDir(out).filePath(name) : out);
+        if (!file.open(QIODevice::ReadOnly)) {
+            r.message = QStringLiteral("no %1").arg(file.fileName());
+            return r;
+        }
+        const QByteArray bytes = file.readAll();
+        statements += double(bytes.count("\r\nGlobal Const ") + bytes.count("\r\nType ") + bytes.count("\r\nDeclare "));
     }
-    const QByteArray bytes = file.readAll();
     r.values[0] = double(usage.ru_maxrss);
-    r.values[1] = double(bytes.count("\r\nGlobal Const ") + bytes.count("\r\nType ") + bytes.count("\r\nDeclare "));
+    r.values[1] = statements;
     r.ok = true;
     return r;
 }
@@ -351,7 +361,7 @@ private:
     {
         const QString out = QDir(mWork).filePath(QStringLiteral("win32api.txt"));
         const QString out64 = QDir(mWork).filePath(QStringLiteral("win64api.txt"));
-        const QString bas = QDir(mWork).filePath(QStringLiteral("WindowsApi.bas"));
+        const QString bas = QDir(mWork).filePath(QStringLiteral("modules")) + QLatin1Char('/');
         const qint64 size = HeadersRow(QStringLiteral("win32api.txt"), {}, out,
                                        QStringLiteral("zuveru-headers: win32api.txt from the headers (whole process)"));
         if (size < 0)
@@ -361,14 +371,17 @@ private:
         if (HeadersRow(QStringLiteral("win64api.txt"), {QStringLiteral("--target"), QStringLiteral("win64")}, out64,
                        QStringLiteral("zuveru-headers: win64api.txt from the headers (whole process)"))
             >= 0)
-            HeadersRow(QStringLiteral("WindowsApi.bas"),
-                       {QStringLiteral("module"), QStringLiteral("--all"), QStringLiteral("--both"),
-                        QStringLiteral("--set32"), out, QStringLiteral("--set64"), out64},
-                       bas,
-                       QStringLiteral("zuveru-headers module --all --both: both sets as one module (whole process)"));
+            HeadersRow(
+                QStringLiteral("modules/"),
+                {QStringLiteral("module"), QStringLiteral("--all"), QStringLiteral("--both"), QStringLiteral("--set32"),
+                 out, QStringLiteral("--set64"), out64},
+                bas,
+                QStringLiteral(
+                    "zuveru-headers module --all --both --out-dir: both sets, a module per header (whole process)"));
         ModuleRows(out, out64);
-        for (const QString& f : {out, out64, bas})
+        for (const QString& f : {out, out64})
             QFile::remove(f);
+        QDir(bas).removeRecursively();
     }
 
     // zuveru-headers module asked for 10,000 names spread over both sets, and for

@@ -1,11 +1,14 @@
 #include "headers/ModuleWriter.h"
 
+#include "headers/VbNames.h"
+#include "model/CodePage.h"
 #include "model/FindIndex.h"
 #include "model/TypeDependencies.h"
 #include "vb/VbLayout.h"
 #include "vb/VbPrinter.h"
 #include "vb/VbReader.h"
 
+#include <QFile>
 #include <QHash>
 #include <QSet>
 
@@ -124,21 +127,52 @@ struct Entry
     const Declaration* d32 = nullptr;
     const Declaration* d64 = nullptr;
     std::optional<vb::Declare> renamed32; // a 64-bit-only function's 32-bit form under its name
+    QString header;                       // the header that declares it, where the set says
 };
+
+int LineCount(const QString& text)
+{
+    return text.isEmpty() ? 0 : int(text.count(QLatin1Char('\n'))) + 1;
+}
+
+// A module's VB_Name for a header: its path's letters, digits and underscores
+// ("winuser" for winuser.h, "gl_gl" for GL/gl.h), beginning with a letter, at most
+// 31 characters so that every VB takes it.
+QString ModuleNameOf(const QString& header)
+{
+    QString name = header;
+    if (name.endsWith(QLatin1String(".h"), Qt::CaseInsensitive))
+        name.chop(2);
+    for (QChar& c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_')
+            c = u'_';
+    if (name.isEmpty() || !name[0].isLetter())
+        name.prepend(QLatin1String("h"));
+    return name.left(31);
+}
 
 class Writer
 {
 public:
-    Writer(const ModuleRequest& request, const DeclarationSet* set32, const DeclarationSet* set64)
+    Writer(const ModuleRequest& request, const DeclarationSet* set32, const DeclarationSet* set64,
+           const ModuleLimits& limits)
         : mRequest(request)
+        , mLimits(limits)
         , mSet32(request.form == ModuleForm::VBA7 ? nullptr : set32)
         , mSet64(request.form == ModuleForm::VB6 ? nullptr : set64)
     {
     }
 
     Module Write();
+    std::vector<Module> WriteSplit();
 
 private:
+    void Prepare(Module* module);
+    vb::BothForms FormsOf(const Entry& e);
+    QString Out(const QString& text) const;
+    QStringList BodyLines(const std::vector<Entry*>& placed);
+    QString OverLimit(const std::vector<Entry*>& placed, int lines) const;
+    QString Title() const;
     Entry* EntryFor(int category, const QString& name);
     void Select(Entry* e);
     void PlaceWithTypes(Entry* e);
@@ -146,10 +180,11 @@ private:
     bool SameOn32(const Entry& e);
     std::optional<vb::Declare> Counterpart32(const Entry& e) const;
     QString FormOn32Vba7(const Entry& e) const;
-    void WriteBoth(QStringList* lines);
+    void WriteBoth(const std::vector<Entry*>& placed, QStringList* lines);
     std::vector<Entry*> Matching(const QString& wanted) const;
 
     const ModuleRequest& mRequest;
+    const ModuleLimits mLimits;
     const DeclarationSet* mSet32;
     const DeclarationSet* mSet64;
 
@@ -304,28 +339,85 @@ QString Writer::FormOn32Vba7(const Entry& e) const
     return vb::Vba7Line(*e.renamed32);
 }
 
-void Writer::WriteBoth(QStringList* lines)
+// The statement as the module writes it: in the scope asked for, each line within
+// VB's 1,023 characters.
+QString Writer::Out(const QString& text) const
+{
+    if (text.isEmpty())
+        return text;
+    return vb::WithinLineLimit(mRequest.privateScope ? vb::PrivateText(text) : text);
+}
+
+vb::BothForms Writer::FormsOf(const Entry& e)
+{
+    vb::BothForms f;
+    if (e.category == 0 && SameOn32(e)) {
+        f.everywhere = Out(e.d64->Text());
+    } else if (SameOn32(e)) {
+        f.vba7 = Out(Vba7Form(*e.d64));
+        f.sameOn32 = true;
+    } else {
+        if (e.d64)
+            f.vba7 = Out(Vba7Form(*e.d64));
+        f.vba7On32 = Out(FormOn32Vba7(e));
+    }
+    if (e.d32)
+        f.vb6 = Out(e.d32->Text());
+    else if (e.renamed32)
+        f.vb6 = Out(vb::SetLine(*e.renamed32));
+    return f;
+}
+
+void Writer::WriteBoth(const std::vector<Entry*>& placed, QStringList* lines)
 {
     std::vector<vb::BothForms> forms;
-    for (Entry* e : mPlaced) {
-        vb::BothForms f;
-        if (e->category == 0 && SameOn32(*e)) {
-            f.everywhere = e->d64->Text();
-        } else if (SameOn32(*e)) {
-            f.vba7 = Vba7Form(*e->d64);
-            f.sameOn32 = true;
-        } else {
-            if (e->d64)
-                f.vba7 = Vba7Form(*e->d64);
-            f.vba7On32 = FormOn32Vba7(*e);
-        }
-        if (e->d32)
-            f.vb6 = e->d32->Text();
-        else if (e->renamed32)
-            f.vb6 = vb::SetLine(*e->renamed32);
-        forms.push_back(std::move(f));
-    }
+    for (Entry* e : placed)
+        forms.push_back(FormsOf(*e));
     *lines << vb::BothText(forms);
+}
+
+QStringList Writer::BodyLines(const std::vector<Entry*>& placed)
+{
+    QStringList lines;
+    switch (mRequest.form) {
+    case ModuleForm::VB6:
+        for (Entry* e : placed)
+            lines << Out(e->d32->Text());
+        break;
+    case ModuleForm::VBA7:
+        for (Entry* e : placed)
+            lines << Out(Vba7Form(*e->d64));
+        break;
+    case ModuleForm::Both: WriteBoth(placed, &lines); break;
+    }
+    return lines;
+}
+
+QString Writer::OverLimit(const std::vector<Entry*>& placed, int lines) const
+{
+    int declares = 0;
+    qsizetype names = 0;
+    for (const Entry* e : placed) {
+        declares += e->category == 2 ? 1 : 0;
+        names += e->name.size();
+    }
+    QStringList over;
+    if (lines > mLimits.lines)
+        over << QStringLiteral("%1 lines (VB takes %2)").arg(lines).arg(mLimits.lines);
+    if (declares > mLimits.declares)
+        over << QStringLiteral("%1 Declares (at most %2)").arg(declares).arg(mLimits.declares);
+    if (names > mLimits.nameCharacters)
+        over << QStringLiteral("names of %1 characters (at most %2)").arg(names).arg(mLimits.nameCharacters);
+    return over.join(QStringLiteral(", "));
+}
+
+QString Writer::Title() const
+{
+    const char* what = mRequest.form == ModuleForm::VB6    ? "for Visual Basic 6 and 32-bit VBA"
+                       : mRequest.form == ModuleForm::VBA7 ? "for VBA7 (Office 2010 and later)"
+                                                           : "for VB6 and VBA, 32-bit and 64-bit";
+    return QStringLiteral("Windows API declarations %1, made by zuveru-headers from the mingw-w64 headers.")
+        .arg(QLatin1String(what));
 }
 
 std::vector<Entry*> Writer::Matching(const QString& wanted) const
@@ -351,9 +443,8 @@ std::vector<Entry*> Writer::Matching(const QString& wanted) const
     return entries;
 }
 
-Module Writer::Write()
+void Writer::Prepare(Module* module)
 {
-    Module module;
     // Every name of the sets the form reads, the 64-bit set's order first.
     QStringList allNames;
     for (const DeclarationSet* set : {mSet64, mSet32}) {
@@ -367,6 +458,7 @@ Module Writer::Write()
             auto e = std::make_unique<Entry>();
             e->category = category;
             e->name = d.name;
+            e->header = d.header;
             e->d32 = FindIn(mSet32, category, d.name);
             e->d64 = FindIn(mSet64, category, d.name);
             e->renamed32 = Counterpart32(*e);
@@ -398,34 +490,132 @@ Module Writer::Write()
             QString error = QStringLiteral("no declaration named %1").arg(wanted);
             if (!closest.isEmpty())
                 error += QStringLiteral("; closest: ") + closest.join(QStringLiteral(", "));
-            module.errors << error;
+            module->errors << error;
         }
     }
     for (Entry* e : mSelected)
         PlaceWithTypes(e);
+}
 
+Module Writer::Write()
+{
+    Module module;
+    Prepare(&module);
     QStringList lines;
     if (mRequest.all) {
-        lines << QStringLiteral("Attribute VB_Name = \"WindowsApi\"");
-        const char* what = mRequest.form == ModuleForm::VB6    ? "for Visual Basic 6 and 32-bit VBA"
-                           : mRequest.form == ModuleForm::VBA7 ? "for VBA7 (Office 2010 and later)"
-                                                               : "for VB6 and VBA, 32-bit and 64-bit";
-        lines << QStringLiteral("' Windows API declarations %1, made by zuveru-headers from the mingw-w64 headers.")
-                     .arg(QLatin1String(what));
+        module.name = QStringLiteral("WindowsApi");
+        lines << QStringLiteral("Attribute VB_Name = \"WindowsApi\"") << QStringLiteral("' ") + Title();
     }
-    switch (mRequest.form) {
-    case ModuleForm::VB6:
-        for (Entry* e : mPlaced)
-            lines << e->d32->Text();
-        break;
-    case ModuleForm::VBA7:
-        for (Entry* e : mPlaced)
-            lines << Vba7Form(*e->d64);
-        break;
-    case ModuleForm::Both: WriteBoth(&lines); break;
-    }
+    lines << BodyLines(mPlaced);
     module.text = lines.join(kCrLf);
+    module.overLimit = OverLimit(mPlaced, int(lines.size()));
     return module;
+}
+
+std::vector<Module> Writer::WriteSplit()
+{
+    Module first;
+    Prepare(&first);
+    if (!first.errors.isEmpty())
+        return {first};
+
+    // The placed declarations by header, each header's in their placed order, which
+    // puts a Type before its users there.
+    std::vector<QString> headers;
+    QHash<QString, std::vector<Entry*>> byHeader;
+    for (Entry* e : mPlaced) {
+        auto& group = byHeader[e->header];
+        if (group.empty())
+            headers.push_back(e->header);
+        group.push_back(e);
+    }
+
+    // Each header's declarations cut where the next would take a module past its
+    // limits; an entry's lines counted with room for the #If lines around it.
+    const int headLines = 3;
+    const int blockLines = mRequest.form == ModuleForm::Both ? 3 : 0;
+    std::vector<std::pair<QString, std::vector<Entry*>>> parts;
+    for (const QString& header : headers) {
+        const QString base = ModuleNameOf(header.isEmpty() ? QStringLiteral("WindowsApi") : header);
+        std::vector<Entry*> part;
+        int lines = headLines + blockLines, declares = 0;
+        qsizetype names = 0;
+        int number = 1;
+        const auto flush = [&] {
+            parts.emplace_back(number == 1 ? base : QStringLiteral("%1_%2").arg(base).arg(number), std::move(part));
+            part.clear();
+            ++number;
+            lines = headLines + blockLines;
+            declares = 0;
+            names = 0;
+        };
+        for (Entry* e : byHeader[header]) {
+            int cost = 0;
+            if (mRequest.form == ModuleForm::Both) {
+                const vb::BothForms f = FormsOf(*e);
+                cost = LineCount(f.everywhere) + LineCount(f.vba7) + LineCount(f.vba7On32) + LineCount(f.vb6) + 3;
+            } else {
+                cost = LineCount(Out(mRequest.form == ModuleForm::VB6 ? e->d32->Text() : Vba7Form(*e->d64)));
+            }
+            const int isDeclare = e->category == 2 ? 1 : 0;
+            if (!part.empty()
+                && (lines + cost > mLimits.lines || declares + isDeclare > mLimits.declares
+                    || names + e->name.size() > mLimits.nameCharacters))
+                flush();
+            part.push_back(e);
+            lines += cost;
+            declares += isDeclare;
+            names += e->name.size();
+        }
+        if (!part.empty())
+            flush();
+    }
+
+    // Module names unique among themselves and apart from every declared name.
+    QSet<QString> taken;
+    for (const auto& e : mEntries)
+        taken.insert(e->name.toUpper());
+    QHash<const Entry*, qsizetype> moduleOf;
+    for (qsizetype i = 0; i < qsizetype(parts.size()); ++i) {
+        QString& name = parts[size_t(i)].first;
+        while (taken.contains(name.toUpper()) || IsVbReserved(name) || IsVbLibraryName(name))
+            name += QStringLiteral("_h");
+        taken.insert(name.toUpper());
+        for (const Entry* e : parts[size_t(i)].second)
+            moduleOf.insert(e, i);
+    }
+
+    std::vector<Module> modules;
+    for (qsizetype i = 0; i < qsizetype(parts.size()); ++i) {
+        const auto& [name, placed] = parts[size_t(i)];
+        QStringList uses;
+        for (const Entry* e : placed) {
+            for (const Declaration* d : {e->d64, e->d32}) {
+                if (!d)
+                    continue;
+                for (const QString& used : d->TypesUsed()) {
+                    const Entry* type = EntryFor(1, used);
+                    const qsizetype at = type ? moduleOf.value(type, i) : i;
+                    if (at != i && !uses.contains(parts[size_t(at)].first))
+                        uses << parts[size_t(at)].first;
+                }
+            }
+        }
+        Module module;
+        module.name = name;
+        QStringList lines;
+        lines << QStringLiteral("Attribute VB_Name = \"%1\"").arg(name);
+        const QString header = placed.front()->header;
+        lines << QStringLiteral("' %1%2").arg(header.isEmpty() ? QString() : header + QStringLiteral(": "), Title());
+        if (!uses.isEmpty())
+            lines << QStringLiteral("' Uses the Types of the modules %1: import them too.")
+                         .arg(uses.join(QStringLiteral(", ")));
+        lines << BodyLines(placed);
+        module.text = lines.join(kCrLf);
+        module.overLimit = OverLimit(placed, int(lines.size()));
+        modules.push_back(std::move(module));
+    }
+    return modules;
 }
 
 } // namespace
@@ -440,8 +630,29 @@ bool ReadSetFile(const QString& path, DeclarationSet* set, QString* error)
         *error = QStringLiteral("%1: a declaration not understood: %2").arg(path, problems.front());
         return false;
     }
-    for (vb::Item& item : items)
-        set->Add(std::visit([](auto& i) { return Declaration::Of(std::move(i), QString()); }, item));
+    // The header of each declaration, from the comment line naming it ("' winuser.h")
+    // before its group, when the statements line up with the items read.
+    QStringList headers;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        QString header;
+        for (QString line : DecodeCp1252(file.readAll()).split(QLatin1Char('\n'))) {
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+            if (line.startsWith(QLatin1String("' ")) && line.endsWith(QLatin1String(".h"), Qt::CaseInsensitive)
+                && !line.mid(2).contains(QLatin1Char(' ')))
+                header = line.mid(2);
+            else if (line.startsWith(QLatin1String("Global Const ")) || line.startsWith(QLatin1String("Type "))
+                     || line.startsWith(QLatin1String("Declare ")))
+                headers << header;
+        }
+    }
+    if (headers.size() != qsizetype(items.size()))
+        headers = QStringList(qsizetype(items.size()), QString());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const QString& header = headers[qsizetype(i)];
+        set->Add(std::visit([&header](auto& item) { return Declaration::Of(std::move(item), header); }, items[i]));
+    }
     if (set->Declarations().empty()) {
         *error = QStringLiteral("%1 holds no declarations").arg(path);
         return false;
@@ -569,9 +780,16 @@ QStringList NameHints::Closest(const QString& wanted, int count)
     return out;
 }
 
-Module WriteModule(const ModuleRequest& request, const DeclarationSet* set32, const DeclarationSet* set64)
+Module WriteModule(const ModuleRequest& request, const DeclarationSet* set32, const DeclarationSet* set64,
+                   const ModuleLimits& limits)
 {
-    return Writer(request, set32, set64).Write();
+    return Writer(request, set32, set64, limits).Write();
+}
+
+std::vector<Module> WriteModules(const ModuleRequest& request, const DeclarationSet* set32, const DeclarationSet* set64,
+                                 const ModuleLimits& limits)
+{
+    return Writer(request, set32, set64, limits).WriteSplit();
 }
 
 } // namespace headers

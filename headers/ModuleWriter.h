@@ -59,12 +59,29 @@ struct ModuleRequest
     QStringList names;
     // The whole set, as one .bas module with its VB_Name attribute.
     bool all = false;
+    // Private Declare, Private Type and Private Const, which any module takes (a
+    // class, a form, a document's module); else the standard module's Declare, Type
+    // and Global Const.
+    bool privateScope = false;
+};
+
+// What VB takes in one module: lines (65,534), Declares that a branch compiles
+// (the DLL entry table of 64K holds about 1,500 of them) and the characters of the
+// names it declares (its name table of 64K, with room for each entry's overhead).
+struct ModuleLimits
+{
+    int lines = 65534;
+    int declares = 1200;
+    int nameCharacters = 32768;
 };
 
 struct Module
 {
+    QString name;       // the VB_Name of a module written one per header
     QString text;       // CR LF, no line end after the last line
     QStringList errors; // one per name that names nothing, with the closest names
+    // Set when the module holds more than ModuleLimits allows: what and how much.
+    QString overLimit;
 };
 
 // Writes the named declarations, each Type they use (in parameters, the result and,
@@ -73,6 +90,16 @@ struct Module
 // take from the 64-bit form - a Type whose 32-bit layout differs, LongLong, a
 // function exported on one side only or under another name there (GetWindowLongPtr
 // on 64-bit is GetWindowLong on 32-bit) - stands in an #If Win64 block inside.
-Module WriteModule(const ModuleRequest& request, const DeclarationSet* set32, const DeclarationSet* set64);
+Module WriteModule(const ModuleRequest& request, const DeclarationSet* set32, const DeclarationSet* set64,
+                   const ModuleLimits& limits = {});
+
+// The same declarations as modules to import, one per header (the header's name,
+// "winuser" for winuser.h), each within `limits`: a header too large for one is
+// split into "winuser", "winuser_2"... A Type stands in its own header's module,
+// once in all of them (VB sees a standard module's Public Type from every module);
+// a module using Types of others names them in a comment line at its head.
+// The errors are in the first module; none is written then.
+std::vector<Module> WriteModules(const ModuleRequest& request, const DeclarationSet* set32, const DeclarationSet* set64,
+                                 const ModuleLimits& limits = {});
 
 } // namespace headers

@@ -1,5 +1,7 @@
 #include "vb/VbPrinter.h"
 
+#include <algorithm>
+
 namespace vb {
 
 namespace {
@@ -76,6 +78,45 @@ QString SetText(const Type& type)
     for (const Member& m : type.members)
         text += QLatin1Char('\t') + MemberText(m) + crlf;
     return text + QStringLiteral("End Type");
+}
+
+QString PrivateText(const QString& statement)
+{
+    const QString globalConst = QStringLiteral("Global Const ");
+    if (statement.startsWith(globalConst))
+        return QStringLiteral("Private Const ") + statement.mid(globalConst.size());
+    if (statement.startsWith(QLatin1String("Declare ")) || statement.startsWith(QLatin1String("Type ")))
+        return QStringLiteral("Private ") + statement;
+    return statement;
+}
+
+QString WithinLineLimit(const QString& statement)
+{
+    if (statement.size() <= kMaxLineLength || statement.contains(QLatin1Char('\n')))
+        return statement;
+    const qsizetype equals = statement.indexOf(QLatin1String(" = \""));
+    if (equals < 0 || !statement.endsWith(QLatin1Char('"')))
+        return statement;
+    // Pieces short enough for a line with its quotes and " & _", never cutting a
+    // doubled quote in two.
+    const qsizetype piece = kMaxLineLength - 8;
+    const QString literal = statement.mid(equals + 4, statement.size() - equals - 5);
+    QStringList lines;
+    QString line = statement.left(equals + 3);
+    qsizetype at = 0;
+    while (at < literal.size()) {
+        qsizetype take = std::min<qsizetype>(piece - (lines.isEmpty() ? line.size() : 0), literal.size() - at);
+        qsizetype quotes = 0;
+        for (qsizetype i = at + take - 1; i >= at && literal[i] == u'"'; --i)
+            ++quotes;
+        if (quotes % 2 == 1 && at + take < literal.size())
+            --take;
+        lines << (lines.isEmpty() ? line : QString()) + QLatin1Char('"') + literal.mid(at, take) + QLatin1Char('"');
+        at += take;
+    }
+    if (lines.size() - 1 > kMaxContinuations)
+        return statement;
+    return lines.join(QStringLiteral(" & _\r\n"));
 }
 
 QStringList BothText(const std::vector<BothForms>& declarations)

@@ -31,6 +31,16 @@ inline QString SetText(const Const& constant)
 }
 QString MemberText(const Member& member);
 
+// A statement as any module takes it: "Private Declare", "Private Type",
+// "Private Const" for the standard module's "Declare", "Type", "Global Const".
+QString PrivateText(const QString& statement);
+// A line past VB's 1,023 characters as one statement over several lines: a string
+// constant's literal cut into pieces joined by " & _" continuations (at most the
+// 24 that VB takes). Other statements, and a string too long for those, as they are.
+QString WithinLineLimit(const QString& statement);
+constexpr int kMaxLineLength = 1023;
+constexpr int kMaxContinuations = 24;
+
 // One declaration of a module for VB6 and VBA7, 32-bit and 64-bit alike, in the
 // forms each of them takes; an empty form where one has none.
 struct BothForms

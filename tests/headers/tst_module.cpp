@@ -2,8 +2,15 @@
 
 #include "headers/DeclarationSet.h"
 #include "headers/ModuleWriter.h"
+#include "headers/VbNames.h"
+#include "model/CodePage.h"
+#include "support/VbModules.h"
+#include "vb/VbPrinter.h"
+#include "vb/VbReader.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -49,6 +56,136 @@ const char* kSet64 =
     "Declare Function Sized Lib \"fix\" (ByVal n As LongLong) As Long\r\n"
     "Declare Function Timed Lib \"fix\" (ByRef t As TIMED) As Long\r\n"
     "\r\n";
+
+// Two headers, one using the other's Type, for modules written one per header.
+const char* kTwoHeaders = "' a.h\r\n"
+                          "Global Const A_ONE = 1\r\n"
+                          "Type PT\r\n\tx As Long\r\n\ty As Long\r\nEnd Type\r\n"
+                          "Declare Function UseA1 Lib \"a\" (ByRef p As PT) As Long\r\n"
+                          "Declare Function UseA2 Lib \"a\" () As Long\r\n"
+                          "Declare Function UseA3 Lib \"a\" () As Long\r\n"
+                          "\r\n"
+                          "' b.h\r\n"
+                          "Declare Function UseB Lib \"b\" (ByRef p As PT) As Long\r\n"
+                          "\r\n";
+
+bool ReadSetText(const char* text, DeclarationSet* set)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("set.txt")));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text);
+    file.close();
+    QString error;
+    return ReadSetFile(file.fileName(), set, &error);
+}
+
+// What is wrong with the .bas modules of a folder as VB takes them, one text a
+// fault: a module past 65,534 lines or a line past 1,023 characters, a VB_Name
+// other than the file's name, a declaration the model cannot read, and in what
+// each VBA compiles (64-bit and 32-bit VBA7, VB6), a name two declarations have
+// (case ignored, in one module or two), one of VB's words or own functions, more
+// Declares than a module's table holds, or a Type that neither the module nor a
+// module it names at its head declares. With `privateScope`, a statement that is
+// not Private.
+QStringList ModuleFaults(const QString& folder, bool privateScope)
+{
+    QStringList faults;
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.bas")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        return {QStringLiteral("no modules in ") + folder};
+    QTemporaryDir scratch;
+    for (const auto& [vba7, win64] : {std::pair{true, true}, std::pair{true, false}, std::pair{false, false}}) {
+        const QString branch =
+            vba7 ? (win64 ? QStringLiteral("64-bit VBA7") : QStringLiteral("32-bit VBA7")) : QStringLiteral("VB6");
+        QHash<QString, QString> nameIn; // upper-case name -> module
+        QHash<QString, QSet<QString>> typesOf;
+        QHash<QString, QStringList> usedBy, needs;
+        for (const QString& file : files) {
+            const QString module = file.chopped(4);
+            QFile f(QDir(folder).filePath(file));
+            if (!f.open(QIODevice::ReadOnly))
+                return {QStringLiteral("cannot read ") + file};
+            const QString text = DecodeCp1252(f.readAll()).chopped(2);
+            const QStringList lines = text.split(QStringLiteral("\r\n"));
+            if (vba7 && win64) {
+                if (lines.size() > 65534)
+                    faults << QStringLiteral("%1: %2 lines").arg(file).arg(lines.size());
+                for (const QString& line : lines)
+                    if (line.size() > 1023)
+                        faults << QStringLiteral("%1: a line of %2 characters").arg(file).arg(line.size());
+                if (lines.front() != QStringLiteral("Attribute VB_Name = \"%1\"").arg(module))
+                    faults << QStringLiteral("%1: begins %2").arg(file, lines.front());
+            }
+            for (const QString& line : lines) {
+                const QString head = QStringLiteral("' Uses the Types of the modules ");
+                if (line.startsWith(head))
+                    needs[module] = line.mid(head.size()).section(QLatin1Char(':'), 0, 0).split(QStringLiteral(", "));
+            }
+            // Continued lines read as the one statement they are; Private ones as the
+            // text import reads a standard module's.
+            QStringList compiledLines = CompiledLines(text, vba7, win64).split(QStringLiteral("\r\n"));
+            for (QString& line : compiledLines) {
+                const bool statement = line.startsWith(QLatin1String("Declare "))
+                                       || line.startsWith(QLatin1String("Type "))
+                                       || line.startsWith(QLatin1String("Global Const "));
+                if (privateScope && statement)
+                    faults << QStringLiteral("%1 (%2): not Private: %3").arg(file, branch, line.left(60));
+                if (line.startsWith(QLatin1String("Private Const ")))
+                    line = QStringLiteral("Global Const ") + line.mid(14);
+                else if (line.startsWith(QLatin1String("Private ")))
+                    line = line.mid(8);
+            }
+            QString compiled = compiledLines.join(QStringLiteral("\r\n"));
+            compiled.replace(QStringLiteral(" _\r\n"), QStringLiteral(" "));
+            QFile out(scratch.filePath(QStringLiteral("m.bas")));
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return {QStringLiteral("cannot write the scratch file")};
+            out.write(EncodeCp1252(compiled));
+            out.close();
+            std::vector<vb::Item> items;
+            QStringList problems;
+            QString error;
+            if (!vb::ReadVbFile(out.fileName(), &items, &problems, &error))
+                return {error};
+            for (const QString& p : problems)
+                faults << QStringLiteral("%1 (%2): %3").arg(file, branch, p);
+            int declares = 0;
+            for (const vb::Item& item : items) {
+                const QString name = std::visit([](const auto& i) { return i.name; }, item);
+                const QString key = name.toUpper();
+                if (nameIn.contains(key))
+                    faults << QStringLiteral("%1 (%2): %3 clashes with one in %4").arg(file, branch, name, nameIn[key]);
+                nameIn.insert(key, module);
+                if (IsVbReserved(name) || IsVbLibraryName(name))
+                    faults << QStringLiteral("%1 (%2): %3 is VB's own").arg(file, branch, name);
+                if (const vb::Declare* d = std::get_if<vb::Declare>(&item)) {
+                    ++declares;
+                    usedBy[module] << vb::TypesUsed(*d);
+                } else if (const vb::Type* t = std::get_if<vb::Type>(&item)) {
+                    typesOf[module].insert(key);
+                    usedBy[module] << vb::TypesUsed(*t);
+                }
+            }
+            if (declares > 1200)
+                faults << QStringLiteral("%1 (%2): %3 Declares").arg(file, branch).arg(declares);
+        }
+        if (nameIn.size() < 2)
+            faults << QStringLiteral("%1: %2 declarations read").arg(branch).arg(nameIn.size());
+        for (auto it = usedBy.cbegin(); it != usedBy.cend(); ++it) {
+            for (const QString& type : it.value()) {
+                const QString key = type.toUpper();
+                bool found = typesOf[it.key()].contains(key);
+                for (const QString& other : needs.value(it.key()))
+                    found = found || typesOf[other].contains(key);
+                if (!found)
+                    faults << QStringLiteral("%1 (%2): Type %3 is in no module it names").arg(it.key(), branch, type);
+            }
+        }
+    }
+    return faults;
+}
 
 const QString kPoint32 = QStringLiteral("Type POINT\r\n\tx As Long\r\n\ty As Long\r\nEnd Type");
 const QString kRect = QStringLiteral("Type RECT\r\n\ttopLeft As POINT\r\n\tbottomRight As POINT\r\nEnd Type");
@@ -205,6 +342,34 @@ private slots:
                                "Declare Function vTimed Lib \"fix\" Alias \"Timed\" (ByRef t As TIMED) As Long"),
                            QStringLiteral("#End If")}
                    .join(QStringLiteral("\r\n"));
+        // Private forms paste into a class, a form or a sheet's module too.
+        QTest::newRow("private: Const, Type and Declare")
+            << QStringLiteral("vb6 private") << QStringList{QStringLiteral("GetA"), QStringLiteral("SAME")}
+            << QStringList{QStringLiteral("Private Type POINT\r\n\tx As Long\r\n\ty As Long\r\nEnd Type"),
+                           QStringLiteral(
+                               "Private Type RECT\r\n\ttopLeft As POINT\r\n\tbottomRight As POINT\r\nEnd Type"),
+                           QStringLiteral("Private Declare Function GetA Lib \"fix\" (ByRef r As RECT) As Long"),
+                           QStringLiteral("Private Const SAME = 1")}
+                   .join(QStringLiteral("\r\n"));
+        QTest::newRow("private: both, with #If blocks")
+            << QStringLiteral("both private")
+            << QStringList{QStringLiteral("SAME"), QStringLiteral("WIDE"), QStringLiteral("Sized")}
+            << QStringList{QStringLiteral("Private Const SAME = 1"),
+                           QStringLiteral("#If VBA7 Then"),
+                           QStringLiteral("#If Win64 Then"),
+                           QStringLiteral("Private Const WIDE = 8"),
+                           QStringLiteral(
+                               "Private Declare PtrSafe Function Sized Lib \"fix\" (ByVal n As LongLong) As Long"),
+                           QStringLiteral("#Else"),
+                           QStringLiteral("Private Const WIDE = 4"),
+                           QStringLiteral(
+                               "Private Declare PtrSafe Function Sized Lib \"fix\" (ByVal n As Currency) As Long"),
+                           QStringLiteral("#End If"),
+                           QStringLiteral("#Else"),
+                           QStringLiteral("Private Const WIDE = 4"),
+                           QStringLiteral("Private Declare Function Sized Lib \"fix\" (ByVal n As Currency) As Long"),
+                           QStringLiteral("#End If")}
+                   .join(QStringLiteral("\r\n"));
         QTest::newRow("both: LongLong, and a function on one side or under another name there")
             << QStringLiteral("both")
             << QStringList{QStringLiteral("Sized"), QStringLiteral("GetLongPtr"), QStringLiteral("Old32")}
@@ -244,13 +409,169 @@ private slots:
         QFETCH(QStringList, names);
         QFETCH(QString, text);
         ModuleRequest request;
-        request.form = form == QLatin1String("vb6")    ? ModuleForm::VB6
-                       : form == QLatin1String("vba7") ? ModuleForm::VBA7
+        const QString base = form.section(QLatin1Char(' '), 0, 0);
+        request.form = base == QLatin1String("vb6")    ? ModuleForm::VB6
+                       : base == QLatin1String("vba7") ? ModuleForm::VBA7
                                                        : ModuleForm::Both;
+        request.privateScope = form.endsWith(QLatin1String(" private"));
         request.names = names;
         const Module module = WriteModule(request, &mSet32, &mSet64);
         QCOMPARE(module.errors, QStringList());
         QCOMPARE(module.text, text);
+    }
+
+    // One module per header within the limits: a header past them goes on in a
+    // second module, a Type stays in its own header's module, and the module using
+    // it names that one.
+    void split()
+    {
+        DeclarationSet set;
+        QVERIFY(ReadSetText(kTwoHeaders, &set));
+        ModuleRequest request;
+        request.form = ModuleForm::VB6;
+        request.all = true;
+        ModuleLimits limits;
+        limits.declares = 2;
+        const std::vector<Module> modules = WriteModules(request, &set, nullptr, limits);
+        QStringList names, texts;
+        for (const Module& m : modules) {
+            names << m.name;
+            texts << m.text.section(QStringLiteral("\r\n"), 2);
+            QVERIFY(m.text.startsWith(QStringLiteral("Attribute VB_Name = \"%1\"\r\n' ").arg(m.name)));
+            QCOMPARE(m.overLimit, QString());
+        }
+        QCOMPARE(names, (QStringList{QStringLiteral("a"), QStringLiteral("a_2"), QStringLiteral("b")}));
+        QCOMPARE(texts,
+                 (QStringList{QStringList{QStringLiteral("Global Const A_ONE = 1"),
+                                          QStringLiteral("Type PT\r\n\tx As Long\r\n\ty As Long\r\nEnd Type"),
+                                          QStringLiteral("Declare Function UseA1 Lib \"a\" (ByRef p As PT) As Long"),
+                                          QStringLiteral("Declare Function UseA2 Lib \"a\" () As Long")}
+                                  .join(QStringLiteral("\r\n")),
+                              QStringLiteral("Declare Function UseA3 Lib \"a\" () As Long"),
+                              QStringLiteral("' Uses the Types of the modules a: import them too.\r\n"
+                                             "Declare Function UseB Lib \"b\" (ByRef p As PT) As Long")}));
+
+        // One module that cannot hold them all says how far past the limits it is.
+        const Module one = WriteModule(request, &set, nullptr, limits);
+        QCOMPARE(one.overLimit, QStringLiteral("4 Declares (at most 2)"));
+    }
+
+    // A string constant past VB's line is cut into continued lines, never inside a
+    // doubled quote; a statement within the line stays as it is.
+    void longLines_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("within the line") << 900 << 1;
+        QTest::newRow("two lines") << 1500 << 2;
+        QTest::newRow("24 continuations") << 25000 << 25;
+        QTest::newRow("past 24 continuations: as it is") << 26000 << 1;
+    }
+    void longLines()
+    {
+        QFETCH(int, length);
+        QFETCH(int, lines);
+        QString text;
+        while (text.size() < length)
+            text += QStringLiteral("KEY,\"\"Q\"\",");
+        const QString statement = QStringLiteral("Global Const LONG_TEXT = \"") + text + QLatin1Char('"');
+        const QString written = vb::WithinLineLimit(statement);
+        const QStringList parts = written.split(QStringLiteral("\r\n"));
+        QCOMPARE(parts.size(), lines);
+        QString joined;
+        for (const QString& part : parts) {
+            if (lines > 1)
+                QVERIFY2(part.size() <= 1023, qPrintable(QString::number(part.size())));
+            QString piece = part;
+            if (piece.endsWith(QLatin1String(" & _")))
+                piece.chop(4);
+            // Each piece a literal of its own: its quotes inside all doubled.
+            QString inside = piece.mid(piece.indexOf(QLatin1Char('"')) + 1).chopped(1);
+            QVERIFY2(!inside.remove(QStringLiteral("\"\"")).contains(QLatin1Char('"')), qPrintable(piece));
+            if (!joined.isEmpty()) {
+                joined.chop(1);
+                piece = piece.mid(1);
+            }
+            joined += piece;
+        }
+        QCOMPARE(joined, statement);
+    }
+
+    // The whole set as the program writes it, one module per header, as VB takes
+    // each: --all --both, and --private too.
+    void wholeSetAsModules_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("both") << QStringList{QStringLiteral("--both")};
+        QTest::newRow("both, private") << QStringList{QStringLiteral("--both"), QStringLiteral("--private")};
+    }
+    void wholeSetAsModules()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("modules"));
+        QProcess p;
+        p.start(QStringLiteral(ZV_HEADERS_PROGRAM),
+                QStringList{QStringLiteral("module"), QStringLiteral("--all"), QStringLiteral("--out-dir"), folder,
+                            QStringLiteral("--set32"), QStringLiteral(ZV_WIN32API_FILE), QStringLiteral("--set64"),
+                            QStringLiteral(ZV_WIN64API_FILE)}
+                    + args);
+        QVERIFY(p.waitForFinished(120000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        const QStringList faults = ModuleFaults(folder, args.contains(QStringLiteral("--private")));
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, the first:\n").arg(faults.size())
+                                              + QStringList(faults.mid(0, 20)).join(QLatin1Char('\n'))));
+    }
+
+    // A folder that holds a module of the same name is left as it is unless asked;
+    // a folder that cannot be made is named with the reason.
+    void outDir()
+    {
+        QTemporaryDir dir;
+        const QStringList sets{QStringLiteral("--set32"), QStringLiteral(ZV_WIN32API_FILE), QStringLiteral("--set64"),
+                               QStringLiteral(ZV_WIN64API_FILE)};
+        const auto run = [&](const QStringList& args, QString* output) {
+            QProcess p;
+            p.start(QStringLiteral(ZV_HEADERS_PROGRAM), QStringList{QStringLiteral("module")} + args + sets);
+            p.waitForFinished(60000);
+            *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+            return p.exitCode();
+        };
+        const QString folder = dir.filePath(QStringLiteral("m"));
+        QString output;
+        QCOMPARE(run({QStringLiteral("--out-dir"), folder, QStringLiteral("GetWindowRect")}, &output), 0);
+        QVERIFY2(QFileInfo::exists(folder + QStringLiteral("/winuser.bas")), qPrintable(output));
+        QVERIFY2(QFileInfo::exists(folder + QStringLiteral("/windef.bas")), qPrintable(output));
+        QFile mine(folder + QStringLiteral("/winuser.bas"));
+        QVERIFY(mine.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        mine.write("' mine\r\n");
+        mine.close();
+        QCOMPARE(run({QStringLiteral("--out-dir"), folder, QStringLiteral("GetWindowRect")}, &output), 1);
+        QVERIFY2(output.contains(QStringLiteral("holds windef.bas already and 1 more; give --replace")),
+                 qPrintable(output));
+        QVERIFY(mine.open(QIODevice::ReadOnly));
+        QCOMPARE(mine.readAll(), QByteArray("' mine\r\n"));
+        mine.close();
+        QCOMPARE(
+            run({QStringLiteral("--out-dir"), folder, QStringLiteral("--replace"), QStringLiteral("GetWindowRect")},
+                &output),
+            0);
+        QVERIFY(mine.open(QIODevice::ReadOnly));
+        QVERIFY(mine.readAll().startsWith("Attribute VB_Name = \"winuser\"\r\n"));
+        mine.close();
+
+        QCOMPARE(run({QStringLiteral("--out-dir"), folder + QStringLiteral("/winuser.bas/x"),
+                      QStringLiteral("GetWindowRect")},
+                     &output),
+                 1);
+        QVERIFY2(
+            output.contains(QStringLiteral("cannot make the folder %1/winuser.bas/x: Not a directory").arg(folder)),
+            qPrintable(output));
+        QCOMPARE(run({QStringLiteral("--all")}, &output), 2);
+        QVERIFY2(output.contains(QStringLiteral("give --out-dir DIR")), qPrintable(output));
+        QCOMPARE(run({QStringLiteral("*")}, &output), 1);
+        QVERIFY2(output.contains(QStringLiteral("more than one VB module takes: give --out-dir DIR")),
+                 qPrintable(output));
     }
 
     void all()
