@@ -23,7 +23,8 @@ const char* kUsage = "Usage: zuveru-headers [--target win32|win64] [--out FILE] 
                      "Makes win32api.txt: VB declarations (constants, Types, Declare Function/Sub) of the\n"
                      "Windows API, read from the mingw-w64 headers and import libraries by libclang. Every\n"
                      "Type's layout and every function's stack size is checked against the C compiler's;\n"
-                     "what does not map faithfully is listed in the skipped report instead.\n"
+                     "what does not map faithfully is listed in the skipped report instead, and so is each\n"
+                     "name renamed for VB's one namespace of a module (vPrintDlg beside Type PRINTDLG).\n"
                      "With --target win64, win64api.txt: the same for 64-bit VBA from the x86_64 headers\n"
                      "(LongPtr, LongLong, x64 layouts; each argument's size checked instead of @N).\n"
                      "\n"
@@ -138,9 +139,10 @@ int RunGenerateCommand(const QStringList& args)
     FILE* summary = IsStandardOutput(out) || IsStandardOutput(report) ? stderr : stdout;
     const QLocale c(QLocale::English);
     const qsizetype declares = set.Count(Declaration::Kind::Function) + set.Count(Declaration::Kind::Sub);
-    std::fprintf(summary, "%s: %s constants, %s Types, %s functions and subs; %s skipped (%s)\n", qPrintable(out),
-                 qPrintable(c.toString(set.Count(Declaration::Kind::Constant))),
+    std::fprintf(summary, "%s: %s constants, %s Types, %s functions and subs; %s renamed, %s skipped (%s)\n",
+                 qPrintable(out), qPrintable(c.toString(set.Count(Declaration::Kind::Constant))),
                  qPrintable(c.toString(set.Count(Declaration::Kind::Type))), qPrintable(c.toString(declares)),
+                 qPrintable(c.toString(qsizetype(set.RenamedList().size()))),
                  qPrintable(c.toString(qsizetype(set.SkippedList().size()))), qPrintable(report));
     return 0;
 }
