@@ -119,6 +119,22 @@ QString FoldedName(QStringView name)
     return folded;
 }
 
+// The C name of a Declare that has "v" before it for VB's namespace (vStretchBlt
+// calling StretchBlt, vPrintDlg calling PrintDlgA); else empty.
+QString RenamedFrom(const Declaration& d)
+{
+    const vb::Declare* declare = d.AsDeclare();
+    if (!declare || !d.name.startsWith(QLatin1Char('v')))
+        return {};
+    QString name = d.name;
+    while (name.startsWith(QLatin1Char('v')) && name.size() > 1) {
+        name.remove(0, 1);
+        if (declare->alias == name || declare->alias == name + QLatin1Char('A'))
+            return name;
+    }
+    return {};
+}
+
 // One declaration of the module in its two forms; either may be missing.
 struct Entry
 {
@@ -464,8 +480,13 @@ void Writer::Prepare(Module* module)
             e->renamed32 = Counterpart32(*e);
             mByKey.insert(key, e.get());
             allNames << d.name;
-            if (!mRequest.all)
+            if (!mRequest.all) {
                 mFolded.emplace_back(FoldedName(d.name), mEntries.size());
+                // A Declare renamed for the namespace is found by its C name too.
+                const QString cName = RenamedFrom(d);
+                if (!cName.isEmpty())
+                    mFolded.emplace_back(FoldedName(cName), mEntries.size());
+            }
             mEntries.push_back(std::move(e));
         }
     }

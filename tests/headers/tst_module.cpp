@@ -274,9 +274,10 @@ private slots:
             << QStringLiteral("vba7") << QStringList{QStringLiteral("getlong")}
             << QStringLiteral("Declare PtrSafe Function GetLong Lib \"fix\" Alias \"GetLongA\" (ByVal h As LongPtr, "
                               "ByVal i As Long) As Long");
-        // One namespace: the function after the Type of its name is vTimed, calling Timed.
+        // One namespace: the function after the Type of its name is vTimed, calling
+        // Timed, and found by that name too.
         QTest::newRow("a Type and a function of one name: the function renamed")
-            << QStringLiteral("vb6") << QStringList{QStringLiteral("timed"), QStringLiteral("vtimed")}
+            << QStringLiteral("vb6") << QStringList{QStringLiteral("timed")}
             << QStringList{QStringLiteral(
                                "Type TIMED\r\n\tn As Long\r\n\tPadding As Long\r\n\td As Double\r\nEnd Type"),
                            QStringLiteral(
