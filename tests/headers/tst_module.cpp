@@ -5,7 +5,6 @@
 #include "headers/VbNames.h"
 #include "model/CodePage.h"
 #include "support/VbModules.h"
-#include "vb/VbPrinter.h"
 #include "vb/VbReader.h"
 
 #include <QDir>
@@ -455,47 +454,6 @@ private slots:
         // One module that cannot hold them all says how far past the limits it is.
         const Module one = WriteModule(request, &set, nullptr, limits);
         QCOMPARE(one.overLimit, QStringLiteral("4 Declares (at most 2)"));
-    }
-
-    // A string constant past VB's line is cut into continued lines, never inside a
-    // doubled quote; a statement within the line stays as it is.
-    void longLines_data()
-    {
-        QTest::addColumn<int>("length");
-        QTest::addColumn<int>("lines");
-        QTest::newRow("within the line") << 900 << 1;
-        QTest::newRow("two lines") << 1500 << 2;
-        QTest::newRow("24 continuations") << 25000 << 25;
-        QTest::newRow("past 24 continuations: as it is") << 26000 << 1;
-    }
-    void longLines()
-    {
-        QFETCH(int, length);
-        QFETCH(int, lines);
-        QString text;
-        while (text.size() < length)
-            text += QStringLiteral("KEY,\"\"Q\"\",");
-        const QString statement = QStringLiteral("Global Const LONG_TEXT = \"") + text + QLatin1Char('"');
-        const QString written = vb::WithinLineLimit(statement);
-        const QStringList parts = written.split(QStringLiteral("\r\n"));
-        QCOMPARE(parts.size(), lines);
-        QString joined;
-        for (const QString& part : parts) {
-            if (lines > 1)
-                QVERIFY2(part.size() <= 1023, qPrintable(QString::number(part.size())));
-            QString piece = part;
-            if (piece.endsWith(QLatin1String(" & _")))
-                piece.chop(4);
-            // Each piece a literal of its own: its quotes inside all doubled.
-            QString inside = piece.mid(piece.indexOf(QLatin1Char('"')) + 1).chopped(1);
-            QVERIFY2(!inside.remove(QStringLiteral("\"\"")).contains(QLatin1Char('"')), qPrintable(piece));
-            if (!joined.isEmpty()) {
-                joined.chop(1);
-                piece = piece.mid(1);
-            }
-            joined += piece;
-        }
-        QCOMPARE(joined, statement);
     }
 
     // The whole set as the program writes it, one module per header, as VB takes

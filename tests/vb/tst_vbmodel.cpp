@@ -201,6 +201,66 @@ private slots:
         QCOMPARE(vb::BothText({forms[0]}), QStringList{QStringLiteral("Global Const A = 1")});
     }
 
+    // A string constant past VB's line is cut into continued lines, never inside a
+    // doubled quote; a statement within the line stays as it is.
+    void longLines_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("within the line") << 900 << 1;
+        QTest::newRow("two lines") << 1500 << 2;
+        QTest::newRow("24 continuations") << 25000 << 25;
+        QTest::newRow("past 24 continuations: as it is") << 26000 << 1;
+    }
+    void longLines()
+    {
+        QFETCH(int, length);
+        QFETCH(int, lines);
+        QString text;
+        while (text.size() < length)
+            text += QStringLiteral("KEY,\"\"Q\"\",");
+        const QString statement = QStringLiteral("Global Const LONG_TEXT = \"") + text + QLatin1Char('"');
+        const QString written = vb::WithinLineLimit(statement);
+        const QStringList parts = written.split(QStringLiteral("\r\n"));
+        QCOMPARE(parts.size(), lines);
+        QString joined;
+        for (const QString& part : parts) {
+            if (lines > 1)
+                QVERIFY2(part.size() <= vb::kMaxLineLength, qPrintable(QString::number(part.size())));
+            QString piece = part;
+            if (piece.endsWith(QLatin1String(" & _")))
+                piece.chop(4);
+            // Each piece a literal of its own: its quotes inside all doubled.
+            QString inside = piece.mid(piece.indexOf(QLatin1Char('"')) + 1).chopped(1);
+            QVERIFY2(!inside.remove(QStringLiteral("\"\"")).contains(QLatin1Char('"')), qPrintable(piece));
+            if (!joined.isEmpty()) {
+                joined.chop(1);
+                piece = piece.mid(1);
+            }
+            joined += piece;
+        }
+        QCOMPARE(joined, statement);
+    }
+
+    // The Private forms any module takes; what is not a statement stays as it is.
+    void privateText_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("constant") << QStringLiteral("Global Const A = 1") << QStringLiteral("Private Const A = 1");
+        QTest::newRow("Declare PtrSafe") << QStringLiteral("Declare PtrSafe Sub S Lib \"k\" ()")
+                                         << QStringLiteral("Private Declare PtrSafe Sub S Lib \"k\" ()");
+        QTest::newRow("Type") << QStringLiteral("Type T\r\n\ta As Long\r\nEnd Type")
+                              << QStringLiteral("Private Type T\r\n\ta As Long\r\nEnd Type");
+        QTest::newRow("#If") << QStringLiteral("#If Win64 Then") << QStringLiteral("#If Win64 Then");
+    }
+    void privateText()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, written);
+        QCOMPARE(vb::PrivateText(statement), written);
+    }
+
     // A whole file through the text import's reader: every declaration, in order,
     // and the one the model cannot take named.
     void file()
