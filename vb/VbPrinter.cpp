@@ -159,11 +159,13 @@ QStringList BothText(const std::vector<BothForms>& declarations)
             on32 << d->vba7On32;
     }
     flush();
-    lines << QStringLiteral("#Else");
+    QStringList vb6;
     for (const BothForms* d : inBlock) {
         if (!d->vb6.isEmpty())
-            lines << d->vb6;
+            vb6 << d->vb6;
     }
+    if (!vb6.isEmpty())
+        lines << QStringLiteral("#Else") << vb6;
     lines << QStringLiteral("#End If");
     return lines;
 }

@@ -199,6 +199,12 @@ private slots:
                                       QStringLiteral("#End If")};
         QCOMPARE(vb::BothText(forms), expected);
         QCOMPARE(vb::BothText({forms[0]}), QStringList{QStringLiteral("Global Const A = 1")});
+        // Only 64-bit forms: no empty VB6 branch.
+        vb::BothForms only64;
+        only64.vba7 = QStringLiteral("Only64");
+        QCOMPARE(vb::BothText({only64}),
+                 (QStringList{QStringLiteral("#If VBA7 Then"), QStringLiteral("#If Win64 Then"),
+                              QStringLiteral("Only64"), QStringLiteral("#End If"), QStringLiteral("#End If")}));
     }
 
     // A string constant past VB's line is cut into continued lines, never inside a
