@@ -55,7 +55,7 @@ void Run(const QString& header, const Symbols& symbols, Generated* out, const Ta
     options.target.includeDir = dir.path();
     options.units = {{QStringLiteral("fixture.h")}};
     options.clangInclude = DefaultClangInclude();
-    const SymbolLookup lookup = [&symbols](const QString& name) -> const ImportSymbol* {
+    const SymbolLookup lookup = [&symbols](const QString& name, const QStringList&, QString*) -> const ImportSymbol* {
         auto it = symbols.constFind(name);
         return it == symbols.constEnd() ? nullptr : &it.value();
     };
