@@ -454,24 +454,34 @@ const ImportSymbol* ExportChooser::Choose(const QString& cName, const QStringLis
         if (!kept.empty())
             candidates = std::move(kept);
     };
+    keepIf([](const ImportSymbol* s) { return !IsApiSet(s->dll); });
+    const bool here = !IsApiSet(candidates.front()->dll);
     for (const ImportLibraries* other : mOthers) {
-        const std::vector<ImportSymbol>* there = other->Exports(cName);
-        if (!there)
+        const std::vector<ImportSymbol>* exports = other->Exports(cName);
+        if (!exports)
             continue;
-        auto common = [there](const ImportSymbol* s) {
-            return std::any_of(there->begin(), there->end(), [s](const ImportSymbol& t) { return t.dll == s->dll; });
-        };
+        QStringList there;
+        for (const ImportSymbol& t : *exports)
+            if (!IsCRuntime(t.dll) && !IsKernelImage(t.dll) && !IsApiSet(t.dll))
+                there << t.dll;
+        if (there.isEmpty() && here)
+            continue; // the other target names an API set; this one does better
+        if (!there.isEmpty() && !here) {
+            *why = QStringLiteral("exported here under API-set names only, on another target by %1")
+                       .arg(there.mid(0, 8).join(QStringLiteral(", ")));
+            return nullptr;
+        }
+        if (there.isEmpty())
+            for (const ImportSymbol& t : *exports)
+                there << t.dll;
+        auto common = [&there](const ImportSymbol* s) { return there.contains(s->dll); };
         if (std::none_of(candidates.begin(), candidates.end(), common)) {
-            QStringList dlls;
-            for (const ImportSymbol& t : *there)
-                dlls << t.dll;
             *why = QStringLiteral("another target's libraries export it from other DLLs: %1")
-                       .arg(dlls.mid(0, 8).join(QStringLiteral(", ")));
+                       .arg(there.mid(0, 8).join(QStringLiteral(", ")));
             return nullptr;
         }
         keepIf(common);
     }
-    keepIf([](const ImportSymbol* s) { return !IsApiSet(s->dll); });
     for (const QString& dll : headerDlls) {
         for (const ImportSymbol* s : candidates)
             if (s->dll == dll)

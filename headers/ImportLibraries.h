@@ -51,10 +51,11 @@ private:
 // 1. a name a C runtime library exports (msvcr*, ucrtbase, vcruntime*, api-ms-win-crt-*,
 //    crtdll) is a C runtime function and is named by none;
 // 2. a kernel-mode image (.sys, .exe) never, since no program can load it;
-// 3. where another target's libraries export the name too, only the DLLs that export
-//    it on every target, so that each set names the same DLL for the same function;
-// 4. an API-set name (api-ms-win-*, ext-ms-win-*) only where no DLL exports it, and of
+// 3. an API-set name (api-ms-win-*, ext-ms-win-*) only where no DLL exports it, and of
 //    one contract's versions the lowest;
+// 4. where another target's libraries export the name too, only the DLLs that export
+//    it there as well, so that each set names the same DLL for the same function; a
+//    target that has only API-set names for it leaves it to the ones with a DLL;
 // 5. the DLL of the function's header (`headerDlls`, in that order), then a classic
 //    system DLL (kernel32 before ntdll...), then the one DLL whose own library exports it;
 // 6. what is still a tie is named by none, and the reason lists the DLLs.

@@ -526,15 +526,9 @@ private slots:
                 const std::vector<ImportSymbol>* exports = libraries[i].Exports(cName);
                 QVERIFY2(exports, qPrintable(cName));
                 ++checked;
-                // A user-mode DLL that exports it on every target would have been named.
-                const bool userDll = std::any_of(exports->begin(), exports->end(), [&](const ImportSymbol& s) {
-                    if (s.dll.endsWith(QLatin1String(".sys")) || s.dll.endsWith(QLatin1String(".exe"))
-                        || s.dll.startsWith(QLatin1String("api-ms-win-")))
-                        return false;
-                    for (const ImportLibraries& other : libraries)
-                        if (&other != &libraries[i] && other.Exports(cName) && !ExportFrom(other, cName, s.dll))
-                            return false;
-                    return true;
+                const bool userDll = std::any_of(exports->begin(), exports->end(), [](const ImportSymbol& s) {
+                    return !s.dll.endsWith(QLatin1String(".sys")) && !s.dll.endsWith(QLatin1String(".exe"))
+                           && !s.dll.startsWith(QLatin1String("api-ms-win-"));
                 });
                 if (unloadable || (apiSet && userDll))
                     wrong << t.name + QStringLiteral(": ") + it.key() + QStringLiteral(" Lib ") + dll;
