@@ -11,6 +11,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace headers {
@@ -124,8 +125,22 @@ int RunGenerateCommand(const QStringList& args)
     if (!libraries.Load(target.libDir, &error))
         return fail(QStringLiteral("cannot read the import libraries in %1: %2").arg(target.libDir, error));
 
+    // The other targets' libraries, so that every set names the same DLL for a function.
+    std::vector<std::unique_ptr<ImportLibraries>> others;
+    std::vector<const ImportLibraries*> otherPointers;
+    for (const Target& t : targets) {
+        if (t.name == target.name || !QFileInfo(t.libDir).isDir())
+            continue;
+        others.push_back(std::make_unique<ImportLibraries>());
+        if (!others.back()->Load(t.libDir, &error))
+            return fail(QStringLiteral("cannot read the import libraries in %1: %2").arg(t.libDir, error));
+        otherPointers.push_back(others.back().get());
+    }
+    const ExportChooser chooser(&libraries, otherPointers);
     DeclarationSet set;
-    const SymbolLookup lookup = [&libraries](const QString& name) { return libraries.Find(name); };
+    const SymbolLookup lookup = [&chooser](const QString& name, const QStringList& dlls, QString* why) {
+        return chooser.Choose(name, dlls, why);
+    };
     if (!Generate(options, lookup, &set, &error))
         return fail(error);
     if (options.progress)

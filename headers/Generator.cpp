@@ -134,7 +134,8 @@ private:
         vb::Declare declare;
         CFunction c;
     };
-    void MapFunction(CXCursor fn, std::vector<MappedFunction>* out);
+    // `asName`: the C name a macro gives the function, exported under that name.
+    void MapFunction(CXCursor fn, std::vector<MappedFunction>* out, const QString& asName = QString());
     void CheckAndAdd(std::vector<MappedFunction>& functions);
     void Progress(const QString& step) const
     {
@@ -160,6 +161,15 @@ private:
         QString plain, ansi, header;
     };
     std::vector<Alias> mAliases; // "typedef XA X;"
+    struct FunctionMacro
+    {
+        QString name, header;
+        QStringList parameters, body;
+    };
+    std::vector<FunctionMacro> mFunctionMacros;
+    QHash<QString, size_t> mFunctionMacroIndex;
+    void MapMacros(std::vector<MappedFunction>* out);
+    const ImportSymbol* Lookup(const QString& cName, const QString& header, QString* why) const;
 
 public:
     // Shared by every unit: the headers read by an earlier unit, the C functions seen.
@@ -209,8 +219,26 @@ void UnitReader::Collect(CXTranslationUnit tu)
                 return CXChildVisit_Continue;
             switch (clang_getCursorKind(c)) {
             case CXCursor_MacroDefinition: {
-                if (clang_Cursor_isMacroFunctionLike(c) || clang_Cursor_isMacroBuiltin(c))
+                if (clang_Cursor_isMacroBuiltin(c))
                     break;
+                if (clang_Cursor_isMacroFunctionLike(c)) {
+                    // NAME ( a , b ) body...
+                    const QStringList tokens = CursorTokens(ctx->tu, c);
+                    FunctionMacro m{Spelling(c), header, {}, {}};
+                    qsizetype i = 2;
+                    for (; i < tokens.size() && tokens[i] != QLatin1String(")"); ++i)
+                        if (tokens[i] != QLatin1String(","))
+                            m.parameters << tokens[i];
+                    m.body = tokens.mid(i + 1);
+                    auto it = self->mFunctionMacroIndex.constFind(m.name);
+                    if (it != self->mFunctionMacroIndex.constEnd()) {
+                        self->mFunctionMacros[*it] = m;
+                    } else {
+                        self->mFunctionMacroIndex.insert(m.name, self->mFunctionMacros.size());
+                        self->mFunctionMacros.push_back(m);
+                    }
+                    break;
+                }
                 ConstantSource s;
                 s.name = Spelling(c);
                 s.header = header;
@@ -489,9 +517,14 @@ void UnitReader::AddConstant(const ConstantSource& c, const MacroValue& v)
         mSet->Skip(c.name, c.header, QStringLiteral("name clashes (case ignored) with an earlier constant"));
 }
 
-void UnitReader::MapFunction(CXCursor fn, std::vector<MappedFunction>* out)
+const ImportSymbol* UnitReader::Lookup(const QString& cName, const QString& header, QString* why) const
 {
-    const QString cName = Spelling(fn);
+    return mSymbols ? mSymbols(cName, HeaderDlls(header), why) : nullptr;
+}
+
+void UnitReader::MapFunction(CXCursor fn, std::vector<MappedFunction>* out, const QString& asName)
+{
+    const QString cName = asName.isEmpty() ? Spelling(fn) : asName;
     if (functionsDone->contains(cName))
         return;
     functionsDone->insert(cName);
@@ -503,9 +536,10 @@ void UnitReader::MapFunction(CXCursor fn, std::vector<MappedFunction>* out)
         return skip(QStringLiteral("declared without a prototype"));
     if (clang_isFunctionTypeVariadic(type))
         return skip(QStringLiteral("variable number of arguments"));
-    const ImportSymbol* symbol = mSymbols ? mSymbols(cName) : nullptr;
+    QString why;
+    const ImportSymbol* symbol = Lookup(cName, header, &why);
     if (!symbol)
-        return skip(QStringLiteral("no import library exports it"));
+        return skip(why.isEmpty() ? QStringLiteral("no import library exports it") : why);
     if (mOptions.target.StdcallOnly() && clang_getFunctionTypeCallingConv(type) != CXCallingConv_X86StdCall)
         return skip(QStringLiteral("cdecl (a Declare calls stdcall functions only)"));
 
@@ -559,6 +593,151 @@ void UnitReader::MapFunction(CXCursor fn, std::vector<MappedFunction>* out)
         c.argumentSlots.push_back(
             CArgumentSlot(clang_getCursorType(clang_Cursor_getArgument(fn, unsigned(i))), mOptions.target));
     out->push_back({cName, header, QString(), std::move(declare), std::move(c)});
+}
+
+void UnitReader::MapMacros(std::vector<MappedFunction>* out)
+{
+    QHash<QString, CXCursor> declared;
+    for (CXCursor f : mFunctions)
+        declared.insert(Spelling(f), f);
+
+    // "#define EnumProcesses K32EnumProcesses": a name a DLL exports for a declared
+    // function (psapi's for kernel32's K32 ones) is that function under the name.
+    for (const ConstantSource& c : mConstants) {
+        if (!c.macro || c.body.size() != 1 || !declared.contains(c.body[0]) || c.name.startsWith(QLatin1Char('_')))
+            continue;
+        QString why;
+        if (Lookup(c.name, c.header, &why))
+            functionNames->insert(c.name);
+    }
+    for (const ConstantSource& c : mConstants) {
+        if (c.macro && c.body.size() == 1 && functionNames->contains(c.name) && declared.contains(c.body[0])
+            && !declared.contains(c.name))
+            MapFunction(declared.value(c.body[0]), out, c.name);
+    }
+
+    // A function-like macro over a call of a declared function, "f((a),0,(b))": its
+    // parameters take the types of the arguments they are passed as.
+    struct Call
+    {
+        CXCursor function;
+        QString called;
+        std::vector<int> argumentOf; // per macro parameter
+    };
+    auto callOf = [&](const FunctionMacro& m, Call* call) {
+        const QStringList& b = m.body;
+        if (b.size() < 3 || !declared.contains(b[0]) || b[1] != QLatin1String("(") || b.last() != QLatin1String(")"))
+            return false;
+        std::vector<QStringList> arguments(1);
+        int depth = 0;
+        for (qsizetype i = 2; i + 1 < b.size(); ++i) {
+            if (b[i] == QLatin1String("(")) {
+                ++depth;
+            } else if (b[i] == QLatin1String(")")) {
+                if (--depth < 0)
+                    return false;
+            } else if (b[i] == QLatin1String(",") && depth == 0) {
+                arguments.emplace_back();
+            } else {
+                arguments.back() << b[i];
+            }
+        }
+        call->function = declared.value(b[0]);
+        call->called = b[0];
+        call->argumentOf.assign(size_t(m.parameters.size()), -1);
+        if (int(arguments.size()) != clang_Cursor_getNumArguments(call->function))
+            return false;
+        for (size_t a = 0; a < arguments.size(); ++a) {
+            if (arguments[a].size() != 1)
+                continue;
+            const qsizetype p = m.parameters.indexOf(arguments[a].front());
+            if (p >= 0) {
+                if (call->argumentOf[size_t(p)] >= 0)
+                    return false;
+                call->argumentOf[size_t(p)] = int(a);
+            }
+        }
+        return std::none_of(call->argumentOf.begin(), call->argumentOf.end(), [](int a) { return a < 0; });
+    };
+    // The names an export of a macro may have; memcpy's buffers must not overlap, so
+    // memmove's export does the same for any buffers and is exported on every target.
+    auto exportNames = [&](const FunctionMacro& m, const Call* call) {
+        QStringList names;
+        if (call && call->called == QLatin1String("memcpy")) {
+            for (const FunctionMacro& other : mFunctionMacros)
+                if (!other.body.isEmpty() && other.body[0] == QLatin1String("memmove"))
+                    names << other.name << QStringLiteral("Rtl") + other.name;
+        }
+        names << m.name << QStringLiteral("Rtl") + m.name << QStringLiteral("K32") + m.name;
+        return names;
+    };
+    auto emitMacro = [&](const QString& name, const QString& header, const FunctionMacro& m) {
+        Call call;
+        const bool isCall = callOf(m, &call);
+        QStringList names = exportNames(m, isCall ? &call : nullptr);
+        if (name != m.name) {
+            const qsizetype own = names.indexOf(m.name);
+            names.insert(own, QStringLiteral("K32") + name);
+            names.insert(own, QStringLiteral("Rtl") + name);
+            names.insert(own, name);
+        }
+        const ImportSymbol* symbol = nullptr;
+        QString exportName;
+        for (const QString& n : names) {
+            QString why;
+            symbol = Lookup(n, header, &why);
+            if (symbol) {
+                exportName = n;
+                break;
+            }
+        }
+        if (!symbol) {
+            mSet->Skip(name, header, QStringLiteral("function-like macro: no import library exports it as a function"));
+            return;
+        }
+        if (!isCall) {
+            mSet->Skip(name, header,
+                       QStringLiteral("function-like macro without a call of a declared function to type its "
+                                      "parameters (%1 exports %2)")
+                           .arg(symbol->dll, exportName));
+            return;
+        }
+        functionsDone->insert(name);
+        vb::Declare declare;
+        declare.name = VbName(name);
+        declare.library = symbol->dll;
+        if (declare.name != exportName)
+            declare.alias = exportName;
+        CFunction c;
+        c.importStackBytes = symbol->stackBytes;
+        for (qsizetype p = 0; p < m.parameters.size(); ++p) {
+            const CXType type =
+                clang_getCursorType(clang_Cursor_getArgument(call.function, unsigned(call.argumentOf[size_t(p)])));
+            TypeMapper::Mapped mapped = mMapper->Parameter(VbName(m.parameters[p]), type);
+            if (!mapped.error.isEmpty()) {
+                out->push_back({name, header, mapped.error, {}, {}});
+                return;
+            }
+            for (vb::Parameter& v : mapped.parameters)
+                declare.parameters.push_back(std::move(v));
+            c.argumentSlots.push_back(CArgumentSlot(type, mOptions.target));
+        }
+        // What the export returns is not known from the macro: as a Sub, nothing is read.
+        out->push_back({name, header, QString(), std::move(declare), std::move(c)});
+    };
+    QSet<QString> emitted;
+    for (const ConstantSource& c : mConstants) {
+        // "#define ZeroMemory RtlZeroMemory" over "#define RtlZeroMemory(Destination,Length) ..."
+        auto m = c.macro && c.body.size() == 1 ? mFunctionMacroIndex.constFind(c.body[0]) : mFunctionMacroIndex.cend();
+        if (m == mFunctionMacroIndex.cend() || functionsDone->contains(c.name) || declared.contains(c.name))
+            continue;
+        emitMacro(c.name, c.header, mFunctionMacros[*m]);
+        emitted.insert(c.name);
+    }
+    for (const FunctionMacro& m : mFunctionMacros) {
+        if (!functionsDone->contains(m.name) && !declared.contains(m.name) && !emitted.contains(m.name))
+            emitMacro(m.name, m.header, m);
+    }
 }
 
 void UnitReader::CheckAndAdd(std::vector<MappedFunction>& functions)
@@ -616,7 +795,8 @@ bool UnitReader::Read(int number, const QStringList& headers, QString* error)
     std::vector<CXCursor> runtime;
     std::vector<MappedFunction> mapped;
     for (CXCursor f : mFunctions) {
-        const ImportSymbol* symbol = mSymbols ? mSymbols(Spelling(f)) : nullptr;
+        QString why;
+        const ImportSymbol* symbol = Lookup(Spelling(f), mHeaders->Of(f), &why);
         if (symbol && IsCRuntime(symbol->dll))
             runtime.push_back(f);
         else
@@ -624,6 +804,7 @@ bool UnitReader::Read(int number, const QStringList& headers, QString* error)
     }
     for (CXCursor f : runtime)
         MapFunction(f, &mapped);
+    MapMacros(&mapped);
     CheckAndAdd(mapped);
 
     QSet<QString> read;
@@ -642,18 +823,13 @@ bool UnitReader::Read(int number, const QStringList& headers, QString* error)
 
 QStringList ClangArguments(const GeneratorOptions& options)
 {
-    QStringList args = {QStringLiteral("-x"),
-                        QStringLiteral("c"),
-                        QStringLiteral("-std=gnu11"),
-                        QStringLiteral("-target"),
-                        options.target.triple,
-                        QStringLiteral("-nostdinc"),
-                        QStringLiteral("-isystem"),
-                        options.clangInclude,
-                        QStringLiteral("-isystem"),
-                        options.target.includeDir,
-                        QStringLiteral("-ferror-limit=0"),
-                        QStringLiteral("-w")};
+    QStringList args = {QStringLiteral("-x"), QStringLiteral("c"), QStringLiteral("-std=gnu11"),
+                        QStringLiteral("-target"), options.target.triple, QStringLiteral("-nostdinc"),
+                        QStringLiteral("-isystem"), options.clangInclude, QStringLiteral("-isystem"),
+                        options.target.includeDir, QStringLiteral("-ferror-limit=0"),
+                        // As mingw GCC and MSVC read them: "struct X {...} DUMMYUNIONNAME;" with
+                        // the name defined empty is an anonymous member.
+                        QStringLiteral("-fms-extensions"), QStringLiteral("-w")};
     for (const QString& d : options.defines)
         args << QStringLiteral("-D") + d;
     return args;

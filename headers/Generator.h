@@ -12,8 +12,10 @@
 
 namespace headers {
 
-// Where a function is exported: by its C name, nullptr when no import library has it.
-using SymbolLookup = std::function<const ImportSymbol*(const QString& cName)>;
+// Where a function is exported: by its C name and the DLLs its header belongs to;
+// nullptr when no DLL is named, with the reason in *why (empty: no library exports it).
+using SymbolLookup =
+    std::function<const ImportSymbol*(const QString& cName, const QStringList& headerDlls, QString* why)>;
 
 struct GeneratorOptions
 {

@@ -1,5 +1,7 @@
 #include "headers/HeaderList.h"
 
+#include <QHash>
+
 namespace headers {
 
 std::vector<QStringList> DefaultHeaderUnits()
@@ -23,7 +25,7 @@ std::vector<QStringList> DefaultHeaderUnits()
              "wintrust.h softpub.h mscat.h pdh.h pdhmsg.h userenv.h powrprof.h shellscalingapi.h usp10.h "
              "dbt.h winsafer.h dsound.h ddraw.h dinput.h d3d9.h xinput.h wlanapi.h netioapi.h winscard.h "
              "evntrace.h tdh.h winusb.h hidsdi.h newdev.h wincodec.h virtdisk.h ktmw32.h fci.h fdi.h winevt.h "
-             "dhcpcsdk.h lmshare.h ntdsapi.h dsgetdc.h activeds.h"),
+             "dhcpcsdk.h lmshare.h ntdsapi.h dsgetdc.h activeds.h icmpapi.h oleacc.h winternl.h"),
         list("windows.h winhttp.h"),
         list("windows.h mmdeviceapi.h endpointvolume.h audioclient.h"),
     };
@@ -35,6 +37,38 @@ QStringList HeaderDefines()
             QStringLiteral("NTDDI_VERSION=0x0A000000"), QStringLiteral("_WIN32_IE=0x0A00"),
             // Asked for by security.h and dinput.h before they declare anything.
             QStringLiteral("SECURITY_WIN32"), QStringLiteral("DIRECTINPUT_VERSION=0x0800")};
+}
+
+QStringList HeaderDlls(const QString& header)
+{
+    // Where a header's name is not its DLL's and several DLLs export its functions.
+    static const QHash<QString, QStringList> table = {
+        {QStringLiteral("sspi.h"), {QStringLiteral("secur32")}},
+        {QStringLiteral("security.h"), {QStringLiteral("secur32")}},
+        {QStringLiteral("secext.h"), {QStringLiteral("secur32")}},
+        {QStringLiteral("ntsecapi.h"), {QStringLiteral("secur32")}},
+        {QStringLiteral("psdk_inc/_dbg_common.h"), {QStringLiteral("dbghelp")}},
+        {QStringLiteral("rpcdce.h"), {QStringLiteral("rpcrt4")}},
+        {QStringLiteral("rpcdcep.h"), {QStringLiteral("rpcrt4")}},
+        {QStringLiteral("adshlp.h"), {QStringLiteral("activeds")}},
+        {QStringLiteral("mssip.h"), {QStringLiteral("crypt32")}},
+        {QStringLiteral("mscat.h"), {QStringLiteral("wintrust")}},
+        {QStringLiteral("winsock.h"), {QStringLiteral("mswsock")}},
+        {QStringLiteral("sql.h"), {QStringLiteral("odbc32")}},
+        {QStringLiteral("sqlext.h"), {QStringLiteral("odbc32")}},
+        {QStringLiteral("sqlucode.h"), {QStringLiteral("odbc32")}},
+        {QStringLiteral("xinput.h"), {QStringLiteral("xinput1_4"), QStringLiteral("xinput9_1_0")}},
+        {QStringLiteral("icmpapi.h"), {QStringLiteral("iphlpapi")}},
+        {QStringLiteral("winver.h"), {QStringLiteral("version")}},
+    };
+    QStringList dlls = table.value(header);
+    QString stem = header.section(QLatin1Char('/'), -1).toLower();
+    stem.truncate(stem.lastIndexOf(QLatin1Char('.')));
+    if (stem.startsWith(QLatin1String("gdiplus")))
+        stem = QStringLiteral("gdiplus");
+    if (!dlls.contains(stem))
+        dlls << stem;
+    return dlls;
 }
 
 } // namespace headers

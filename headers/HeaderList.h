@@ -13,4 +13,8 @@ std::vector<QStringList> DefaultHeaderUnits();
 // The defines every unit is parsed with: the whole API up to Windows 10.
 QStringList HeaderDefines();
 
+// The DLLs a header's functions are documented in, most preferred first: those of a
+// table, then the DLL named as the header ("usp10.h": usp10).
+QStringList HeaderDlls(const QString& header);
+
 } // namespace headers

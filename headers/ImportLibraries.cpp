@@ -316,8 +316,15 @@ bool ImportLibraries::Load(const QString& dir, QString* error)
         return false;
     }
 
-    QHash<QString, ImportSymbol> symbols;
-    QHash<QString, int> rankOf; // of each chosen symbol; lower wins
+    // Each DLL once per name, with its best export.
+    struct Ranked
+    {
+        ImportSymbol symbol;
+        int rank;  // lower wins
+        int order; // of the library by file name
+    };
+    QHash<QString, std::vector<Ranked>> ranked;
+    int order = 0;
     for (const QString& file : files) {
         const QString path = folder.filePath(file);
         llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> buffer =
@@ -341,17 +348,30 @@ bool ImportLibraries::Load(const QString& dir, QString* error)
             return false;
         }
         const QString stem = LibraryStem(file);
+        ++order;
         for (auto& [name, dll] : reader.Functions()) {
             const int rank = Rank(dll, stem, name.stackBytes);
-            auto chosen = rankOf.find(name.name);
-            if (chosen == rankOf.end()) {
-                rankOf.insert(name.name, rank);
-                symbols.insert(name.name, {dll, name.stackBytes});
-            } else if (rank < *chosen) {
-                *chosen = rank;
-                symbols.insert(name.name, {dll, name.stackBytes});
-            }
+            std::vector<Ranked>& exports = ranked[name.name];
+            auto same =
+                std::find_if(exports.begin(), exports.end(), [&](const Ranked& r) { return r.symbol.dll == dll; });
+            const ImportSymbol symbol{dll, name.stackBytes, DllStem(dll) == stem};
+            if (same == exports.end())
+                exports.push_back({symbol, rank, order});
+            else if (rank < same->rank)
+                *same = {symbol, rank, order};
         }
+    }
+    QHash<QString, std::vector<ImportSymbol>> symbols;
+    symbols.reserve(ranked.size());
+    for (auto it = ranked.begin(); it != ranked.end(); ++it) {
+        std::vector<Ranked>& exports = it.value();
+        std::stable_sort(exports.begin(), exports.end(), [](const Ranked& a, const Ranked& b) {
+            return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
+        });
+        std::vector<ImportSymbol>& out = symbols[it.key()];
+        out.reserve(exports.size());
+        for (Ranked& r : exports)
+            out.push_back(std::move(r.symbol));
     }
     mSymbols = std::move(symbols);
     return true;
@@ -359,8 +379,150 @@ bool ImportLibraries::Load(const QString& dir, QString* error)
 
 const ImportSymbol* ImportLibraries::Find(const QString& cName) const
 {
+    const std::vector<ImportSymbol>* exports = Exports(cName);
+    return exports ? &exports->front() : nullptr;
+}
+
+const std::vector<ImportSymbol>* ImportLibraries::Exports(const QString& cName) const
+{
     const auto found = mSymbols.constFind(cName);
     return found == mSymbols.cend() ? nullptr : &*found;
+}
+
+namespace {
+
+bool IsCRuntime(const QString& dll)
+{
+    return dll.startsWith(QLatin1StringView("msvcr")) || dll.startsWith(QLatin1StringView("ucrtbase"))
+           || dll.startsWith(QLatin1StringView("vcruntime")) || dll.startsWith(QLatin1StringView("api-ms-win-crt-"))
+           || dll == QLatin1StringView("crtdll");
+}
+
+bool IsKernelImage(const QString& dll)
+{
+    return dll.endsWith(QLatin1StringView(".sys")) || dll.endsWith(QLatin1StringView(".exe"));
+}
+
+bool IsApiSet(const QString& dll)
+{
+    return dll.startsWith(QLatin1StringView("api-ms-win-")) || dll.startsWith(QLatin1StringView("ext-ms-win-"));
+}
+
+// "api-ms-win-core-memory-l1-1-6" -> "api-ms-win-core-memory-l1-1" and 6.
+QString ContractOf(const QString& apiSet, int* minor)
+{
+    const qsizetype dash = apiSet.lastIndexOf(u'-');
+    bool ok = false;
+    *minor = apiSet.mid(dash + 1).toInt(&ok);
+    return ok ? apiSet.left(dash) : apiSet;
+}
+
+} // namespace
+
+ExportChooser::ExportChooser(const ImportLibraries* target, std::vector<const ImportLibraries*> otherTargets)
+    : mTarget(target)
+    , mOthers(std::move(otherTargets))
+{
+}
+
+const ImportSymbol* ExportChooser::Choose(const QString& cName, const QStringList& headerDlls, QString* why) const
+{
+    const std::vector<ImportSymbol>* exports = mTarget->Exports(cName);
+    if (!exports) {
+        *why = QStringLiteral("no import library exports it");
+        return nullptr;
+    }
+    std::vector<const ImportSymbol*> candidates;
+    QStringList kernel;
+    for (const ImportSymbol& s : *exports) {
+        if (IsCRuntime(s.dll)) {
+            *why = QStringLiteral("C runtime function (%1 exports it)").arg(s.dll);
+            return nullptr;
+        }
+        if (IsKernelImage(s.dll))
+            kernel << s.dll;
+        else
+            candidates.push_back(&s);
+    }
+    if (candidates.empty()) {
+        *why = QStringLiteral("only a kernel-mode image exports it (%1)").arg(kernel.join(QStringLiteral(", ")));
+        return nullptr;
+    }
+    auto keepIf = [&candidates](auto&& test) {
+        std::vector<const ImportSymbol*> kept;
+        std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(kept), test);
+        if (!kept.empty())
+            candidates = std::move(kept);
+    };
+    keepIf([](const ImportSymbol* s) { return !IsApiSet(s->dll); });
+    const bool here = !IsApiSet(candidates.front()->dll);
+    for (const ImportLibraries* other : mOthers) {
+        const std::vector<ImportSymbol>* exports = other->Exports(cName);
+        if (!exports)
+            continue;
+        QStringList there;
+        for (const ImportSymbol& t : *exports)
+            if (!IsCRuntime(t.dll) && !IsKernelImage(t.dll) && !IsApiSet(t.dll))
+                there << t.dll;
+        if (there.isEmpty() && here)
+            continue; // the other target names an API set; this one does better
+        if (!there.isEmpty() && !here) {
+            *why = QStringLiteral("exported here under API-set names only, on another target by %1")
+                       .arg(there.mid(0, 8).join(QStringLiteral(", ")));
+            return nullptr;
+        }
+        if (there.isEmpty())
+            for (const ImportSymbol& t : *exports)
+                there << t.dll;
+        auto common = [&there](const ImportSymbol* s) { return there.contains(s->dll); };
+        if (std::none_of(candidates.begin(), candidates.end(), common)) {
+            *why = QStringLiteral("another target's libraries export it from other DLLs: %1")
+                       .arg(there.mid(0, 8).join(QStringLiteral(", ")));
+            return nullptr;
+        }
+        keepIf(common);
+    }
+    for (const QString& dll : headerDlls) {
+        for (const ImportSymbol* s : candidates)
+            if (s->dll == dll)
+                return s;
+    }
+    for (const char* classic : kClassicDlls) {
+        for (const ImportSymbol* s : candidates)
+            if (s->dll == QLatin1StringView(classic))
+                return s;
+    }
+    keepIf([](const ImportSymbol* s) { return s->ownLibrary; });
+    if (candidates.size() > 1
+        && std::all_of(candidates.begin(), candidates.end(), [](const ImportSymbol* s) { return IsApiSet(s->dll); })) {
+        // A lower version of the same contract is on more systems and does the same.
+        int lowest = 0;
+        const QString contract = ContractOf(candidates.front()->dll, &lowest);
+        const ImportSymbol* chosen = candidates.front();
+        bool oneContract = true;
+        for (const ImportSymbol* s : candidates) {
+            int minor = 0;
+            oneContract = oneContract && ContractOf(s->dll, &minor) == contract;
+            if (minor < lowest) {
+                lowest = minor;
+                chosen = s;
+            }
+        }
+        if (oneContract)
+            return chosen;
+    }
+    if (candidates.size() == 1)
+        return candidates.front();
+    QStringList dlls;
+    for (const ImportSymbol* s : candidates)
+        dlls << s->dll;
+    std::sort(dlls.begin(), dlls.end());
+    const qsizetype shown = 8;
+    *why = QStringLiteral("exported by several DLLs, none of them the header's: %1")
+               .arg(dlls.mid(0, shown).join(QStringLiteral(", ")));
+    if (dlls.size() > shown)
+        *why += QStringLiteral(" and %1 more").arg(dlls.size() - shown);
+    return nullptr;
 }
 
 qsizetype ImportLibraries::Size() const

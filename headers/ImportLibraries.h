@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace headers {
 
@@ -10,6 +12,7 @@ struct ImportSymbol
 {
     QString dll;         // lower-case DLL file name without ".dll" ("user32"); other extensions kept ("winspool.drv")
     int stackBytes = -1; // N of the i686 stdcall name _Name@N; -1 when the symbol has none (x86_64, cdecl)
+    bool ownLibrary = true; // from the library named after the DLL (libuser32.a for user32.dll)
 };
 
 // The functions exported by one target's import libraries (lib*.a), by C name.
@@ -35,10 +38,37 @@ public:
     bool Load(const QString& dir, QString* error);
     // By the C function name as declared ("MessageBoxA"), nullptr when no library exports it.
     const ImportSymbol* Find(const QString& cName) const;
+    // Every DLL that exports the name, each once with its best export, in the order above;
+    // nullptr when none does.
+    const std::vector<ImportSymbol>* Exports(const QString& cName) const;
     qsizetype Size() const;
 
 private:
-    QHash<QString, ImportSymbol> mSymbols;
+    QHash<QString, std::vector<ImportSymbol>> mSymbols;
+};
+
+// The DLL a declaration set names for a function, among every DLL that exports it:
+// 1. a name a C runtime library exports (msvcr*, ucrtbase, vcruntime*, api-ms-win-crt-*,
+//    crtdll) is a C runtime function and is named by none;
+// 2. a kernel-mode image (.sys, .exe) never, since no program can load it;
+// 3. an API-set name (api-ms-win-*, ext-ms-win-*) only where no DLL exports it, and of
+//    one contract's versions the lowest;
+// 4. where another target's libraries export the name too, only the DLLs that export
+//    it there as well, so that each set names the same DLL for the same function; a
+//    target that has only API-set names for it leaves it to the ones with a DLL;
+// 5. the DLL of the function's header (`headerDlls`, in that order), then a classic
+//    system DLL (kernel32 before ntdll...), then the one DLL whose own library exports it;
+// 6. what is still a tie is named by none, and the reason lists the DLLs.
+class ExportChooser
+{
+public:
+    explicit ExportChooser(const ImportLibraries* target, std::vector<const ImportLibraries*> otherTargets = {});
+    // nullptr with the reason in *why when no DLL is named.
+    const ImportSymbol* Choose(const QString& cName, const QStringList& headerDlls, QString* why) const;
+
+private:
+    const ImportLibraries* mTarget;
+    std::vector<const ImportLibraries*> mOthers;
 };
 
 } // namespace headers

@@ -55,7 +55,7 @@ void Run(const QString& header, const Symbols& symbols, Generated* out, const Ta
     options.target.includeDir = dir.path();
     options.units = {{QStringLiteral("fixture.h")}};
     options.clangInclude = DefaultClangInclude();
-    const SymbolLookup lookup = [&symbols](const QString& name) -> const ImportSymbol* {
+    const SymbolLookup lookup = [&symbols](const QString& name, const QStringList&, QString*) -> const ImportSymbol* {
         auto it = symbols.constFind(name);
         return it == symbols.constEnd() ? nullptr : &it.value();
     };
@@ -447,6 +447,69 @@ private slots:
                 "\r\nDeclare Function PickFolder Lib \"fix\" Alias \"PickFolderA\" (ByRef b As BINFO) As Long\r\n")),
             qPrintable(g.text));
         QVERIFY2(!g.text.contains(QStringLiteral("Type PrintDlg")), qPrintable(g.text));
+    }
+
+    // A function-like macro a DLL exports (or its Rtl or K32 form) is a Sub with the
+    // macro's parameters, typed by the call it stands for; a name a DLL exports for a
+    // declared function is that function; every other function-like macro is reported.
+    void functionsOfMacros()
+    {
+        Generated g;
+        Run(QStringLiteral("typedef unsigned int size_t;\n"
+                           "void* __cdecl memmove(void* d, const void* s, size_t n);\n"
+                           "void* __cdecl memcpy(void* d, const void* s, size_t n);\n"
+                           "void* __cdecl memset(void* d, int c, size_t n);\n"
+                           "#define RtlMoveMemory(Destination,Source,Length) memmove((Destination),(Source),(Length))\n"
+                           "#define RtlCopyMemory(Destination,Source,Length) memcpy((Destination),(Source),(Length))\n"
+                           "#define RtlZeroMemory(Destination,Length) memset((Destination),0,(Length))\n"
+                           "#define CopyMemory RtlCopyMemory\n#define ZeroMemory RtlZeroMemory\n"
+                           "#define MAKEWORD(a, b) ((WORD)(((BYTE)(a)) | ((WORD)((BYTE)(b))) << 8))\n"
+                           "#define Twice(x) Once(x, x)\n"
+                           "BOOL __stdcall K32EnumProcesses(DWORD* lpidProcess, DWORD cb, DWORD* cbNeeded);\n"
+                           "#define EnumProcesses K32EnumProcesses\n"),
+            Symbols{{QStringLiteral("RtlMoveMemory"), Sym(12)},
+                    {QStringLiteral("RtlCopyMemory"), Sym(12)},
+                    {QStringLiteral("RtlZeroMemory"), Sym(8)},
+                    {QStringLiteral("Twice"), Sym(4)},
+                    {QStringLiteral("K32EnumProcesses"), Sym(12)},
+                    {QStringLiteral("EnumProcesses"), ImportSymbol{QStringLiteral("psapi"), 12}}},
+            &g);
+        QVERIFY2(g.ok, qPrintable(g.error));
+        for (const char* line :
+             {"Declare Sub CopyMemory Lib \"fix\" Alias \"RtlMoveMemory\" (ByRef Destination As Any, ByRef Source "
+              "As Any, ByVal Length As Long)",
+              "Declare Sub ZeroMemory Lib \"fix\" Alias \"RtlZeroMemory\" (ByRef Destination As Any, ByVal Length "
+              "As Long)",
+              "Declare Sub RtlMoveMemory Lib \"fix\" (ByRef Destination As Any, ByRef Source As Any, ByVal Length "
+              "As Long)",
+              "Declare Function EnumProcesses Lib \"psapi\" (ByRef lpidProcess As Long, ByVal cb As Long, ByRef "
+              "cbNeeded As Long) As Long",
+              "Declare Function K32EnumProcesses Lib \"fix\" (ByRef lpidProcess As Long, ByVal cb As Long, ByRef "
+              "cbNeeded As Long) As Long"})
+            QVERIFY2(g.text.contains(QStringLiteral("\r\n") + QLatin1String(line) + QStringLiteral("\r\n")),
+                     qPrintable(QLatin1String(line) + QStringLiteral("\n") + g.text));
+        QHash<QString, QString> reasons;
+        for (const Skipped& s : g.set.SkippedList())
+            reasons.insert(s.name, s.reason);
+        QVERIFY2(reasons.value(QStringLiteral("MAKEWORD")).contains(QLatin1String("function-like macro")),
+                 qPrintable(reasons.value(QStringLiteral("MAKEWORD"))));
+        QVERIFY2(reasons.value(QStringLiteral("Twice")).contains(QLatin1String("without a call")),
+                 qPrintable(reasons.value(QStringLiteral("Twice"))));
+    }
+
+    // As mingw GCC reads the headers: a tagged struct without a declarator inside a
+    // struct (objidl.h's "struct _STGMEDIUM_UNION {...} DUMMYUNIONNAME;") is a member.
+    void taggedStructWithoutNameIsAMember()
+    {
+        Generated g;
+        Run(QStringLiteral(
+                "#define DUMMYUNIONNAME\n"
+                "typedef struct { DWORD tag; struct _INNER { DWORD a; DWORD b; } DUMMYUNIONNAME; } OUTER;\n"),
+            Symbols{}, &g);
+        QVERIFY2(g.ok, qPrintable(g.error));
+        static const QRegularExpression outer(
+            QStringLiteral("\r\nType OUTER\r\n\ttag As Long\r\n\t\\w+ As v_INNER\r\nEnd Type\r\n"));
+        QVERIFY2(g.text.contains(outer), qPrintable(g.text));
     }
 
     // x64 has one calling convention, so the C runtime comes in too; where one of its

@@ -108,6 +108,69 @@ private slots:
         QCOMPARE(symbol->stackBytes, stackBytes);
     }
 
+    // The DLL each set names, the same on both targets; none, with the reason, where
+    // no program can load one or no rule decides.
+    void chosenDll_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("headerDlls");
+        QTest::addColumn<QString>("dll");    // empty: none named
+        QTest::addColumn<QString>("reason"); // a part of why none is
+
+        const QStringList none;
+        QTest::newRow("the header's DLL before a redirector")
+            << QStringLiteral("SCardEstablishContext") << QStringList{QStringLiteral("winscard")}
+            << QStringLiteral("winscard") << QString();
+        QTest::newRow("the header's DLL before a classic one")
+            << QStringLiteral("ScriptShape") << QStringList{QStringLiteral("usp10")} << QStringLiteral("usp10")
+            << QString();
+        QTest::newRow("a user-mode DLL before kernel-mode images")
+            << QStringLiteral("LsaLogonUser") << QStringList{QStringLiteral("secur32")} << QStringLiteral("secur32")
+            << QString();
+        QTest::newRow("SSPI from secur32")
+            << QStringLiteral("AcquireCredentialsHandleA") << QStringList{QStringLiteral("secur32")}
+            << QStringLiteral("secur32") << QString();
+        QTest::newRow("the header's first DLL")
+            << QStringLiteral("XInputGetState")
+            << QStringList{QStringLiteral("xinput1_4"), QStringLiteral("xinput9_1_0")} << QStringLiteral("xinput1_4")
+            << QString();
+        QTest::newRow("classic kernel32 before ntdll")
+            << QStringLiteral("RtlMoveMemory") << none << QStringLiteral("kernel32") << QString();
+        QTest::newRow("a DLL both targets export it from")
+            << QStringLiteral("RtlCompareMemory") << none << QStringLiteral("ntdll") << QString();
+        QTest::newRow("icmp and iphlpapi") << QStringLiteral("IcmpSendEcho") << QStringList{QStringLiteral("iphlpapi")}
+                                           << QStringLiteral("iphlpapi") << QString();
+        QTest::newRow("C runtime") << QStringLiteral("abs") << none << QString() << QStringLiteral("C runtime");
+        QTest::newRow("kernel-mode only") << QStringLiteral("HidP_UsageAndPageListDifference") << none << QString()
+                                          << QStringLiteral("kernel-mode image exports it (hidparse.sys)");
+        QTest::newRow("a tie") << QStringLiteral("DllCanUnloadNow") << none << QString()
+                               << QStringLiteral("several DLLs");
+        QTest::newRow("other DLLs on the other target")
+            << QStringLiteral("DllInstall") << none << QString() << QStringLiteral("another target");
+        QTest::newRow("not exported") << QStringLiteral("NoSuchFunctionAnywhere") << none << QString()
+                                      << QStringLiteral("no import library exports it");
+    }
+    void chosenDll()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, headerDlls);
+        QFETCH(QString, dll);
+        QFETCH(QString, reason);
+        const headers::ExportChooser i686(&mI686, {&mX86_64});
+        const headers::ExportChooser x86_64(&mX86_64, {&mI686});
+        for (const headers::ExportChooser* chooser : {&i686, &x86_64}) {
+            QString why;
+            const headers::ImportSymbol* symbol = chooser->Choose(name, headerDlls, &why);
+            if (dll.isEmpty()) {
+                QVERIFY2(!symbol, qPrintable(symbol ? symbol->dll : QString()));
+                QVERIFY2(why.contains(reason), qPrintable(why));
+            } else {
+                QVERIFY2(symbol, qPrintable(why));
+                QCOMPARE(symbol->dll, dll);
+            }
+        }
+    }
+
     void fixture_data()
     {
         QTest::addColumn<QString>("name");

@@ -49,14 +49,13 @@ public:
             mArgv.push_back(a.constData());
     }
     ~HeaderUnits() { clang_disposeIndex(mIndex); }
-    CXTranslationUnit Parse(const QStringList& unit)
+    CXTranslationUnit Parse(const QStringList& unit, unsigned options = CXTranslationUnit_SkipFunctionBodies)
     {
         QByteArray main;
         for (const QString& h : unit)
             main += "#include <" + h.toUtf8() + ">\n";
         CXUnsavedFile file{"check.c", main.constData(), static_cast<unsigned long>(main.size())};
-        return clang_parseTranslationUnit(mIndex, "check.c", mArgv.data(), int(mArgv.size()), &file, 1,
-                                          CXTranslationUnit_SkipFunctionBodies);
+        return clang_parseTranslationUnit(mIndex, "check.c", mArgv.data(), int(mArgv.size()), &file, 1, options);
     }
 
 private:
@@ -184,11 +183,9 @@ QStringList CompileWithGcc(const QString& gcc, const QStringList& defines, const
     std::vector<std::unique_ptr<QProcess>> runs;
     for (const QString& file : files) {
         auto p = std::make_unique<QProcess>();
-        // The generator's clang reads the headers without Microsoft's extensions, so
-        // that a tagged struct inside a struct declares no member; GCC, which turns
-        // them on for mingw, reads them the same way here.
+        // GCC's default for mingw, Microsoft's extensions, as the generator's clang reads them.
         QStringList args = {QStringLiteral("-fsyntax-only"), QStringLiteral("-std=gnu11"), QStringLiteral("-w"),
-                            QStringLiteral("-fno-ms-extensions"), QStringLiteral("-fmax-errors=0")};
+                            QStringLiteral("-fmax-errors=0")};
         for (const QString& d : defines)
             args << QStringLiteral("-D") + d;
         p->setProcessChannelMode(QProcess::MergedChannels);
@@ -249,6 +246,32 @@ QHash<QString, QSet<int>> ExportStackBytes(const QString& nm, const QString& lib
     if (bytes.isEmpty())
         *error = QStringLiteral("no stdcall exports in ") + libDir;
     return bytes;
+}
+
+// The export of cName from that DLL, nullptr when the DLL does not export it.
+const ImportSymbol* ExportFrom(const ImportLibraries& libraries, const QString& cName, const QString& dll)
+{
+    const std::vector<ImportSymbol>* exports = libraries.Exports(cName);
+    if (!exports)
+        return nullptr;
+    for (const ImportSymbol& s : *exports)
+        if (s.dll == dll)
+            return &s;
+    return nullptr;
+}
+
+// The DLL and C name of each Declare of a set, by VB name.
+QHash<QString, std::pair<QString, QString>> DllsOf(const QString& text)
+{
+    static const QRegularExpression declare(
+        QStringLiteral("^Declare (?:Function|Sub) (\\S+) Lib \"([^\"]+)\"(?: Alias \"([^\"]+)\")?"));
+    QHash<QString, std::pair<QString, QString>> dlls;
+    for (const QString& line : text.split(QStringLiteral("\r\n"))) {
+        const auto m = declare.match(line);
+        if (m.hasMatch())
+            dlls.insert(m.captured(1), {m.captured(2), m.capturedLength(3) ? m.captured(3) : m.captured(1)});
+    }
+    return dlls;
 }
 
 // A struct or union of the headers as C names it.
@@ -380,8 +403,7 @@ private slots:
             if (!m.hasMatch())
                 continue;
             const QString cName = m.capturedLength(3) ? m.captured(3) : m.captured(1);
-            const ImportSymbol* symbol = libraries.Find(cName);
-            if (!symbol || symbol->dll != m.captured(2))
+            if (!ExportFrom(libraries, cName, m.captured(2)))
                 wrong << cName + QStringLiteral(": not exported by ") + m.captured(2);
             lines.insert(cName, line);
         }
@@ -396,14 +418,18 @@ private slots:
             const Target* target;
             QSet<QString> checked;
             QStringList* wrong;
-        } ctx{&lines, &target, {}, &wrong};
+            QSet<QString> macros;
+        } ctx{&lines, &target, {}, &wrong, {}};
         for (const QStringList& unit : options.units) {
-            CXTranslationUnit tu = units.Parse(unit);
+            CXTranslationUnit tu =
+                units.Parse(unit, CXTranslationUnit_SkipFunctionBodies | CXTranslationUnit_DetailedPreprocessingRecord);
             QVERIFY(tu);
             clang_visitChildren(
                 clang_getTranslationUnitCursor(tu),
                 [](CXCursor c, CXCursor, CXClientData data) {
                     auto* ctx = static_cast<Context*>(data);
+                    if (clang_getCursorKind(c) == CXCursor_MacroDefinition)
+                        ctx->macros.insert(Spelling(c));
                     if (clang_getCursorKind(c) != CXCursor_FunctionDecl)
                         return CXChildVisit_Continue;
                     const QString name = Spelling(c);
@@ -430,9 +456,65 @@ private slots:
                 &ctx);
             clang_disposeTranslationUnit(tu);
         }
+        // A Declare made from a macro (CopyMemory, psapi's EnumProcesses) has no C
+        // function of its name; its 32-bit form's stack is checked against nm.
+        QStringList unchecked;
+        for (auto it = lines.begin(); it != lines.end(); ++it) {
+            QString why;
+            const std::optional<vb::Declare> d = vb::ReadDeclare(it.value(), &why);
+            const QString vbName = d ? d->name : QString();
+            if (!ctx.checked.contains(it.key()) && !ctx.macros.contains(vbName) && !ctx.macros.contains(it.key()))
+                unchecked << it.key();
+        }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 20).join(QLatin1Char('\n'))));
-        QCOMPARE(ctx.checked.size(), lines.size());
-        QVERIFY(lines.size() >= 7000);
+        QVERIFY2(unchecked.isEmpty(), qPrintable(unchecked.join(QLatin1Char(' '))));
+        QVERIFY(ctx.checked.size() >= 7000);
+    }
+
+    // Read back from both written sets: no kernel-mode image or API-set name where a
+    // user-mode DLL exports the function, and one DLL for a function in both sets.
+    void eachFunctionNamesALoadableDll()
+    {
+        const std::vector<Target> targets = Targets();
+        std::vector<ImportLibraries> libraries(targets.size());
+        QHash<QString, QHash<QString, std::pair<QString, QString>>> dllsByTarget;
+        QStringList wrong;
+        int checked = 0;
+        for (size_t i = 0; i < targets.size(); ++i) {
+            QString error;
+            QVERIFY2(libraries[i].Load(targets[i].libDir, &error), qPrintable(error));
+        }
+        for (size_t i = 0; i < targets.size(); ++i) {
+            const Target& t = targets[i];
+            dllsByTarget.insert(t.name, DllsOf(mTexts.value(t.name)));
+            const auto& dlls = dllsByTarget[t.name];
+            for (auto it = dlls.begin(); it != dlls.end(); ++it) {
+                const auto& [dll, cName] = it.value();
+                const bool unloadable = dll.endsWith(QLatin1String(".sys")) || dll.endsWith(QLatin1String(".exe"));
+                const bool apiSet = dll.startsWith(QLatin1String("api-ms-win-"));
+                const std::vector<ImportSymbol>* exports = libraries[i].Exports(cName);
+                QVERIFY2(exports, qPrintable(cName));
+                ++checked;
+                const bool userDll = std::any_of(exports->begin(), exports->end(), [](const ImportSymbol& s) {
+                    return !s.dll.endsWith(QLatin1String(".sys")) && !s.dll.endsWith(QLatin1String(".exe"))
+                           && !s.dll.startsWith(QLatin1String("api-ms-win-"));
+                });
+                if (unloadable || (apiSet && userDll))
+                    wrong << t.name + QStringLiteral(": ") + it.key() + QStringLiteral(" Lib ") + dll;
+            }
+        }
+        const auto& first = dllsByTarget[targets.front().name];
+        for (const Target& t : targets) {
+            const auto& dlls = dllsByTarget[t.name];
+            for (auto it = dlls.begin(); it != dlls.end(); ++it) {
+                auto other = first.constFind(it.key());
+                if (other != first.constEnd() && other->first != it->first)
+                    wrong << QStringLiteral("%1: %2 in %3, %4 in %5")
+                                 .arg(it.key(), other->first, targets.front().name, it->first, t.name);
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 30).join(QLatin1Char('\n'))));
+        QVERIFY(checked >= 14000);
     }
 
     void stackSizesMatchTheImportLibraries()
@@ -450,8 +532,8 @@ private slots:
             if (!m.hasMatch())
                 continue;
             const QString cName = m.capturedLength(3) ? m.captured(3) : m.captured(1);
-            const ImportSymbol* symbol = libraries.Find(cName);
-            if (!symbol || symbol->dll != m.captured(2)) {
+            const ImportSymbol* symbol = ExportFrom(libraries, cName, m.captured(2));
+            if (!symbol) {
                 wrong << cName + QStringLiteral(": not exported by ") + m.captured(2);
                 continue;
             }
@@ -633,8 +715,8 @@ private slots:
                 continue;
             }
             const QString cName = m.capturedLength(4) ? m.captured(4) : m.captured(2);
-            const ImportSymbol* symbol = libraries.Find(cName);
-            if (!symbol || symbol->dll != m.captured(3))
+            const ImportSymbol* symbol = ExportFrom(libraries, cName, m.captured(3));
+            if (!symbol)
                 wrong << cName + QStringLiteral(": not exported by ") + m.captured(3);
             else if (symbol->stackBytes >= 0) {
                 QString why;
@@ -830,13 +912,26 @@ private slots:
         QString error;
         const Target t = TargetNamed(target);
         QVERIFY2(libraries.Load(t.libDir, &error), qPrintable(error));
+        std::vector<std::unique_ptr<ImportLibraries>> others;
+        std::vector<const ImportLibraries*> otherPointers;
+        for (const Target& other : Targets()) {
+            if (other.name == t.name)
+                continue;
+            others.push_back(std::make_unique<ImportLibraries>());
+            QVERIFY2(others.back()->Load(other.libDir, &error), qPrintable(error));
+            otherPointers.push_back(others.back().get());
+        }
+        const ExportChooser chooser(&libraries, otherPointers);
         GeneratorOptions options;
         options.target = t;
         options.clangInclude = DefaultClangInclude();
         DeclarationSet set;
-        QVERIFY2(Generate(
-                     options, [&](const QString& n) { return libraries.Find(n); }, &set, &error),
-                 qPrintable(error));
+        QVERIFY2(
+            Generate(
+                options,
+                [&](const QString& n, const QStringList& dlls, QString* why) { return chooser.Choose(n, dlls, why); },
+                &set, &error),
+            qPrintable(error));
         QVERIFY(set.Text(SetTitle(t)) == mText);
     }
 };
