@@ -44,7 +44,12 @@ public:
         QString uses;  // the Type it names
         QString error; // why it cannot be mapped
     };
-    Mapped Parameter(const QString& vbName, CXType type);
+    // The parameter `argument` of the C function `function`, under the VB name.
+    Mapped Parameter(const QString& vbName, CXCursor argument, const QString& function);
+    // The name a parameter is written with (the macro's own name where the header's
+    // name is a macro: SearchPath, not SearchPathA); for an unnamed one, the usual
+    // Hungarian name of its type (lpRect, hWnd, dw).
+    QString ParameterName(CXCursor argument) const;
     Mapped Return(CXType type);
 
 private:
@@ -56,7 +61,8 @@ private:
         bool fixedString = false;
         qint64 offset = 0;
         qint64 size = 0;
-        int align = 1; // VB's, of one element
+        qint64 vbSize = -1; // VB's where it differs: a member Type VB lays out larger
+        int align = 1;      // VB's, of one element
         QString uses;
         bool real = true; // false for padding VB needs and C does not name
     };
@@ -68,6 +74,9 @@ private:
     bool CollectUnion(CXType record, qint64 base, std::vector<Member>* out, QString* error);
     bool MapMember(const QString& name, CXType type, qint64 offset, std::vector<Member>* out, QString* error);
     bool IsHandleStruct(CXCursor def) const;
+    QString HungarianOf(CXType type) const;
+    // A struct's name as a word of a parameter name: tagRECT -> Rect, OPENFILENAMEA -> Openfilename.
+    QString RecordWord(CXType record) const;
     static QString Usr(CXCursor c);
 
     const Target& mTarget;
