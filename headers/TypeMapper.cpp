@@ -6,6 +6,8 @@
 #include "headers/VbNames.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace headers {
 
@@ -87,29 +89,6 @@ bool IsBoolean(CXType pointee)
 QString RecordName(CXType c)
 {
     return Spelling(clang_getTypeDeclaration(clang_getCanonicalType(c)));
-}
-
-// A parameter the header marks OPTIONAL after its name (the macro is empty, so
-// only the tokens tell).
-bool MarkedOptional(CXCursor argument)
-{
-    CXTranslationUnit tu = clang_Cursor_getTranslationUnit(argument);
-    CXFile file = nullptr;
-    unsigned offset = 0;
-    clang_getExpansionLocation(clang_getRangeEnd(clang_getCursorExtent(argument)), &file, nullptr, nullptr, &offset);
-    if (!file)
-        return false;
-    size_t length = 0;
-    clang_getFileContents(tu, file, &length);
-    const unsigned end = unsigned(std::min<size_t>(length, offset + 12));
-    const CXSourceRange after =
-        clang_getRange(clang_getLocationForOffset(tu, file, offset), clang_getLocationForOffset(tu, file, end));
-    CXToken* tokens = nullptr;
-    unsigned count = 0;
-    clang_tokenize(tu, after, &tokens, &count);
-    const bool optional = count > 0 && TakeString(clang_getTokenSpelling(tu, tokens[0])) == QLatin1String("OPTIONAL");
-    clang_disposeTokens(tu, tokens, count);
-    return optional;
 }
 
 // A name of capitals as a word: RECT -> Rect, SECURITY_ATTRIBUTES -> SecurityAttributes.
@@ -505,6 +484,29 @@ void TypeMapper::AddAnsiAlias(const QString& plain, const QString& ansi, const Q
     }
     mLayouts->insert(plain.toUpper(), layout);
     mPlain.insert(ansi.toUpper(), plain);
+}
+
+bool TypeMapper::MarkedOptional(CXCursor argument)
+{
+    CXFile file = nullptr;
+    unsigned offset = 0;
+    clang_getExpansionLocation(clang_getRangeEnd(clang_getCursorExtent(argument)), &file, nullptr, nullptr, &offset);
+    if (!file)
+        return false;
+    // Looking a file's text up is slow; each header's is asked for often.
+    auto known = mFileTexts.constFind(file);
+    if (known == mFileTexts.constEnd()) {
+        size_t length = 0;
+        const char* text = clang_getFileContents(clang_Cursor_getTranslationUnit(argument), file, &length);
+        known = mFileTexts.insert(file, text ? std::string_view(text, length) : std::string_view());
+    }
+    const std::string_view rest = known->substr(std::min<size_t>(offset, known->size()));
+    const size_t at = rest.find_first_not_of(" \t\r\n");
+    constexpr std::string_view mark = "OPTIONAL";
+    if (at == std::string_view::npos || rest.substr(at, mark.size()) != mark)
+        return false;
+    const size_t after = at + mark.size();
+    return after >= rest.size() || !(std::isalnum(static_cast<unsigned char>(rest[after])) || rest[after] == '_');
 }
 
 QString TypeMapper::RecordWord(CXType record) const
