@@ -511,6 +511,22 @@ private slots:
     }
 
 private:
+    DeclarationSet mSet32, mSet64; // the sets the build made, read on first use
+
+    // The --both module of the request from the sets the build made.
+    void writeBothModule(ModuleRequest request, QString* text)
+    {
+        if (mSet32.Declarations().empty()) {
+            QString error;
+            QVERIFY2(ReadSetFile(QStringLiteral(ZV_WIN32API_FILE), &mSet32, &error), qPrintable(error));
+            QVERIFY2(ReadSetFile(QStringLiteral(ZV_WIN64API_FILE), &mSet64, &error), qPrintable(error));
+        }
+        request.form = ModuleForm::Both;
+        const Module module = WriteModule(request, &mSet32, &mSet64);
+        QCOMPARE(module.errors, QStringList());
+        *text = module.text;
+    }
+
     // Lays out each Type block under `vbTarget`'s rules and compares it with clang's
     // layout of the struct of the same name for `cTarget`.
     void checkLayouts(const QHash<QString, QString>& blocks, vb::Platform platform, const Target& cTarget)
@@ -633,16 +649,11 @@ private slots:
         QFETCH(bool, vba7);
         QFETCH(bool, win64);
         if (mBothModule.isEmpty()) {
-            DeclarationSet set32, set64;
-            QString error;
-            QVERIFY2(ReadSetFile(QStringLiteral(ZV_WIN32API_FILE), &set32, &error), qPrintable(error));
-            QVERIFY2(ReadSetFile(QStringLiteral(ZV_WIN64API_FILE), &set64, &error), qPrintable(error));
             ModuleRequest request;
-            request.form = ModuleForm::Both;
             request.all = true;
-            const Module module = WriteModule(request, &set32, &set64);
-            QCOMPARE(module.errors, QStringList());
-            mBothModule = module.text;
+            writeBothModule(request, &mBothModule);
+            if (QTest::currentTestFailed())
+                return;
         }
         const QString seen = CompiledLines(mBothModule, vba7, win64);
         const vb::Platform platform = win64  ? vb::Platform::Vba7Win64
@@ -747,28 +758,25 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, parameters);
-        DeclarationSet set32, set64;
-        QString error;
-        QVERIFY2(ReadSetFile(QStringLiteral(ZV_WIN32API_FILE), &set32, &error), qPrintable(error));
-        QVERIFY2(ReadSetFile(QStringLiteral(ZV_WIN64API_FILE), &set64, &error), qPrintable(error));
         ModuleRequest request;
-        request.form = ModuleForm::Both;
         request.names = {name};
-        const Module module = WriteModule(request, &set32, &set64);
-        QCOMPARE(module.errors, QStringList());
+        QString text;
+        writeBothModule(request, &text);
+        if (QTest::currentTestFailed())
+            return;
         QString vb6 = parameters;
         vb6.replace(QLatin1String(" As LongPtr"), QLatin1String(" As Long"));
         const QRegularExpression declare(
             QStringLiteral("^Declare (PtrSafe )?(?:Function|Sub) %1 Lib .*\\((.*)\\)( As \\w+)?$").arg(name));
         QStringList forms;
-        for (const QString& line : module.text.split(QStringLiteral("\r\n"))) {
+        for (const QString& line : text.split(QStringLiteral("\r\n"))) {
             const auto m = declare.match(line);
             if (!m.hasMatch())
                 continue;
             forms << line;
             QCOMPARE(m.captured(2), m.capturedLength(1) ? parameters : vb6);
         }
-        QVERIFY2(forms.size() >= 2, qPrintable(module.text));
+        QVERIFY2(forms.size() >= 2, qPrintable(text));
     }
 
     // The import libraries' own @N, read with nm rather than by the generator's
