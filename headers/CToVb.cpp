@@ -1,5 +1,10 @@
 #include "headers/CToVb.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <iterator>
+
 namespace headers {
 
 namespace {
@@ -16,12 +21,116 @@ const CToVb kMapping[] = {
     {CKind::PointerSized, "INT_PTR, UINT_PTR, WPARAM, LPARAM, SIZE_T...", true, {"Long", "LongPtr", "LongPtr"}},
     {CKind::Address, "handles, callbacks, wide strings, other pointers", true, {"Long", "LongPtr", "LongPtr"}},
     {CKind::AnsiString, "char*", true, {"String", "String", "String"}},
-    {CKind::Buffer, "void* spelled LPVOID, PVOID, LPCVOID or void*", false, {"Any", "Any", "Any"}},
+    {CKind::Buffer, "void* spelled LPVOID, PVOID, LPCVOID or void*; BYTE*", false, {"Any", "Any", "Any"}},
     {CKind::TypeByRef, "pointer to a struct with a Type", false, {"", "", ""}},
     {CKind::ScalarByRef, "pointer to an integer, a float or a pointer", false, {"", "", ""}},
+    // As Any takes the Type as well as ByVal 0&, which ByRef As T cannot pass.
+    {CKind::MaybeNull,
+     "pointer to SECURITY_ATTRIBUTES, OVERLAPPED, or one that takes NULL",
+     false,
+     {"Any", "Any", "Any"}},
+    // ByRef would pass the address of the VB variable that holds the address.
+    {CKind::AddressValue,
+     "PIDL, reserved pointer, void* that is freed, mapped or passed on",
+     true,
+     {"Long", "LongPtr", "LongPtr"}},
+    {CKind::VariantByRef, "VARIANT*", false, {"Variant", "Variant", "Variant"}},
 };
 
+// Structs that callers usually leave out: a NULL SECURITY_ATTRIBUTES takes the
+// default security, a NULL OVERLAPPED makes a call synchronous (a zeroed one would
+// read and write at offset 0).
+const char* const kUsuallyNullStructs[] = {"SECURITY_ATTRIBUTES", "OVERLAPPED"};
+
+// Pointers to a struct that the functions' documentation lets be NULL, with a
+// meaning a VB caller needs: the whole client area, no old position, no time to set.
+const char* const kNullableParameters[][2] = {
+    {"InvalidateRect", "lpRect"},
+    {"ValidateRect", "lpRect"},
+    {"RedrawWindow", "lprcUpdate"},
+    {"MoveToEx", "lppt"},
+    {"ScrollWindow", "lpRect"},
+    {"ScrollWindow", "lpClipRect"},
+    {"ScrollWindowEx", "prcScroll"},
+    {"ScrollWindowEx", "prcClip"},
+    {"ScrollWindowEx", "prcUpdate"},
+    {"ScrollDC", "lprcScroll"},
+    {"ScrollDC", "lprcClip"},
+    {"ScrollDC", "lprcUpdate"},
+    {"SetFileTime", "lpCreationTime"},
+    {"SetFileTime", "lpLastAccessTime"},
+    {"SetFileTime", "lpLastWriteTime"},
+    {"GetFileTime", "lpCreationTime"},
+    {"GetFileTime", "lpLastAccessTime"},
+    {"GetFileTime", "lpLastWriteTime"},
+    {"SetFilePointerEx", "lpNewFilePointer"},
+};
+
+// void* parameters that hold an address rather than point to a buffer of the caller's:
+// a block to resize or query, a value handed on to a thread or a window.
+const char* const kAddressParameters[] = {"lpAddress", "lpMem", "pMem", "lpParameter", "lpParam", "pvContext"};
+
+// The usual Hungarian names of the common typedefs.
+const char* const kHungarian[][2] = {
+    {"HWND", "hWnd"},       {"HDC", "hDC"},          {"HANDLE", "h"},
+    {"DWORD", "dw"},        {"UINT", "u"},           {"ULONG", "ul"},
+    {"LONG", "l"},          {"WORD", "w"},           {"USHORT", "us"},
+    {"BYTE", "b"},          {"UCHAR", "b"},          {"BOOL", "f"},
+    {"WINBOOL", "f"},       {"BOOLEAN", "f"},        {"INT", "n"},
+    {"SHORT", "n"},         {"CHAR", "ch"},          {"WCHAR", "wch"},
+    {"LPARAM", "lParam"},   {"WPARAM", "wParam"},    {"LRESULT", "lResult"},
+    {"HRESULT", "hr"},      {"COLORREF", "cr"},      {"LCID", "lcid"},
+    {"LANGID", "langid"},   {"SIZE_T", "cb"},        {"DWORD_PTR", "dw"},
+    {"ULONG_PTR", "ul"},    {"UINT_PTR", "u"},       {"INT_PTR", "n"},
+    {"LONG_PTR", "l"},      {"LONGLONG", "ll"},      {"ULONGLONG", "ull"},
+    {"DWORD64", "dw"},      {"FLOAT", "flt"},        {"LPSTR", "lpsz"},
+    {"LPCSTR", "lpsz"},     {"LPWSTR", "lpsz"},      {"LPCWSTR", "lpsz"},
+    {"PSTR", "psz"},        {"PCSTR", "psz"},        {"PWSTR", "psz"},
+    {"PCWSTR", "psz"},      {"LPVOID", "lpv"},       {"LPCVOID", "lpv"},
+    {"PVOID", "pv"},        {"va_list", "args"},     {"int", "n"},
+    {"unsigned int", "u"},  {"long", "l"},           {"unsigned long", "ul"},
+    {"short", "n"},         {"unsigned short", "w"}, {"char", "ch"},
+    {"unsigned char", "b"}, {"long long", "ll"},     {"unsigned long long", "ull"},
+    {"float", "flt"},       {"double", "dbl"},
+};
+
+bool Listed(const QString& name, const char* const* begin, const char* const* end)
+{
+    return std::any_of(begin, end, [&](const char* n) { return name == QLatin1String(n); });
+}
+
 } // namespace
+
+bool IsUsuallyNull(const QString& function, const QString& parameter, const QString& pointee)
+{
+    if (Listed(pointee, std::begin(kUsuallyNullStructs), std::end(kUsuallyNullStructs)))
+        return true;
+    return std::any_of(std::begin(kNullableParameters), std::end(kNullableParameters), [&](const auto& row) {
+        return function == QLatin1String(row[0]) && parameter == QLatin1String(row[1]);
+    });
+}
+
+bool IsAddressValue(const QString& function, const QString& parameter)
+{
+    // What a Free or Realloc function takes came from an allocation as a number
+    // (CoTaskMemFree, HeapReAlloc; not CM_Query_Arbitrator_Free_Data).
+    static const QRegularExpression frees(QStringLiteral("(Free|Realloc|ReAlloc)(?![a-z_])"));
+    if (frees.match(function).hasMatch())
+        return true;
+    return parameter.endsWith(QLatin1String("BaseAddress")) || parameter.endsWith(QLatin1String("VirtualAddress"))
+           || Listed(parameter, std::begin(kAddressParameters), std::end(kAddressParameters));
+}
+
+QString HungarianName(const QStringList& typedefs)
+{
+    for (const QString& t : typedefs) {
+        for (const auto& row : kHungarian) {
+            if (t == QLatin1String(row[0]))
+                return QLatin1String(row[1]);
+        }
+    }
+    return {};
+}
 
 const CToVb& Mapping(CKind kind)
 {

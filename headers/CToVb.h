@@ -3,6 +3,7 @@
 #include "vb/VbPlatform.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace headers {
@@ -18,9 +19,12 @@ enum class CKind {
     PointerSized, // an integer typedef of the pointer's width: INT_PTR, WPARAM, SIZE_T...
     Address,      // a handle, a callback, a wide string, va_list, any other pointer
     AnsiString,   // a char pointer
-    Buffer,       // a void pointer spelled as a buffer
+    Buffer,       // a void pointer spelled as a buffer, a byte pointer
     TypeByRef,    // a pointer to a struct with a Type; a struct x64 passes by a copy's address
     ScalarByRef,  // a pointer to an integer, a float or a pointer
+    MaybeNull,    // a pointer callers often pass as NULL
+    AddressValue, // a pointer callers hold as a number: freed, mapped, reserved, a PIDL
+    VariantByRef, // a pointer to a VARIANT
 };
 
 // One row of the mapping: how a parameter of the kind is passed and the VB type
@@ -39,5 +43,14 @@ const CToVb& Mapping(CKind kind);
 QString VbTypeOf(CKind kind, vb::Platform platform);
 // The integer kind of that many bytes; nullopt for a size other than 1, 2, 4 and 8.
 std::optional<CKind> IntegerKind(qint64 size);
+
+// The pointer parameters the rows MaybeNull and AddressValue cover, by the C names of
+// the function, the parameter and the struct pointed to (empty when none).
+bool IsUsuallyNull(const QString& function, const QString& parameter, const QString& pointee);
+bool IsAddressValue(const QString& function, const QString& parameter);
+
+// The usual Hungarian name of an unnamed parameter of a type spelled through these
+// typedefs (outermost first); empty when the table has none.
+QString HungarianName(const QStringList& typedefs);
 
 } // namespace headers

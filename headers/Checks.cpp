@@ -11,7 +11,8 @@ QString CheckTypeLayout(const vb::Type& type, const std::vector<qint64>& cOffset
     *layout = vb::LayOut(type, platform, known);
     if (!layout->error.isEmpty())
         return layout->error;
-    if (layout->size != cSize)
+    // A Type VB lays out larger says C's size; a smaller one would lose bytes.
+    if (type.cSize > 0 ? type.cSize != cSize || layout->size <= cSize : layout->size != cSize)
         return QStringLiteral("layout: VB size %1, C size %2").arg(layout->size).arg(cSize);
     for (size_t i = 0; i < type.members.size() && i < cOffsets.size(); ++i) {
         if (cOffsets[i] >= 0 && layout->members[i].offset != cOffsets[i])

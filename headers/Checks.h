@@ -11,7 +11,8 @@
 // do not.
 namespace headers {
 
-// VB's layout of `type` against clang's: the size, and each member's offset where
+// VB's layout of `type` against clang's: the size (or, for a Type that states C's
+// size, that size, with VB's larger), and each member's offset where
 // `cOffsets` gives one (-1 for padding VB needs and C does not name). *layout
 // gets VB's layout.
 QString CheckTypeLayout(const vb::Type& type, const std::vector<qint64>& cOffsets, qint64 cSize, vb::Platform platform,

@@ -564,15 +564,12 @@ void UnitReader::MapFunction(CXCursor fn, std::vector<MappedFunction>* out, cons
     const int count = clang_Cursor_getNumArguments(fn);
     for (int i = 0; i < count; ++i) {
         const CXCursor arg = clang_Cursor_getArgument(fn, unsigned(i));
-        QString pName = Spelling(arg);
-        if (pName.isEmpty())
-            pName = QStringLiteral("p%1").arg(i + 1);
-        pName = VbName(pName);
+        const QString pName = VbName(mMapper->ParameterName(arg));
         QString unique = pName;
         for (int n = 2; taken.contains(unique.toUpper()); ++n)
             unique = pName + QString::number(n);
         taken.insert(unique.toUpper());
-        TypeMapper::Mapped m = mMapper->Parameter(unique, clang_getCursorType(arg));
+        TypeMapper::Mapped m = mMapper->Parameter(unique, arg, cName);
         if (!m.error.isEmpty())
             return skip(m.error);
         // The plain-named ANSI function takes the ANSI Types under their plain names.

@@ -301,7 +301,7 @@ bool Writer::SameOn32(const Entry& e)
         const vb::Layout& on32 = Layout32(e.name);
         const vb::Layout as64 = vb::LayOut(*e.d64->AsType(), vb::Platform::Vba7Win32, mLayouts32);
         if (!on32.error.isEmpty() || !as64.error.isEmpty() || on32.size != as64.size
-            || on32.members.size() != as64.members.size())
+            || on32.members.size() != as64.members.size() || e.d32->AsType()->cSize != e.d64->AsType()->cSize)
             return false;
         for (size_t i = 0; i < on32.members.size(); ++i) {
             const vb::Layout::Member& a = on32.members[i];

@@ -6,6 +6,8 @@
 #include "headers/VbNames.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace headers {
 
@@ -76,6 +78,28 @@ bool IsBufferPointer(CXType type)
 bool IsNameless(CXCursor record)
 {
     return clang_Cursor_isAnonymous(record) || Spelling(record).startsWith(QLatin1String("__"));
+}
+
+// Set apart from BYTE, a BOOLEAN pointer is one value's.
+bool IsBoolean(CXType pointee)
+{
+    return TypedefChain(pointee).contains(QStringLiteral("BOOLEAN"));
+}
+
+QString RecordName(CXType c)
+{
+    return Spelling(clang_getTypeDeclaration(clang_getCanonicalType(c)));
+}
+
+// A name of capitals as a word: RECT -> Rect, SECURITY_ATTRIBUTES -> SecurityAttributes.
+QString Word(const QString& name)
+{
+    QString word;
+    for (const QString& part : name.split(QLatin1Char('_'), Qt::SkipEmptyParts)) {
+        const bool capitals = part.toUpper() == part;
+        word += part.left(1).toUpper() + (capitals ? part.mid(1).toLower() : part.mid(1));
+    }
+    return word;
 }
 
 QString UniqueName(const QString& wanted, QSet<QString>* taken)
@@ -170,6 +194,7 @@ bool TypeMapper::MapMember(const QString& name, CXType type, qint64 offset, std:
             m.type = sub;
             m.uses = sub;
             m.align = mLayouts->value(sub.toUpper()).align;
+            m.vbSize = mLayouts->value(sub.toUpper()).size;
             out->push_back(m);
             return true;
         }
@@ -226,6 +251,7 @@ bool TypeMapper::MapMember(const QString& name, CXType type, qint64 offset, std:
             } else {
                 m.uses = elemType;
                 m.align = mLayouts->value(elemType.toUpper()).align;
+                m.vbSize = count * mLayouts->value(elemType.toUpper()).size;
             }
         } else {
             *error = QStringLiteral("member %1: no VB type for %2").arg(name, TakeString(clang_getTypeSpelling(type)));
@@ -333,12 +359,11 @@ QString TypeMapper::RecordType(CXCursor record)
     }
     for (Member& m : members)
         m.name = VbName(m.name.isEmpty() ? QStringLiteral("Data") : m.name);
+    // Only members VB would misplace become byte arrays. A packed struct whose
+    // members all sit where VB puts them may still be smaller than VB's rounded-up
+    // size; the Type then says C's size.
     std::vector<Member> laid;
-    // First only members VB would misplace become byte arrays; when the Type's size
-    // still differs (a packed struct VB would round up), every member aligned wider
-    // than the C struct becomes one too.
-    auto arrange = [&](bool strict) {
-        laid.clear();
+    auto arrange = [&]() {
         QSet<QString> taken;
         for (const Member& m : members)
             taken.insert(m.name.toUpper());
@@ -372,17 +397,21 @@ QString TypeMapper::RecordType(CXCursor record)
         };
         qint64 cur = 0;
         int vbAlign = 1;
-        for (Member m : members) {
+        for (size_t i = 0; i < members.size(); ++i) {
+            Member m = members[i];
             m.name = UniqueName(m.name, &used);
             int a = m.fixedString ? 1 : m.align;
             if (m.offset < cur)
                 return QStringLiteral("members overlap at offset %1").arg(m.offset);
-            if (m.offset % a != 0 || (strict && a > cAlign)) {
+            // A member Type VB lays out larger than C fits only as the last single one.
+            const bool larger = m.vbSize >= 0 && m.vbSize != m.size;
+            if (m.offset % a != 0 || (larger && (m.count > 0 || i + 1 < members.size()))) {
                 m.type = QStringLiteral("Byte");
                 m.count = m.size;
                 m.fixedString = false;
                 m.uses.clear();
                 m.align = 1;
+                m.vbSize = -1;
                 a = 1;
             }
             // VBA7 leaves out a gap its own alignment makes, so that a Type whose
@@ -392,25 +421,15 @@ QString TypeMapper::RecordType(CXCursor record)
                 pad(cur, m.offset - cur);
             vbAlign = std::max(vbAlign, a);
             laid.push_back(m);
-            cur = m.offset + m.size;
+            cur = m.offset + (m.vbSize >= 0 ? m.vbSize : m.size);
         }
-        if (cur > cSize)
+        if (cur > cSize && laid.back().vbSize < 0)
             return QStringLiteral("members reach past the size");
-        if (vb::AlignUp(cur, vbAlign) != cSize)
+        if (cSize > cur && vb::AlignUp(cur, vbAlign) != cSize)
             pad(cur, cSize - cur);
         return QString();
     };
-    QString arranged = arrange(false);
-    if (arranged.isEmpty()) {
-        qint64 end = 0;
-        int vbAlign = 1;
-        for (const Member& m : laid) {
-            end = std::max(end, m.offset + m.size);
-            vbAlign = std::max(vbAlign, m.fixedString ? 1 : m.align);
-        }
-        if (vb::AlignUp(end, vbAlign) != cSize)
-            arranged = arrange(true);
-    }
+    const QString arranged = arrange();
     if (!arranged.isEmpty())
         return fail(arranged);
 
@@ -430,7 +449,9 @@ QString TypeMapper::RecordType(CXCursor record)
     }
 
     // The check lays the Type out as VB does, independently of the steps above.
-    vb::Layout layout;
+    vb::Layout layout = vb::LayOut(vbType, mTarget.platform, *mLayouts);
+    if (layout.error.isEmpty() && layout.size > cSize)
+        vbType.cSize = cSize;
     const QString finding = CheckTypeLayout(vbType, cOffsets, cSize, mTarget.platform, *mLayouts, &layout);
     if (!finding.isEmpty())
         return fail(finding);
@@ -465,8 +486,105 @@ void TypeMapper::AddAnsiAlias(const QString& plain, const QString& ansi, const Q
     mPlain.insert(ansi.toUpper(), plain);
 }
 
-TypeMapper::Mapped TypeMapper::Parameter(const QString& vbName, CXType type)
+bool TypeMapper::MarkedOptional(CXCursor argument)
 {
+    CXFile file = nullptr;
+    unsigned offset = 0;
+    clang_getExpansionLocation(clang_getRangeEnd(clang_getCursorExtent(argument)), &file, nullptr, nullptr, &offset);
+    if (!file)
+        return false;
+    // Looking a file's text up is slow; each header's is asked for often.
+    auto known = mFileTexts.constFind(file);
+    if (known == mFileTexts.constEnd()) {
+        size_t length = 0;
+        const char* text = clang_getFileContents(clang_Cursor_getTranslationUnit(argument), file, &length);
+        known = mFileTexts.insert(file, text ? std::string_view(text, length) : std::string_view());
+    }
+    const std::string_view rest = known->substr(std::min<size_t>(offset, known->size()));
+    const size_t at = rest.find_first_not_of(" \t\r\n");
+    constexpr std::string_view mark = "OPTIONAL";
+    if (at == std::string_view::npos || rest.substr(at, mark.size()) != mark)
+        return false;
+    const size_t after = at + mark.size();
+    return after >= rest.size() || !(std::isalnum(static_cast<unsigned char>(rest[after])) || rest[after] == '_');
+}
+
+QString TypeMapper::RecordWord(CXType record) const
+{
+    const CXCursor decl = clang_getTypeDeclaration(clang_getCanonicalType(record));
+    const QStringList chain = TypedefChain(record);
+    QString name = chain.isEmpty() ? Spelling(decl) : chain.front();
+    while (name.startsWith(QLatin1Char('_')))
+        name = name.mid(1);
+    if (name.startsWith(QLatin1String("tag")))
+        name = name.mid(3);
+    // The A or W of a pair of structs is no part of what the struct is.
+    const QString type = mDone.value(Usr(clang_getCursorDefinition(decl)));
+    if (name.size() > 1 && !type.isEmpty() && type.back() == name.back()
+        && (name.back() == QLatin1Char('A') || name.back() == QLatin1Char('W'))) {
+        const QChar other = type.back() == QLatin1Char('A') ? QLatin1Char('W') : QLatin1Char('A');
+        if (mSet->Find(Declaration::Kind::Type, type.chopped(1) + other))
+            name.chop(1);
+    }
+    // A short name of capitals is an abbreviation: OFN, not Ofn.
+    return name.size() <= 3 && name.toUpper() == name ? name : Word(name);
+}
+
+QString TypeMapper::HungarianOf(CXType type) const
+{
+    const QStringList chain = TypedefChain(type);
+    const QString known = HungarianName(chain);
+    if (!known.isEmpty())
+        return known;
+    const CXType c = clang_getCanonicalType(type);
+    const QString first = chain.value(0);
+    if (c.kind == CXType_Pointer && first.size() > 1 && first.startsWith(QLatin1Char('H')) && first.toUpper() == first)
+        return QLatin1Char('h') + (first.size() <= 3 ? first.mid(1) : Word(first.mid(1)));
+    const bool array = c.kind == CXType_ConstantArray || c.kind == CXType_IncompleteArray;
+    if (c.kind == CXType_Pointer || array) {
+        const CXType sugared = Desugared(type);
+        const CXType pointee = array ? clang_getArrayElementType(sugared) : clang_getPointeeType(sugared);
+        const CXType p = clang_getCanonicalType(pointee);
+        const QString prefix = first.startsWith(QLatin1String("LP")) ? QStringLiteral("lp") : QStringLiteral("p");
+        if (p.kind == CXType_FunctionProto || p.kind == CXType_FunctionNoProto)
+            return QStringLiteral("lpfn");
+        if (IsPlainChar(p.kind) || IsWideChar(pointee))
+            return prefix + QStringLiteral("sz");
+        if (p.kind == CXType_Void)
+            return prefix + QLatin1Char('v');
+        if (p.kind == CXType_Record)
+            return RecordName(p) == QLatin1String("_ITEMIDLIST") ? QStringLiteral("pidl")
+                                                                 : prefix + RecordWord(pointee);
+        return prefix + HungarianOf(pointee);
+    }
+    if (c.kind == CXType_Record) {
+        const QString word = RecordWord(type);
+        return word.left(1).toLower() + word.mid(1);
+    }
+    if (c.kind == CXType_Enum)
+        return QStringLiteral("n");
+    const QString builtin = HungarianName({TakeString(clang_getTypeSpelling(c))});
+    return builtin.isEmpty() ? QStringLiteral("v") : builtin;
+}
+
+QString TypeMapper::ParameterName(CXCursor argument) const
+{
+    const QString spelled = Spelling(argument);
+    if (spelled.isEmpty())
+        return HungarianOf(clang_getCursorType(argument));
+    // "#define SearchPath SearchPathA" makes a parameter written SearchPath another name.
+    if (spelled.endsWith(QLatin1Char('A')) || spelled.endsWith(QLatin1Char('W'))) {
+        const QStringList tokens = CursorTokens(clang_Cursor_getTranslationUnit(argument), argument);
+        if (!tokens.contains(spelled) && tokens.contains(spelled.chopped(1)))
+            return spelled.chopped(1);
+    }
+    return spelled;
+}
+
+TypeMapper::Mapped TypeMapper::Parameter(const QString& vbName, CXCursor argument, const QString& function)
+{
+    const CXType type = clang_getCursorType(argument);
+    const QString cName = Spelling(argument);
     const CXType c = clang_getCanonicalType(type);
     // A parameter of the kind, as the mapping's row passes it; `named` for the rows
     // that take the pointee's type.
@@ -491,23 +609,43 @@ TypeMapper::Mapped TypeMapper::Parameter(const QString& vbName, CXType type)
     if (c.kind == CXType_Pointer || array) {
         if (IsVaList(type))
             return as(CKind::Address);
+        // A reserved pointer must be NULL, which a number passes.
+        if (!array && cName.contains(QLatin1String("Reserved"), Qt::CaseInsensitive))
+            return as(CKind::AddressValue);
         const CXType sugared = Desugared(type);
         const CXType pointee = array ? clang_getArrayElementType(sugared) : clang_getPointeeType(sugared);
         const CXType p = clang_getCanonicalType(pointee);
-        if (p.kind == CXType_Void)
-            return as(IsBufferPointer(type) ? CKind::Buffer : CKind::Address);
+        if (p.kind == CXType_Void) {
+            if (!IsBufferPointer(type))
+                return as(CKind::Address);
+            return as(IsAddressValue(function, cName) ? CKind::AddressValue : CKind::Buffer);
+        }
         if (IsPlainChar(p.kind))
             return as(CKind::AnsiString);
         if (IsWideChar(pointee) || p.kind == CXType_FunctionProto || p.kind == CXType_FunctionNoProto)
             return as(CKind::Address);
         if (p.kind == CXType_Record) {
+            // The shell hands out PIDLs and takes them back; VB holds one as a number.
+            if (RecordName(p) == QLatin1String("_ITEMIDLIST"))
+                return as(CKind::AddressValue);
+            if (RecordName(p) == QLatin1String("tagVARIANT"))
+                return as(CKind::VariantByRef);
             const QString t = RecordType(clang_getTypeDeclaration(p));
-            return t.isEmpty() ? as(CKind::Address) : as(CKind::TypeByRef, t);
+            if (t.isEmpty())
+                return as(CKind::Address);
+            if (IsUsuallyNull(function, cName, t) || MarkedOptional(argument))
+                return as(CKind::MaybeNull);
+            return as(CKind::TypeByRef, t);
         }
         const std::optional<CKind> scalar = ScalarKind(pointee);
-        if (scalar)
-            return as(CKind::ScalarByRef, VbTypeOf(*scalar, mTarget.platform));
-        return as(CKind::Address);
+        if (!scalar)
+            return as(CKind::Address);
+        if (MarkedOptional(argument))
+            return as(CKind::MaybeNull);
+        // A byte pointer is a buffer: As Any takes an array's first element or a String.
+        if (*scalar == CKind::Integer8 && !IsBoolean(pointee))
+            return as(CKind::Buffer);
+        return as(CKind::ScalarByRef, VbTypeOf(*scalar, mTarget.platform));
     }
     if (c.kind == CXType_Record) {
         const qint64 size = clang_Type_getSizeOf(c);

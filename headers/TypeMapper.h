@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <optional>
+#include <string_view>
 
 namespace headers {
 
@@ -22,7 +23,11 @@ public:
     TypeMapper(const Target& target, DeclarationSet* set, vb::LayoutTable* layouts);
 
     // The headers of the unit being read, for the Types it makes.
-    void SetHeaders(HeaderNames* headers) { mHeaders = headers; }
+    void SetHeaders(HeaderNames* headers)
+    {
+        mHeaders = headers;
+        mFileTexts.clear();
+    }
     // A typedef of the record gives its Type's name; the first one wins.
     void NameRecord(CXCursor record, const QString& name);
     // The VB Type of a struct or union, made on first use; empty when it has none
@@ -44,7 +49,12 @@ public:
         QString uses;  // the Type it names
         QString error; // why it cannot be mapped
     };
-    Mapped Parameter(const QString& vbName, CXType type);
+    // The parameter `argument` of the C function `function`, under the VB name.
+    Mapped Parameter(const QString& vbName, CXCursor argument, const QString& function);
+    // The name a parameter is written with (the macro's own name where the header's
+    // name is a macro: SearchPath, not SearchPathA); for an unnamed one, the usual
+    // Hungarian name of its type (lpRect, hWnd, dw).
+    QString ParameterName(CXCursor argument) const;
     Mapped Return(CXType type);
 
 private:
@@ -56,7 +66,8 @@ private:
         bool fixedString = false;
         qint64 offset = 0;
         qint64 size = 0;
-        int align = 1; // VB's, of one element
+        qint64 vbSize = -1; // VB's where it differs: a member Type VB lays out larger
+        int align = 1;      // VB's, of one element
         QString uses;
         bool real = true; // false for padding VB needs and C does not name
     };
@@ -68,6 +79,12 @@ private:
     bool CollectUnion(CXType record, qint64 base, std::vector<Member>* out, QString* error);
     bool MapMember(const QString& name, CXType type, qint64 offset, std::vector<Member>* out, QString* error);
     bool IsHandleStruct(CXCursor def) const;
+    QString HungarianOf(CXType type) const;
+    // A parameter the header marks OPTIONAL after its name (the macro is empty, so
+    // only the text tells).
+    bool MarkedOptional(CXCursor argument);
+    // A struct's name as a word of a parameter name: tagRECT -> Rect, OPENFILENAMEA -> Openfilename.
+    QString RecordWord(CXType record) const;
     static QString Usr(CXCursor c);
 
     const Target& mTarget;
@@ -77,7 +94,8 @@ private:
     QHash<QString, QString> mNames; // record USR -> name from a typedef
     QHash<QString, QString> mDone;  // record USR -> its VB Type, empty for none
     QSet<QString> mBusy;
-    QHash<QString, QString> mPlain; // upper-case ANSI Type -> its plain name
+    QHash<QString, QString> mPlain;             // upper-case ANSI Type -> its plain name
+    QHash<CXFile, std::string_view> mFileTexts; // the unit's headers, as clang holds them
 };
 
 } // namespace headers

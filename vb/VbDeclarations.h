@@ -45,6 +45,11 @@ struct Type
 {
     QString name;
     std::vector<Member> members;
+    // The C struct's size where VB lays the Type out larger (a packed struct whose
+    // members all sit at their C offsets, such as an 18-byte one VB rounds up to
+    // 20); 0 where they agree. Written as the comment line "' C size 18", so that
+    // a caller fills a cbSize member with it rather than LenB.
+    qint64 cSize = 0;
 };
 
 struct Const

@@ -75,6 +75,8 @@ QString SetText(const Type& type)
 {
     const QString crlf = QStringLiteral("\r\n");
     QString text = QStringLiteral("Type ") + type.name + crlf;
+    if (type.cSize > 0)
+        text += QStringLiteral("\t' C size %1").arg(type.cSize) + crlf;
     for (const Member& m : type.members)
         text += QLatin1Char('\t') + MemberText(m) + crlf;
     return text + QStringLiteral("End Type");

@@ -134,10 +134,16 @@ std::optional<Type> ReadType(QStringView block, QString* error)
         QStringLiteral("^([A-Za-z][A-Za-z0-9_]*)(?:\\(\\s*(?:(-?\\d+)\\s+To\\s+)?(-?\\d+)\\s*\\))?\\s+As\\s+"
                        "(?:String\\s*\\*\\s*(\\d+)|([A-Za-z][A-Za-z0-9_.]*))$"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression cSize(QStringLiteral("^'\\s*C size (\\d+)$"));
     Type type;
     bool started = false;
     bool ended = false;
     for (QStringView raw : block.split(QLatin1Char('\n'))) {
+        if (started && !ended) {
+            const auto size = cSize.match(raw.trimmed());
+            if (size.hasMatch())
+                type.cSize = size.capturedView(1).toLongLong();
+        }
         const QStringView line = WithoutComment(raw);
         if (line.isEmpty())
             continue;

@@ -117,7 +117,59 @@ private slots:
             << Symbols{{QStringLiteral("Ptrs"), Sym(28)}}
             << QStringList{QStringLiteral(
                    "Declare Function Ptrs Lib \"fix\" (ByVal h As Long, ByVal x As Long, ByRef buf As Any, "
-                   "ByRef cbuf As Any, ByRef pn As Long, ByRef ph As Long, ByRef pb As Byte) As Long")}
+                   "ByRef cbuf As Any, ByRef pn As Long, ByRef ph As Long, ByRef pb As Any) As Long")}
+            << QStringList{};
+        QTest::newRow("pointers passed as a number, as NULL or as a Variant")
+            << QStringLiteral(
+                   "#define OPTIONAL\ntypedef unsigned char BOOLEAN;\n"
+                   "typedef struct _SECURITY_ATTRIBUTES { DWORD nLength; LPVOID lpSecurityDescriptor; BOOL inherit; }"
+                   " SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;\n"
+                   "typedef struct _OVERLAPPED { DWORD Internal; DWORD Offset; HANDLE hEvent; } OVERLAPPED;\n"
+                   "typedef struct _ITEMIDLIST { WORD cb; } ITEMIDLIST, *LPITEMIDLIST;\n"
+                   "typedef struct tagVARIANT { WORD vt; WORD r1, r2, r3; double d; } VARIANT;\n"
+                   "typedef struct { long left, top, right, bottom; } RECT;\n"
+                   "HANDLE __stdcall MakeFile(LPCSTR name, LPSECURITY_ATTRIBUTES sa, OVERLAPPED* ov, DWORD* "
+                   "lpReserved);\n"
+                   "void __stdcall CoTaskMemFree(LPVOID pv);\n"
+                   "BOOL __stdcall Move(HANDLE h, LPVOID lpBaseAddress, LPVOID lpBuffer, DWORD nSize);\n"
+                   "BOOL __stdcall Path(LPITEMIDLIST pidl, BYTE* data, BOOLEAN* done, VARIANT* v, "
+                   "DWORD* flags OPTIONAL);\n"
+                   "BOOL __stdcall InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);\n"
+                   "BOOL __stdcall GetRect(HWND hWnd, RECT* lpRect);")
+            << Symbols{{QStringLiteral("MakeFile"), Sym(16)},       {QStringLiteral("CoTaskMemFree"), Sym(4)},
+                       {QStringLiteral("Move"), Sym(16)},           {QStringLiteral("Path"), Sym(20)},
+                       {QStringLiteral("InvalidateRect"), Sym(12)}, {QStringLiteral("GetRect"), Sym(8)}}
+            << QStringList{QStringLiteral(
+                               "Declare Function MakeFile Lib \"fix\" (ByVal name As String, ByRef sa As Any, "
+                               "ByRef ov As Any, ByVal lpReserved As Long) As Long"),
+                           QStringLiteral("Declare Sub CoTaskMemFree Lib \"fix\" (ByVal pv As Long)"),
+                           QStringLiteral("Declare Function Move Lib \"fix\" (ByVal h As Long, ByVal lpBaseAddress As "
+                                          "Long, ByRef lpBuffer As Any, ByVal nSize As Long) As Long"),
+                           QStringLiteral("Declare Function Path Lib \"fix\" (ByVal pidl As Long, ByRef data As Any, "
+                                          "ByRef done As Byte, ByRef v As Variant, ByRef flags As Any) As Long"),
+                           QStringLiteral("Declare Function InvalidateRect Lib \"fix\" (ByVal hWnd As Long, ByRef "
+                                          "lpRect As Any, ByVal bErase As Long) As Long"),
+                           QStringLiteral("Declare Function GetRect Lib \"fix\" (ByVal hWnd As Long, ByRef lpRect As "
+                                          "RECT) As Long")}
+            << QStringList{};
+        QTest::newRow("unnamed parameters and names a macro changed")
+            << QStringLiteral("typedef struct tagRECT { long left, top, right, bottom; } RECT, *LPRECT;\n"
+                              "typedef struct tagOFNA { DWORD lStructSize; } OPENFILENAMEA, *LPOPENFILENAMEA;\n"
+                              "typedef struct tagOFNW { DWORD lStructSize; } OPENFILENAMEW, *LPOPENFILENAMEW;\n"
+                              "typedef struct HKEY__ { int unused; } *HKEY;\n"
+                              "BOOL __stdcall PickFileA(LPOPENFILENAMEA);\nBOOL __stdcall PickFileW(LPOPENFILENAMEW);\n"
+                              "BOOL __stdcall Unnamed(HWND, LPRECT, DWORD, DWORD, int*, HKEY, LPCSTR, LPVOID);\n"
+                              "#define SearchPath SearchPathA\nvoid __stdcall Find(LPCSTR SearchPath);")
+            << Symbols{{QStringLiteral("PickFileA"), Sym(4)},
+                       {QStringLiteral("PickFileW"), Sym(4)},
+                       {QStringLiteral("Unnamed"), Sym(32)},
+                       {QStringLiteral("Find"), Sym(4)}}
+            << QStringList{QStringLiteral("Declare Function PickFile Lib \"fix\" Alias \"PickFileA\" (ByRef lpOFN As "
+                                          "OPENFILENAMEA) As Long"),
+                           QStringLiteral("Declare Function Unnamed Lib \"fix\" (ByVal hWnd As Long, ByRef lpRect As "
+                                          "RECT, ByVal dw As Long, ByVal dw2 As Long, ByRef pn As Long, ByVal hKey As "
+                                          "Long, ByVal lpsz As String, ByRef lpv As Any) As Long"),
+                           QStringLiteral("Declare Sub Find Lib \"fix\" (ByVal SearchPath As String)")}
             << QStringList{};
         QTest::newRow("callback and void return")
             << QStringLiteral(
@@ -176,14 +228,32 @@ private slots:
                            QStringLiteral("Type HAS_LI\r\n\ta As Long\r\n\tPadding As Long\r\n\tli As LI\r\nEnd Type")}
             << QStringList{};
         QTest::newRow("packing")
-            << QStringLiteral("#pragma pack(push, 1)\ntypedef struct { char c; int n; } PACKED1;\n#pragma pack(pop)\n"
-                              "#pragma pack(push, 2)\ntypedef struct { short a; int b; } PACKED2;\n"
-                              "typedef struct { short a; short b; int c; } PACKED2_FITS;\n#pragma pack(pop)")
+            << QStringLiteral(
+                   "#pragma pack(push, 1)\ntypedef struct { char c; int n; } PACKED1;\n#pragma pack(pop)\n"
+                   "#pragma pack(push, 2)\ntypedef struct { short a; int b; } PACKED2;\n"
+                   "typedef struct { short a; short b; int c; } PACKED2_FITS;\n#pragma pack(pop)\n"
+                   "#pragma pack(push, 1)\ntypedef struct { short a; short b; int c; short d; } PACKED_TAIL;\n"
+                   "typedef struct { int cb; short w; int h; short t; int n; short z; } PACKED_MIXED;\n"
+                   "typedef struct { PACKED_TAIL inner; short after; } HOLDS_TAIL;\n"
+                   "typedef struct { PACKED_TAIL many[2]; } TAILS;\n"
+                   "typedef struct { int first; PACKED_TAIL inner; } ENDS_IN_TAIL;\n#pragma pack(pop)")
             << Symbols{}
             << QStringList{QStringLiteral("Type PACKED1\r\n\tc As Byte\r\n\tn(0 To 3) As Byte\r\nEnd Type"),
                            QStringLiteral("Type PACKED2\r\n\ta As Integer\r\n\tb(0 To 3) As Byte\r\nEnd Type"),
                            QStringLiteral(
-                               "Type PACKED2_FITS\r\n\ta As Integer\r\n\tb As Integer\r\n\tc As Long\r\nEnd Type")}
+                               "Type PACKED2_FITS\r\n\ta As Integer\r\n\tb As Integer\r\n\tc As Long\r\nEnd Type"),
+                           // Every member where VB puts it; only the size is VB's own.
+                           QStringLiteral("Type PACKED_TAIL\r\n\t' C size 10\r\n\ta As Integer\r\n\tb As Integer\r\n"
+                                          "\tc As Long\r\n\td As Integer\r\nEnd Type"),
+                           QStringLiteral(
+                               "Type PACKED_MIXED\r\n\t' C size 18\r\n\tcb As Long\r\n\tw As Integer\r\n"
+                               "\th(0 To 3) As Byte\r\n\tt As Integer\r\n\tn As Long\r\n\tz As Integer\r\nEnd Type"),
+                           // A Type VB makes larger fits at the end only.
+                           QStringLiteral(
+                               "Type HOLDS_TAIL\r\n\tinner(0 To 9) As Byte\r\n\tafter As Integer\r\nEnd Type"),
+                           QStringLiteral("Type ENDS_IN_TAIL\r\n\t' C size 14\r\n\tfirst As Long\r\n"
+                                          "\tinner As PACKED_TAIL\r\nEnd Type"),
+                           QStringLiteral("Type TAILS\r\n\tmany(0 To 19) As Byte\r\nEnd Type")}
             << QStringList{};
         QTest::newRow("arrays, bit fields, nested Type")
             << QStringLiteral(

@@ -562,6 +562,22 @@ private slots:
     }
 
 private:
+    DeclarationSet mSet32, mSet64; // the sets the build made, read on first use
+
+    // The --both module of the request from the sets the build made.
+    void writeBothModule(ModuleRequest request, QString* text)
+    {
+        if (mSet32.Declarations().empty()) {
+            QString error;
+            QVERIFY2(ReadSetFile(QStringLiteral(ZV_WIN32API_FILE), &mSet32, &error), qPrintable(error));
+            QVERIFY2(ReadSetFile(QStringLiteral(ZV_WIN64API_FILE), &mSet64, &error), qPrintable(error));
+        }
+        request.form = ModuleForm::Both;
+        const Module module = WriteModule(request, &mSet32, &mSet64);
+        QCOMPARE(module.errors, QStringList());
+        *text = module.text;
+    }
+
     // Lays out each Type block under `vbTarget`'s rules and compares it with clang's
     // layout of the struct of the same name for `cTarget`.
     void checkLayouts(const QHash<QString, QString>& blocks, vb::Platform platform, const Target& cTarget)
@@ -604,12 +620,24 @@ private:
                 ++types;
                 const CXType type = byName.value(cName).type;
                 const vb::Layout& layout = vb[it.key()];
-                if (layout.size != clang_Type_getSizeOf(type))
-                    wrong << QStringLiteral("%1: VB size %2, C %3")
+                // A Type that VB lays out larger says C's size, which must be C's, and
+                // stands in no array and before no other member of another Type.
+                const vb::Type& vbType = model[it.key()];
+                const qint64 cSize = clang_Type_getSizeOf(type);
+                if (vbType.cSize > 0 ? vbType.cSize != cSize || layout.size <= cSize : layout.size != cSize)
+                    wrong << QStringLiteral("%1: VB size %2, stated C size %3, C %4")
                                  .arg(vbName)
                                  .arg(layout.size)
-                                 .arg(clang_Type_getSizeOf(type));
-                const QStringList memberLines = it.value().split(QStringLiteral("\r\n"));
+                                 .arg(vbType.cSize)
+                                 .arg(cSize);
+                for (size_t i = 0; i < vbType.members.size(); ++i) {
+                    const vb::Member& m = vbType.members[i];
+                    auto inner = model.constFind(m.type.toUpper());
+                    if (inner != model.constEnd() && inner->cSize > 0 && (m.count > 0 || i + 1 < vbType.members.size()))
+                        wrong << QStringLiteral("%1.%2: %3 is larger in VB than in C").arg(vbName, m.name, m.type);
+                }
+                QStringList memberLines = it.value().split(QStringLiteral("\r\n"));
+                memberLines.removeIf([](const QString& l) { return l.trimmed().startsWith(QLatin1Char('\'')); });
                 for (size_t i = 0; i < layout.members.size(); ++i) {
                     const vb::Layout::Member& m = layout.members[i];
                     QByteArray field = m.name.toUtf8();
@@ -672,16 +700,11 @@ private slots:
         QFETCH(bool, vba7);
         QFETCH(bool, win64);
         if (mBothModule.isEmpty()) {
-            DeclarationSet set32, set64;
-            QString error;
-            QVERIFY2(ReadSetFile(QStringLiteral(ZV_WIN32API_FILE), &set32, &error), qPrintable(error));
-            QVERIFY2(ReadSetFile(QStringLiteral(ZV_WIN64API_FILE), &set64, &error), qPrintable(error));
             ModuleRequest request;
-            request.form = ModuleForm::Both;
             request.all = true;
-            const Module module = WriteModule(request, &set32, &set64);
-            QCOMPARE(module.errors, QStringList());
-            mBothModule = module.text;
+            writeBothModule(request, &mBothModule);
+            if (QTest::currentTestFailed())
+                return;
         }
         const QString seen = CompiledLines(mBothModule, vba7, win64);
         const vb::Platform platform = win64  ? vb::Platform::Vba7Win64
@@ -731,6 +754,80 @@ private slots:
             }
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 20).join(QLatin1Char('\n'))));
+    }
+
+    // The declarations a VB programmer calls as written - a PIDL, an address to
+    // free, NULL for an optional struct, a buffer - in both forms of a --both
+    // module: each parameter as the VBA7 form has it, the VB6 form with Long for
+    // LongPtr.
+    void callsAsWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parameters");
+        // ReadFile h, buf(0), n, got, ByVal 0&
+        QTest::newRow("ReadFile") << QStringLiteral("ReadFile")
+                                  << QStringLiteral("ByVal hFile As LongPtr, ByRef lpBuffer As Any, ByVal "
+                                                    "nNumberOfBytesToRead As Long, ByRef lpNumberOfBytesRead As Long, "
+                                                    "ByRef lpOverlapped As Any");
+        QTest::newRow("WriteFile") << QStringLiteral("WriteFile")
+                                   << QStringLiteral("ByVal hFile As LongPtr, ByRef lpBuffer As Any, ByVal "
+                                                     "nNumberOfBytesToWrite As Long, ByRef lpNumberOfBytesWritten As "
+                                                     "Long, ByRef lpOverlapped As Any");
+        // CreateFile(name, access, 0, ByVal 0&, ...)
+        QTest::newRow("CreateFile") << QStringLiteral("CreateFile")
+                                    << QStringLiteral(
+                                           "ByVal lpFileName As String, ByVal dwDesiredAccess As Long, ByVal "
+                                           "dwShareMode As Long, ByRef lpSecurityAttributes As Any, ByVal "
+                                           "dwCreationDisposition As Long, ByVal dwFlagsAndAttributes As "
+                                           "Long, ByVal hTemplateFile As LongPtr");
+        // SHGetPathFromIDList pidl, path
+        QTest::newRow("SHGetPathFromIDList") << QStringLiteral("SHGetPathFromIDList")
+                                             << QStringLiteral("ByVal pidl As LongPtr, ByVal pszPath As String");
+        QTest::newRow("ILFree") << QStringLiteral("ILFree") << QStringLiteral("ByVal pidl As LongPtr");
+        // CoTaskMemFree pidl
+        QTest::newRow("CoTaskMemFree") << QStringLiteral("CoTaskMemFree") << QStringLiteral("ByVal pv As LongPtr");
+        QTest::newRow("HeapFree") << QStringLiteral(
+            "HeapFree") << QStringLiteral("ByVal hHeap As LongPtr, ByVal dwFlags As Long, ByVal lpMem As LongPtr");
+        QTest::newRow("VirtualFree")
+            << QStringLiteral("VirtualFree")
+            << QStringLiteral("ByVal lpAddress As LongPtr, ByVal dwSize As LongPtr, ByVal dwFreeType As Long");
+        QTest::newRow("WriteProcessMemory")
+            << QStringLiteral("WriteProcessMemory")
+            << QStringLiteral("ByVal hProcess As LongPtr, ByVal lpBaseAddress As LongPtr, ByRef lpBuffer As Any, ByVal "
+                              "nSize As LongPtr, ByRef lpNumberOfBytesWritten As LongPtr");
+        QTest::newRow("RegQueryValueEx")
+            << QStringLiteral("RegQueryValueEx")
+            << QStringLiteral("ByVal hKey As LongPtr, ByVal lpValueName As String, ByVal lpReserved As LongPtr, ByRef "
+                              "lpType As Long, ByRef lpData As Any, ByRef lpcbData As Long");
+        QTest::newRow("InvalidateRect") << QStringLiteral(
+            "InvalidateRect") << QStringLiteral("ByVal hWnd As LongPtr, ByRef lpRect As Any, ByVal bErase As Long");
+        QTest::newRow("VariantClear") << QStringLiteral("VariantClear") << QStringLiteral("ByRef pvarg As Variant");
+        QTest::newRow("GetOpenFileName") << QStringLiteral("GetOpenFileName")
+                                         << QStringLiteral("ByRef lpOFN As OPENFILENAME");
+    }
+    void callsAsWritten()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, parameters);
+        ModuleRequest request;
+        request.names = {name};
+        QString text;
+        writeBothModule(request, &text);
+        if (QTest::currentTestFailed())
+            return;
+        QString vb6 = parameters;
+        vb6.replace(QLatin1String(" As LongPtr"), QLatin1String(" As Long"));
+        const QRegularExpression declare(
+            QStringLiteral("^Declare (PtrSafe )?(?:Function|Sub) %1 Lib .*\\((.*)\\)( As \\w+)?$").arg(name));
+        QStringList forms;
+        for (const QString& line : text.split(QStringLiteral("\r\n"))) {
+            const auto m = declare.match(line);
+            if (!m.hasMatch())
+                continue;
+            forms << line;
+            QCOMPARE(m.captured(2), m.capturedLength(1) ? parameters : vb6);
+        }
+        QVERIFY2(forms.size() >= 2, qPrintable(text));
     }
 
     // The import libraries' own @N, read with nm rather than by the generator's
@@ -871,10 +968,18 @@ private slots:
                 const vb::Layout& layout = layouts[key];
                 // A name the headers also define as a macro (AE_CLOSEFILE) names the struct here.
                 text += QStringLiteral("#undef %1\n").arg(spelling.section(QLatin1Char(' '), -1));
-                text += QStringLiteral("_Static_assert(sizeof(%1) == %2, \"%3: VB size %2\");\n")
-                            .arg(spelling)
-                            .arg(layout.size)
-                            .arg(type.name);
+                // A Type VB lays out larger states C's size: that, and VB's above it.
+                if (type.cSize > 0)
+                    text += QStringLiteral("_Static_assert(sizeof(%1) == %2 && %2 < %3, \"%4: C size %2, VB %3\");\n")
+                                .arg(spelling)
+                                .arg(type.cSize)
+                                .arg(layout.size)
+                                .arg(type.name);
+                else
+                    text += QStringLiteral("_Static_assert(sizeof(%1) == %2, \"%3: VB size %2\");\n")
+                                .arg(spelling)
+                                .arg(layout.size)
+                                .arg(type.name);
                 for (size_t i = 0; i < type.members.size(); ++i) {
                     QByteArray field = type.members[i].name.toUtf8();
                     if (clang_Type_getOffsetOf(cType, field.constData()) < 0 && field.startsWith('v'))

@@ -41,6 +41,9 @@ private slots:
         QTest::newRow("string constant") << QStringLiteral("Global Const S = \"it's \"\"quoted\"\"\"");
         QTest::newRow("Type") << QStringLiteral("Type T\r\n\ta As Long\r\n\tb(0 To 3) As Byte\r\n\tc As String * 8\r\n"
                                                 "\td As RECT\r\nEnd Type");
+        QTest::newRow("Type VB lays out larger than C") << QStringLiteral(
+            "Type WAVEFORMATEX\r\n\t' C size 18\r\n\twFormatTag As Integer\r\n\tnSamplesPerSec As Long\r\n"
+            "\tcbSize As Integer\r\nEnd Type");
     }
     void setLinesRoundTrip()
     {
