@@ -708,9 +708,9 @@ void UnitReader::MapMacros(std::vector<MappedFunction>* out)
         CFunction c;
         c.importStackBytes = symbol->stackBytes;
         for (qsizetype p = 0; p < m.parameters.size(); ++p) {
-            const CXType type =
-                clang_getCursorType(clang_Cursor_getArgument(call.function, unsigned(call.argumentOf[size_t(p)])));
-            TypeMapper::Mapped mapped = mMapper->Parameter(VbName(m.parameters[p]), type);
+            const CXCursor argument = clang_Cursor_getArgument(call.function, unsigned(call.argumentOf[size_t(p)]));
+            const CXType type = clang_getCursorType(argument);
+            TypeMapper::Mapped mapped = mMapper->Parameter(VbName(m.parameters[p]), argument, exportName);
             if (!mapped.error.isEmpty()) {
                 out->push_back({name, header, mapped.error, {}, {}});
                 return;
