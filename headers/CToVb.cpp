@@ -42,8 +42,9 @@ const CToVb kMapping[] = {
 // read and write at offset 0).
 const char* const kUsuallyNullStructs[] = {"SECURITY_ATTRIBUTES", "OVERLAPPED"};
 
-// Pointers to a struct that the functions' documentation lets be NULL, with a
-// meaning a VB caller needs: the whole client area, no old position, no time to set.
+// Pointers that the functions' documentation lets be NULL, with a meaning a VB
+// caller needs: the whole client area, no old position, no time to set, no IP
+// options, default spacing. An A/W pair is listed by its plain name.
 const char* const kNullableParameters[][2] = {
     {"InvalidateRect", "lpRect"},
     {"ValidateRect", "lpRect"},
@@ -64,6 +65,16 @@ const char* const kNullableParameters[][2] = {
     {"GetFileTime", "lpLastAccessTime"},
     {"GetFileTime", "lpLastWriteTime"},
     {"SetFilePointerEx", "lpNewFilePointer"},
+    {"GetUpdateRect", "lpRect"},
+    {"TrackPopupMenu", "prcRect"},
+    {"TrackPopupMenuEx", "lpTpmparams"},
+    {"ExtTextOut", "lprect"},
+    {"ExtTextOut", "lpDx"},
+    {"DrawTextEx", "lpdtp"},
+    {"IcmpSendEcho", "RequestOptions"},
+    {"IcmpSendEcho2", "RequestOptions"},
+    {"IcmpSendEcho2Ex", "RequestOptions"},
+    {"Icmp6SendEcho2", "RequestOptions"},
 };
 
 // void* parameters that hold an address rather than point to a buffer of the caller's:
@@ -105,8 +116,16 @@ bool IsUsuallyNull(const QString& function, const QString& parameter, const QStr
 {
     if (Listed(pointee, std::begin(kUsuallyNullStructs), std::end(kUsuallyNullStructs)))
         return true;
+    return IsNullableParameter(function, parameter);
+}
+
+bool IsNullableParameter(const QString& function, const QString& parameter)
+{
+    const bool ansiOrWide = function.endsWith(QLatin1Char('A')) || function.endsWith(QLatin1Char('W'));
     return std::any_of(std::begin(kNullableParameters), std::end(kNullableParameters), [&](const auto& row) {
-        return function == QLatin1String(row[0]) && parameter == QLatin1String(row[1]);
+        const QLatin1String listed(row[0]);
+        return parameter == QLatin1String(row[1])
+               && (function == listed || (ansiOrWide && function.chopped(1) == listed));
     });
 }
 

@@ -47,6 +47,8 @@ std::optional<CKind> IntegerKind(qint64 size);
 // The pointer parameters the rows MaybeNull and AddressValue cover, by the C names of
 // the function, the parameter and the struct pointed to (empty when none).
 bool IsUsuallyNull(const QString& function, const QString& parameter, const QString& pointee);
+// One the function documents as taking NULL, a pointer to an integer too (ExtTextOut's lpDx).
+bool IsNullableParameter(const QString& function, const QString& parameter);
 bool IsAddressValue(const QString& function, const QString& parameter);
 
 // The usual Hungarian name of an unnamed parameter of a type spelled through these

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 
 namespace headers {
@@ -65,6 +66,17 @@ bool IsHexLiteral(const QString& token)
 {
     return token.size() > 2 && token[0] == QLatin1Char('0')
            && (token[1] == QLatin1Char('x') || token[1] == QLatin1Char('X'));
+}
+
+// "0x00000000FFFF0000": the header writes the value as a whole 64-bit word.
+bool IsHexLiteralOf64Bits(const QString& token)
+{
+    if (!IsHexLiteral(token))
+        return false;
+    QStringView digits = QStringView(token).mid(2);
+    while (!digits.isEmpty() && QStringView(u"uUlL").contains(digits.back()))
+        digits.chop(1);
+    return digits.size() == 16;
 }
 
 bool IsIdentifier(const QString& token)
@@ -473,16 +485,23 @@ void UnitReader::AddConstant(const ConstantSource& c, const MacroValue& v)
     }
     QString value;
     switch (v.kind) {
-    case MacroValue::Integer:
-        if (v.fits)
+    case MacroValue::Integer: {
+        // A Long reads &H80000000 and above as negative, which a mask the header
+        // writes as a 64-bit word is not (DLLVER_BUILD_MASK of a ULONGLONG).
+        const bool wide =
+            v.fits && v.integer > INT32_MAX && std::any_of(c.body.begin(), c.body.end(), IsHexLiteralOf64Bits);
+        if (v.fits && !wide)
             value = VbIntegerLiteral(v.integer, IsHex(c.name));
         else if (mOptions.target.pointerSize == 8)
             value = VbLongLongLiteral(v.integer); // 64-bit VBA has LongLong
         else {
-            mSet->Skip(c.name, c.header, QStringLiteral("value does not fit in 32 bits"));
+            mSet->Skip(c.name, c.header,
+                       wide ? QStringLiteral("64-bit value past &H7FFFFFFF, which a Long would make negative")
+                            : QStringLiteral("value does not fit in 32 bits"));
             return;
         }
         break;
+    }
     case MacroValue::Float:
         if (!qIsFinite(v.real)) {
             mSet->Skip(c.name, c.header, QStringLiteral("not a finite number"));
@@ -592,6 +611,55 @@ void UnitReader::MapFunction(CXCursor fn, std::vector<MappedFunction>* out, cons
     out->push_back({cName, header, QString(), std::move(declare), std::move(c)});
 }
 
+// Why a function-like macro that no DLL exports is no Declare, in terms of what a VB
+// program does instead.
+QString UnexportedMacroReason(const QStringList& b, const QHash<QString, CXCursor>& declared)
+{
+    if (b.isEmpty())
+        return QStringLiteral("function-like macro that expands to nothing (a note for the compiler)");
+    if (b.contains(QLatin1String("lpVtbl")))
+        return QStringLiteral("function-like macro calling a COM method through its object's lpVtbl, which no DLL "
+                              "exports");
+    static const QStringList senders = {QStringLiteral("SNDMSG"), QStringLiteral("SendMessage"),
+                                        QStringLiteral("SendMessageA"), QStringLiteral("SendMessageW")};
+    for (qsizetype i = 0; i + 1 < b.size(); ++i) {
+        if (!senders.contains(b[i]) || b[i + 1] != QLatin1String("("))
+            continue;
+        // SNDMSG((hwnd), MSG, wParam, lParam): the identifiers of the second argument.
+        QStringList message;
+        int depth = 0, argument = 0;
+        for (qsizetype k = i + 2; k < b.size() && depth >= 0 && argument < 2; ++k) {
+            if (b[k] == QLatin1String("("))
+                ++depth;
+            else if (b[k] == QLatin1String(")"))
+                --depth;
+            else if (b[k] == QLatin1String(",") && depth == 0)
+                ++argument;
+            else if (argument == 1 && IsIdentifier(b[k]))
+                message << b[k];
+        }
+        return message.size() == 1
+                   ? QStringLiteral("function-like macro sending %1: call SendMessage with it").arg(message.front())
+                   : QStringLiteral("function-like macro sending a message: call SendMessage with it");
+    }
+    static const QStringList declaring = {QStringLiteral("typedef"),       QStringLiteral("struct"),
+                                          QStringLiteral("union"),         QStringLiteral("enum"),
+                                          QStringLiteral("extern"),        QStringLiteral("__declspec"),
+                                          QStringLiteral("__attribute__"), QStringLiteral("_Pragma"),
+                                          QStringLiteral("__pragma"),      QStringLiteral(";"),
+                                          QStringLiteral("static"),        QStringLiteral("__inline"),
+                                          QStringLiteral("inline"),        QStringLiteral("__forceinline"),
+                                          QStringLiteral("class")};
+    if (std::any_of(b.begin(), b.end(), [](const QString& t) { return declaring.contains(t); }))
+        return QStringLiteral("function-like macro that writes C declarations or attributes, not a call");
+    for (qsizetype i = 0; i + 1 < b.size(); ++i) {
+        if (b[i + 1] == QLatin1String("(") && declared.contains(b[i]))
+            return QStringLiteral("function-like macro over a call of %1: call %1").arg(b[i]);
+    }
+    return QStringLiteral("function-like macro computing a value from its arguments: VB has no macros, so the "
+                          "expression is written out in VB");
+}
+
 void UnitReader::MapMacros(std::vector<MappedFunction>* out)
 {
     QHash<QString, CXCursor> declared;
@@ -689,7 +757,7 @@ void UnitReader::MapMacros(std::vector<MappedFunction>* out)
             }
         }
         if (!symbol) {
-            mSet->Skip(name, header, QStringLiteral("function-like macro: no import library exports it as a function"));
+            mSet->Skip(name, header, UnexportedMacroReason(m.body, declared));
             return;
         }
         if (!isCall) {

@@ -633,14 +633,14 @@ TypeMapper::Mapped TypeMapper::Parameter(const QString& vbName, CXCursor argumen
             const QString t = RecordType(clang_getTypeDeclaration(p));
             if (t.isEmpty())
                 return as(CKind::Address);
-            if (IsUsuallyNull(function, cName, t) || MarkedOptional(argument))
+            if (IsUsuallyNull(function, cName.isEmpty() ? vbName : cName, t) || MarkedOptional(argument))
                 return as(CKind::MaybeNull);
             return as(CKind::TypeByRef, t);
         }
         const std::optional<CKind> scalar = ScalarKind(pointee);
         if (!scalar)
             return as(CKind::Address);
-        if (MarkedOptional(argument))
+        if (MarkedOptional(argument) || IsNullableParameter(function, cName))
             return as(CKind::MaybeNull);
         // A byte pointer is a buffer: As Any takes an array's first element or a String.
         if (*scalar == CKind::Integer8 && !IsBoolean(pointee))
@@ -669,6 +669,9 @@ TypeMapper::Mapped TypeMapper::Parameter(const QString& vbName, CXCursor argumen
         // In its register as the integer of its size, or by a copy's address.
         if (mTarget.PassesStructByValue(size))
             return as(*IntegerKind(size));
+        // VB's own Variant is the VARIANT whose copy's address x64 passes.
+        if (RecordName(c) == QLatin1String("tagVARIANT"))
+            return as(CKind::VariantByRef);
         const QString t = RecordType(clang_getTypeDeclaration(c));
         if (t.isEmpty())
             return failed(QStringLiteral("parameter %1: struct by value without a Type").arg(vbName));

@@ -135,10 +135,12 @@ private slots:
                    "BOOL __stdcall Path(LPITEMIDLIST pidl, BYTE* data, BOOLEAN* done, VARIANT* v, "
                    "DWORD* flags OPTIONAL);\n"
                    "BOOL __stdcall InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);\n"
+                   "BOOL __stdcall ExtTextOutA(HWND hdc, int x, const RECT* lprect, const int* lpDx);\n"
                    "BOOL __stdcall GetRect(HWND hWnd, RECT* lpRect);")
             << Symbols{{QStringLiteral("MakeFile"), Sym(16)},       {QStringLiteral("CoTaskMemFree"), Sym(4)},
                        {QStringLiteral("Move"), Sym(16)},           {QStringLiteral("Path"), Sym(20)},
-                       {QStringLiteral("InvalidateRect"), Sym(12)}, {QStringLiteral("GetRect"), Sym(8)}}
+                       {QStringLiteral("InvalidateRect"), Sym(12)}, {QStringLiteral("GetRect"), Sym(8)},
+                       {QStringLiteral("ExtTextOutA"), Sym(16)}}
             << QStringList{QStringLiteral(
                                "Declare Function MakeFile Lib \"fix\" (ByVal name As String, ByRef sa As Any, "
                                "ByRef ov As Any, ByVal lpReserved As Long) As Long"),
@@ -149,6 +151,8 @@ private slots:
                                           "ByRef done As Byte, ByRef v As Variant, ByRef flags As Any) As Long"),
                            QStringLiteral("Declare Function InvalidateRect Lib \"fix\" (ByVal hWnd As Long, ByRef "
                                           "lpRect As Any, ByVal bErase As Long) As Long"),
+                           QStringLiteral("Declare Function ExtTextOutA Lib \"fix\" (ByVal hdc As Long, ByVal x As "
+                                          "Long, ByRef lprect As Any, ByRef lpDx As Any) As Long"),
                            QStringLiteral("Declare Function GetRect Lib \"fix\" (ByVal hWnd As Long, ByRef lpRect As "
                                           "RECT) As Long")}
             << QStringList{};
@@ -279,6 +283,7 @@ private slots:
             "#define C_STR \"a\\\"b\"\n#define C_HANDLE ((HANDLE)(long)-1)\n#define C_HWND ((HWND)0xffff)\n"
             "#define C_BIG 0x100000000LL\n#define C_WIDE L\"w\"\n#define C_TYPE DWORD\n#define C_EMPTY\n"
             "#define C_FLOAT 1.49f\n#define C_DOUBLE 0.1\n#define C_SMALL (-1.5500992e-06f)\n"
+            "#define C_MASK64 0x00000000FFFF0000\n#define C_LOW64 0x000000000000FFFF\n"
             "enum { E_HEX = 0x10, E_NEXT, E_DEC = 5 };")
                                    << Symbols{}
                                    << QStringList{QStringLiteral("Global Const C_7FFF = &H7FFF"),
@@ -297,8 +302,10 @@ private slots:
                                                   QStringLiteral("Global Const E_DEC = 5"),
                                                   QStringLiteral("Global Const C_FLOAT = 1.49"),
                                                   QStringLiteral("Global Const C_DOUBLE = 0.1"),
-                                                  QStringLiteral("Global Const C_SMALL = -1.5500992E-06")}
-                                   << QStringList{QStringLiteral("C_BIG"), QStringLiteral("C_WIDE")};
+                                                  QStringLiteral("Global Const C_SMALL = -1.5500992E-06"),
+                                                  QStringLiteral("Global Const C_LOW64 = &HFFFF&")}
+                                   << QStringList{QStringLiteral("C_BIG"), QStringLiteral("C_WIDE"),
+                                                  QStringLiteral("C_MASK64")};
         QTest::newRow("names that clash without case")
             << QStringLiteral("#define ABC 1\n#define abc 2\n") << Symbols{}
             << QStringList{QStringLiteral("Global Const ABC = 1")} << QStringList{QStringLiteral("abc")};
@@ -437,15 +444,19 @@ private slots:
         const QString structs = QStringLiteral(
             "typedef struct { long x, y; } POINT;\ntypedef struct { long left, top, right, bottom; } RECT;\n"
             "typedef struct { char a, b, c; } THREE;\n"
-            "HWND __stdcall FromPoint(POINT pt);\nvoid __stdcall Fill(RECT r);\nvoid __stdcall Odd(THREE t);\n");
+            "HWND __stdcall FromPoint(POINT pt);\nvoid __stdcall Fill(RECT r);\nvoid __stdcall Odd(THREE t);\n"
+            "typedef struct tagVARIANT { WORD vt; WORD r1, r2, r3; double d; } VARIANT;\n"
+            "void __stdcall LoadPic(VARIANT v);\n");
         const Symbols structSymbols{{QStringLiteral("FromPoint"), Sym(-1)},
                                     {QStringLiteral("Fill"), Sym(-1)},
-                                    {QStringLiteral("Odd"), Sym(-1)}};
+                                    {QStringLiteral("Odd"), Sym(-1)},
+                                    {QStringLiteral("LoadPic"), Sym(-1)}};
         QTest::newRow("win64: a struct by value in a register or by a copy's address")
             << QStringLiteral("win64") << structs << structSymbols
             << QStringList{QStringLiteral("Declare Function FromPoint Lib \"fix\" (ByVal pt As LongLong) As LongPtr"),
                            QStringLiteral("Declare Sub Fill Lib \"fix\" (ByRef r As RECT)"),
-                           QStringLiteral("Declare Sub Odd Lib \"fix\" (ByRef t As THREE)")}
+                           QStringLiteral("Declare Sub Odd Lib \"fix\" (ByRef t As THREE)"),
+                           QStringLiteral("Declare Sub LoadPic Lib \"fix\" (ByRef v As Variant)")}
             << QStringList{};
         // GetLongPtrA is exported on x64 only; the 32-bit headers make it a name for GetLongA.
         const QString oneSide = sizes
@@ -455,10 +466,11 @@ private slots:
         QTest::newRow("win64: a value past 32 bits as a LongLong")
             << QStringLiteral("win64")
             << QStringLiteral("#define C_BIG 0x100000000LL\n#define C_MASK 0xFFFF000000000000ULL\n"
-                              "#define C_LOW (-0x100000000LL)\n")
+                              "#define C_LOW (-0x100000000LL)\n#define C_MASK64 0x00000000FFFF0000\n")
             << Symbols{}
             << QStringList{QStringLiteral("Global Const C_BIG = &H100000000^"),
                            QStringLiteral("Global Const C_MASK = &HFFFF000000000000^"),
+                           QStringLiteral("Global Const C_MASK64 = &HFFFF0000^"),
                            QStringLiteral("Global Const C_LOW = &HFFFFFFFF00000000^")}
             << QStringList{};
         QTest::newRow("win64: a 64-bit-only export")
@@ -565,6 +577,52 @@ private slots:
                  qPrintable(reasons.value(QStringLiteral("MAKEWORD"))));
         QVERIFY2(reasons.value(QStringLiteral("Twice")).contains(QLatin1String("without a call")),
                  qPrintable(reasons.value(QStringLiteral("Twice"))));
+    }
+
+    // What the report says of a function-like macro no DLL exports: what a VB
+    // program writes instead.
+    void unexportedMacroReasons_data()
+    {
+        QTest::addColumn<QString>("macro");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("annotation") << QStringLiteral("#define __in_bcount(size)")
+                                    << QStringLiteral("function-like macro that expands to nothing (a note for the "
+                                                      "compiler)");
+        QTest::newRow("COM method")
+            << QStringLiteral("#define IThing_Release(This) (This)->lpVtbl->Release(This)")
+            << QStringLiteral(
+                   "function-like macro calling a COM method through its object's lpVtbl, which no DLL exports");
+        QTest::newRow("message")
+            << QStringLiteral("#define ListView_GetItemCount(hwnd) (int)SNDMSG((hwnd), LVM_GETITEMCOUNT, 0, 0L)")
+            << QStringLiteral("function-like macro sending LVM_GETITEMCOUNT: call SendMessage with it");
+        QTest::newRow("message of an expression")
+            << QStringLiteral("#define Tab_Get(hwnd, i) SNDMSG(hwnd, TCM_FIRST + (i), 0, 0)")
+            << QStringLiteral("function-like macro sending a message: call SendMessage with it");
+        QTest::newRow("declarations")
+            << QStringLiteral("#define DECLARE_HANDLE(name) struct name##__ { int unused; }; "
+                              "typedef struct name##__ *name")
+            << QStringLiteral("function-like macro that writes C declarations or attributes, not a call");
+        QTest::newRow("another function")
+            << QStringLiteral("#define GetNextWindow(hWnd, wCmd) GetWindow(hWnd, wCmd)")
+            << QStringLiteral("function-like macro over a call of GetWindow: call GetWindow");
+        QTest::newRow("a value") << QStringLiteral("#define LOWORD(l) ((WORD)(((DWORD)(l)) & 0xffff))")
+                                 << QStringLiteral("function-like macro computing a value from its arguments: VB has "
+                                                   "no macros, so the expression is written out in VB");
+    }
+    void unexportedMacroReasons()
+    {
+        QFETCH(QString, macro);
+        QFETCH(QString, reason);
+        Generated g;
+        Run(QStringLiteral("HWND __stdcall GetWindow(HWND hWnd, DWORD uCmd);\n") + macro + QLatin1Char('\n'),
+            Symbols{{QStringLiteral("GetWindow"), Sym(8)}}, &g);
+        QVERIFY2(g.ok, qPrintable(g.error));
+        const QString name = macro.section(QLatin1Char(' '), 1, 1).section(QLatin1Char('('), 0, 0);
+        QStringList reasons;
+        for (const Skipped& s : g.set.SkippedList())
+            if (s.name == name)
+                reasons << s.reason;
+        QCOMPARE(reasons, QStringList{reason});
     }
 
     // As mingw GCC reads the headers: a tagged struct without a declarator inside a
