@@ -44,7 +44,8 @@ const char* const kUsuallyNullStructs[] = {"SECURITY_ATTRIBUTES", "OVERLAPPED"};
 
 // Pointers that the functions' documentation lets be NULL, with a meaning a VB
 // caller needs: the whole client area, no old position, no time to set, no IP
-// options, default spacing. An A/W pair is listed by its plain name.
+// options, default spacing, no flag to set (UTF-8 takes none). An A/W pair is
+// listed by its plain name.
 const char* const kNullableParameters[][2] = {
     {"InvalidateRect", "lpRect"},
     {"ValidateRect", "lpRect"},
@@ -75,6 +76,7 @@ const char* const kNullableParameters[][2] = {
     {"IcmpSendEcho2", "RequestOptions"},
     {"IcmpSendEcho2Ex", "RequestOptions"},
     {"Icmp6SendEcho2", "RequestOptions"},
+    {"WideCharToMultiByte", "lpUsedDefaultChar"},
 };
 
 // void* parameters that hold an address rather than point to a buffer of the caller's:

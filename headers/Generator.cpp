@@ -54,7 +54,9 @@ struct ConstantSource
 
 struct MacroValue
 {
-    enum Kind { None, Integer, Float, String, WideString } kind = None;
+    // NotConstant: a pointer whose value clang cannot fold (an inline function's result,
+    // a variable's address).
+    enum Kind { None, Integer, Float, String, WideString, NotConstant } kind = None;
     qint64 integer = 0;
     bool fits = false;
     double real = 0;
@@ -389,8 +391,9 @@ void UnitReader::ReadConstants(const QByteArray& includes)
             std::vector<qint64> pointers;
             std::vector<bool> pointerOk;
             std::vector<bool> wantPointer;
+            std::vector<bool> pointerFolded;
         } ctx{&values, std::vector<qint64>(asked.size()), std::vector<bool>(asked.size()),
-              std::vector<bool>(asked.size())};
+              std::vector<bool>(asked.size()), std::vector<bool>(asked.size())};
         clang_visitChildren(
             clang_getTranslationUnitCursor(tu.get()),
             [](CXCursor c, CXCursor, CXClientData data) {
@@ -434,6 +437,7 @@ void UnitReader::ReadConstants(const QByteArray& includes)
                     if (pointer) {
                         ctx->pointers[i] = value;
                         ctx->pointerOk[i] = FitsIn32(value, false);
+                        ctx->pointerFolded[i] = true;
                     } else {
                         v.kind = MacroValue::Integer;
                         v.integer = value;
@@ -450,7 +454,7 @@ void UnitReader::ReadConstants(const QByteArray& includes)
             &ctx);
         for (size_t i = 0; i < values.size(); ++i) {
             if (ctx.wantPointer[i] && values[i].kind == MacroValue::None) {
-                values[i].kind = MacroValue::Integer;
+                values[i].kind = ctx.pointerFolded[i] ? MacroValue::Integer : MacroValue::NotConstant;
                 values[i].integer = ctx.pointers[i];
                 values[i].fits = ctx.pointerOk[i];
             }
@@ -529,6 +533,11 @@ void UnitReader::AddConstant(const ConstantSource& c, const MacroValue& v)
         break;
     case MacroValue::WideString:
         mSet->Skip(c.name, c.header, QStringLiteral("wide string (VB passes strings to the API as ANSI)"));
+        return;
+    case MacroValue::NotConstant:
+        mSet->Skip(c.name, c.header,
+                   QStringLiteral("not a constant: an inline function's result or a variable's address, known only "
+                                  "when the program runs"));
         return;
     case MacroValue::None: return;
     }

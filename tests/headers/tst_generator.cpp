@@ -579,6 +579,35 @@ private slots:
                  qPrintable(reasons.value(QStringLiteral("Twice"))));
     }
 
+    // A pointer constant clang cannot fold is reported on both targets, never
+    // written with a made-up value.
+    void constantsNotFolded_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("win32") << QStringLiteral("win32");
+        QTest::newRow("win64") << QStringLiteral("win64");
+    }
+    void constantsNotFolded()
+    {
+        QFETCH(QString, target);
+        Generated g;
+        Run(QStringLiteral("static __inline HANDLE ToHandle(long h) { return (HANDLE)(long)h; }\n"
+                           "extern int g_table;\n#define C_INLINE (ToHandle(-2))\n#define C_ADDRESS (&g_table)\n"
+                           "#define C_FOLDED ((HANDLE)(long)-2)\n"),
+            Symbols{}, &g, target == QLatin1String("win64") ? Win64Target() : Win32Target());
+        QVERIFY2(g.ok, qPrintable(g.error));
+        QVERIFY2(g.text.contains(QStringLiteral("\r\nGlobal Const C_FOLDED = -2\r\n")), qPrintable(g.text));
+        QHash<QString, QString> reasons;
+        for (const Skipped& s : g.set.SkippedList())
+            reasons.insert(s.name, s.reason);
+        for (const char* name : {"C_INLINE", "C_ADDRESS"}) {
+            QVERIFY2(!g.text.contains(QLatin1String(name)), qPrintable(g.text));
+            QCOMPARE(reasons.value(QLatin1String(name)),
+                     QStringLiteral("not a constant: an inline function's result or a variable's address, known "
+                                    "only when the program runs"));
+        }
+    }
+
     // What the report says of a function-like macro no DLL exports: what a VB
     // program writes instead.
     void unexportedMacroReasons_data()
