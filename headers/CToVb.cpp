@@ -135,11 +135,19 @@ bool IsAddressValue(const QString& function, const QString& parameter)
 {
     // What a Free or Realloc function takes came from an allocation as a number
     // (CoTaskMemFree, HeapReAlloc; not CM_Query_Arbitrator_Free_Data).
-    static const QRegularExpression frees(QStringLiteral("(Free|Realloc|ReAlloc)(?![a-z_])"));
+    static const QRegularExpression frees(QStringLiteral("(Free|Realloc(ate)?|ReAlloc)(?![a-z_])"));
     if (frees.match(function).hasMatch())
         return true;
     return parameter.endsWith(QLatin1String("BaseAddress")) || parameter.endsWith(QLatin1String("VirtualAddress"))
            || Listed(parameter, std::begin(kAddressParameters), std::end(kAddressParameters));
+}
+
+bool IsFreedString(const QString& function)
+{
+    // FreeEnvironmentStringsA frees what GetEnvironmentStringsA returned, a number
+    // to VB; GetDiskFreeSpaceA's path is a string.
+    static const QRegularExpression frees(QStringLiteral("^Free|(Free|Realloc)[AW]?$"));
+    return frees.match(function).hasMatch();
 }
 
 QString HungarianName(const QStringList& typedefs)

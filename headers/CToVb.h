@@ -50,6 +50,8 @@ bool IsUsuallyNull(const QString& function, const QString& parameter, const QStr
 // One the function documents as taking NULL, a pointer to an integer too (ExtTextOut's lpDx).
 bool IsNullableParameter(const QString& function, const QString& parameter);
 bool IsAddressValue(const QString& function, const QString& parameter);
+// A char* that a function frees: an address the caller holds as a number.
+bool IsFreedString(const QString& function);
 
 // The usual Hungarian name of an unnamed parameter of a type spelled through these
 // typedefs (outermost first); empty when the table has none.

@@ -621,7 +621,7 @@ TypeMapper::Mapped TypeMapper::Parameter(const QString& vbName, CXCursor argumen
             return as(IsAddressValue(function, cName) ? CKind::AddressValue : CKind::Buffer);
         }
         if (IsPlainChar(p.kind))
-            return as(CKind::AnsiString);
+            return as(IsFreedString(function) ? CKind::AddressValue : CKind::AnsiString);
         if (IsWideChar(pointee) || p.kind == CXType_FunctionProto || p.kind == CXType_FunctionNoProto)
             return as(CKind::Address);
         if (p.kind == CXType_Record) {

@@ -136,11 +136,20 @@ private slots:
                    "DWORD* flags OPTIONAL);\n"
                    "BOOL __stdcall InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);\n"
                    "BOOL __stdcall ExtTextOutA(HWND hdc, int x, const RECT* lprect, const int* lpDx);\n"
+                   "BOOL __stdcall FreeEnvironmentStringsA(char* penv);\n"
+                   "BOOL __stdcall GetDiskFreeSpaceA(LPCSTR lpRootPathName);\n"
+                   "DWORD __stdcall NetApiBufferReallocate(LPVOID OldBuffer, DWORD n, LPVOID* NewBuffer);\n"
                    "BOOL __stdcall GetRect(HWND hWnd, RECT* lpRect);")
-            << Symbols{{QStringLiteral("MakeFile"), Sym(16)},       {QStringLiteral("CoTaskMemFree"), Sym(4)},
-                       {QStringLiteral("Move"), Sym(16)},           {QStringLiteral("Path"), Sym(20)},
-                       {QStringLiteral("InvalidateRect"), Sym(12)}, {QStringLiteral("GetRect"), Sym(8)},
-                       {QStringLiteral("ExtTextOutA"), Sym(16)}}
+            << Symbols{{QStringLiteral("MakeFile"), Sym(16)},
+                       {QStringLiteral("CoTaskMemFree"), Sym(4)},
+                       {QStringLiteral("Move"), Sym(16)},
+                       {QStringLiteral("Path"), Sym(20)},
+                       {QStringLiteral("InvalidateRect"), Sym(12)},
+                       {QStringLiteral("GetRect"), Sym(8)},
+                       {QStringLiteral("ExtTextOutA"), Sym(16)},
+                       {QStringLiteral("FreeEnvironmentStringsA"), Sym(4)},
+                       {QStringLiteral("GetDiskFreeSpaceA"), Sym(4)},
+                       {QStringLiteral("NetApiBufferReallocate"), Sym(12)}}
             << QStringList{QStringLiteral(
                                "Declare Function MakeFile Lib \"fix\" (ByVal name As String, ByRef sa As Any, "
                                "ByRef ov As Any, ByVal lpReserved As Long) As Long"),
@@ -153,6 +162,12 @@ private slots:
                                           "lpRect As Any, ByVal bErase As Long) As Long"),
                            QStringLiteral("Declare Function ExtTextOutA Lib \"fix\" (ByVal hdc As Long, ByVal x As "
                                           "Long, ByRef lprect As Any, ByRef lpDx As Any) As Long"),
+                           QStringLiteral("Declare Function FreeEnvironmentStringsA Lib \"fix\" (ByVal penv As Long) "
+                                          "As Long"),
+                           QStringLiteral("Declare Function GetDiskFreeSpaceA Lib \"fix\" (ByVal lpRootPathName As "
+                                          "String) As Long"),
+                           QStringLiteral("Declare Function NetApiBufferReallocate Lib \"fix\" (ByVal OldBuffer As "
+                                          "Long, ByVal n As Long, ByRef NewBuffer As Long) As Long"),
                            QStringLiteral("Declare Function GetRect Lib \"fix\" (ByVal hWnd As Long, ByRef lpRect As "
                                           "RECT) As Long")}
             << QStringList{};
