@@ -369,6 +369,17 @@ void UnitReader::ReadConstants(const QByteArray& includes)
     // headers, and clang evaluates it. A pointer's value (a handle such as
     // INVALID_HANDLE_VALUE) comes through an integer of pointer size.
     QByteArray text = includes;
+    // On x64 basetsd.h's converters are inline functions, whose result clang does not
+    // fold (HGDI_ERROR is LongToHandle(0xFFFFFFFF)); as macros of the same
+    // conversions, the constants built from them have their values.
+    text += "#ifdef _WIN64\n"
+            "#define ULongToHandle(h) ((void*)(UINT_PTR)(unsigned __LONG32)(h))\n"
+            "#define LongToHandle(h) ((void*)(INT_PTR)(__LONG32)(h))\n"
+            "#define IntToPtr(i) ((void*)(INT_PTR)(int)(i))\n"
+            "#define UIntToPtr(ui) ((void*)(UINT_PTR)(unsigned int)(ui))\n"
+            "#define LongToPtr(l) ((void*)(LONG_PTR)(__LONG32)(l))\n"
+            "#define ULongToPtr(ul) ((void*)(ULONG_PTR)(unsigned __LONG32)(ul))\n"
+            "#endif\n";
     std::vector<size_t> asked;
     for (size_t i = 0; i < mConstants.size(); ++i) {
         const ConstantSource& c = mConstants[i];

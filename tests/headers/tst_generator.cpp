@@ -595,7 +595,7 @@ private slots:
     }
 
     // A pointer constant clang cannot fold is reported on both targets, never
-    // written with a made-up value.
+    // written with a made-up value; one of basetsd.h's converters is folded.
     void constantsNotFolded_data()
     {
         QTest::addColumn<QString>("target");
@@ -606,12 +606,18 @@ private slots:
     {
         QFETCH(QString, target);
         Generated g;
-        Run(QStringLiteral("static __inline HANDLE ToHandle(long h) { return (HANDLE)(long)h; }\n"
+        // basetsd.h's converters: inline functions on x64, macros on i686.
+        Run(QStringLiteral("#define __LONG32 long\n#ifdef _WIN64\ntypedef long long INT_PTR;\n"
+                           "static __inline void* LongToHandle(const __LONG32 h) { return (void*)(INT_PTR)h; }\n"
+                           "#else\ntypedef int INT_PTR;\n#define LongToHandle(h) ((HANDLE)(INT_PTR)(h))\n#endif\n"
+                           "#define C_CONVERTED (LongToHandle(-2))\n"
+                           "static __inline HANDLE ToHandle(long h) { return (HANDLE)(long)h; }\n"
                            "extern int g_table;\n#define C_INLINE (ToHandle(-2))\n#define C_ADDRESS (&g_table)\n"
                            "#define C_FOLDED ((HANDLE)(long)-2)\n"),
             Symbols{}, &g, target == QLatin1String("win64") ? Win64Target() : Win32Target());
         QVERIFY2(g.ok, qPrintable(g.error));
         QVERIFY2(g.text.contains(QStringLiteral("\r\nGlobal Const C_FOLDED = -2\r\n")), qPrintable(g.text));
+        QVERIFY2(g.text.contains(QStringLiteral("\r\nGlobal Const C_CONVERTED = -2\r\n")), qPrintable(g.text));
         QHash<QString, QString> reasons;
         for (const Skipped& s : g.set.SkippedList())
             reasons.insert(s.name, s.reason);
