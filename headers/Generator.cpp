@@ -746,11 +746,22 @@ void UnitReader::MapMacros(std::vector<MappedFunction>* out)
     };
     // The names an export of a macro may have; memcpy's buffers must not overlap, so
     // memmove's export does the same for any buffers and is exported on every target.
+    // Only a macro that hands memcpy its own parameters in their order takes that
+    // export (not __UA_STACKCOPY(p,s), which is memcpy(_alloca(s),p,s)).
+    auto passesStraight = [](const FunctionMacro& m, const Call& call) {
+        if (m.parameters.size() != clang_Cursor_getNumArguments(call.function))
+            return false;
+        for (size_t p = 0; p < call.argumentOf.size(); ++p)
+            if (call.argumentOf[p] != int(p))
+                return false;
+        return true;
+    };
     auto exportNames = [&](const FunctionMacro& m, const Call* call) {
         QStringList names;
-        if (call && call->called == QLatin1String("memcpy")) {
+        if (call && call->called == QLatin1String("memcpy") && passesStraight(m, *call)) {
             for (const FunctionMacro& other : mFunctionMacros)
-                if (!other.body.isEmpty() && other.body[0] == QLatin1String("memmove"))
+                if (!other.body.isEmpty() && other.body[0] == QLatin1String("memmove")
+                    && other.parameters.size() == m.parameters.size())
                     names << other.name << QStringLiteral("Rtl") + other.name;
         }
         names << m.name << QStringLiteral("Rtl") + m.name << QStringLiteral("K32") + m.name;
@@ -807,7 +818,16 @@ void UnitReader::MapMacros(std::vector<MappedFunction>* out)
                 declare.parameters.push_back(std::move(v));
             c.argumentSlots.push_back(CArgumentSlot(type, mOptions.target));
         }
-        // What the export returns is not known from the macro: as a Sub, nothing is read.
+        // A macro over an API function returns what that function returns
+        // (ImageList_AddIcon the index ImageList_ReplaceIcon gives); over the C
+        // runtime (RtlZeroMemory over memset) what the export returns is not
+        // known, so as a Sub nothing is read.
+        QString why;
+        if (Lookup(call.called, header, &why)) {
+            const TypeMapper::Mapped ret = mMapper->Return(clang_getResultType(clang_getCursorType(call.function)));
+            if (ret.error.isEmpty())
+                declare.result = ret.type;
+        }
         out->push_back({name, header, QString(), std::move(declare), std::move(c)});
     };
     QSet<QString> emitted;

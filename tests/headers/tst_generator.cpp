@@ -563,13 +563,17 @@ private slots:
                            "#define MAKEWORD(a, b) ((WORD)(((BYTE)(a)) | ((WORD)((BYTE)(b))) << 8))\n"
                            "#define Twice(x) Once(x, x)\n"
                            "BOOL __stdcall K32EnumProcesses(DWORD* lpidProcess, DWORD cb, DWORD* cbNeeded);\n"
-                           "#define EnumProcesses K32EnumProcesses\n"),
+                           "#define EnumProcesses K32EnumProcesses\n"
+                           "int __stdcall ReplaceIcon(HANDLE himl, int i, HANDLE hicon);\n"
+                           "#define AddIcon(himl,hicon) ReplaceIcon(himl,-1,hicon)\n"),
             Symbols{{QStringLiteral("RtlMoveMemory"), Sym(12)},
                     {QStringLiteral("RtlCopyMemory"), Sym(12)},
                     {QStringLiteral("RtlZeroMemory"), Sym(8)},
                     {QStringLiteral("Twice"), Sym(4)},
                     {QStringLiteral("K32EnumProcesses"), Sym(12)},
-                    {QStringLiteral("EnumProcesses"), ImportSymbol{QStringLiteral("psapi"), 12}}},
+                    {QStringLiteral("EnumProcesses"), ImportSymbol{QStringLiteral("psapi"), 12}},
+                    {QStringLiteral("ReplaceIcon"), Sym(12)},
+                    {QStringLiteral("AddIcon"), Sym(8)}},
             &g);
         QVERIFY2(g.ok, qPrintable(g.error));
         for (const char* line :
@@ -582,7 +586,8 @@ private slots:
               "Declare Function EnumProcesses Lib \"psapi\" (ByRef lpidProcess As Long, ByVal cb As Long, ByRef "
               "cbNeeded As Long) As Long",
               "Declare Function K32EnumProcesses Lib \"fix\" (ByRef lpidProcess As Long, ByVal cb As Long, ByRef "
-              "cbNeeded As Long) As Long"})
+              "cbNeeded As Long) As Long",
+              "Declare Function AddIcon Lib \"fix\" (ByVal himl As Long, ByVal hicon As Long) As Long"})
             QVERIFY2(g.text.contains(QStringLiteral("\r\n") + QLatin1String(line) + QStringLiteral("\r\n")),
                      qPrintable(QLatin1String(line) + QStringLiteral("\n") + g.text));
         QHash<QString, QString> reasons;
@@ -592,6 +597,33 @@ private slots:
                  qPrintable(reasons.value(QStringLiteral("MAKEWORD"))));
         QVERIFY2(reasons.value(QStringLiteral("Twice")).contains(QLatin1String("without a call")),
                  qPrintable(reasons.value(QStringLiteral("Twice"))));
+    }
+
+    // memcpy's borrowed export (RtlMoveMemory) only for a macro that hands memcpy
+    // its own parameters: a macro of other arguments would take another stack.
+    void macroOverMemcpyWithOtherArguments()
+    {
+        Generated g;
+        Run(QStringLiteral("typedef unsigned long long size_t;\n"
+                           "void* __cdecl memmove(void* d, const void* s, size_t n);\n"
+                           "void* __cdecl memcpy(void* d, const void* s, size_t n);\n"
+                           "void* __cdecl Alloc(size_t n);\n"
+                           "#define RtlMoveMemory(Destination,Source,Length) memmove((Destination),(Source),(Length))\n"
+                           "#define RtlCopyMemory(Destination,Source,Length) memcpy((Destination),(Source),(Length))\n"
+                           "#define CopyMemory RtlCopyMemory\n"
+                           "#define STACKCOPY(p,s) memcpy(Alloc(s),p,s)\n"),
+            Symbols{{QStringLiteral("RtlMoveMemory"), Sym(-1)}}, &g, Win64Target());
+        QVERIFY2(g.ok, qPrintable(g.error));
+        QVERIFY2(
+            g.text.contains(QStringLiteral("\r\nDeclare Sub CopyMemory Lib \"fix\" Alias \"RtlMoveMemory\" (ByRef "
+                                           "Destination As Any, ByRef Source As Any, ByVal Length As LongPtr)\r\n")),
+            qPrintable(g.text));
+        QVERIFY2(!g.text.contains(QLatin1String("STACKCOPY")), qPrintable(g.text));
+        QString reason;
+        for (const Skipped& s : g.set.SkippedList())
+            if (s.name == QLatin1String("STACKCOPY"))
+                reason = s.reason;
+        QCOMPARE(reason, QStringLiteral("function-like macro over a call of memcpy: call memcpy"));
     }
 
     // A pointer constant clang cannot fold is reported on both targets, never
