@@ -55,7 +55,7 @@ public:
         *values = Imp(0);
         SkipSpace();
         if (mError.isEmpty() && mPos < mText.size())
-            mError = QStringLiteral("unexpected ") + mText.mid(mPos).toString().left(40);
+            mError = QStringLiteral("unexpected ") + mText.mid(mPos).toString().left(40).trimmed();
         *error = mError;
         return mError.isEmpty();
     }
@@ -413,7 +413,10 @@ private:
                 ++*i;
                 return l;
             }
-            const QStringView piece = QStringView(line).left(end - 1);
+            qsizetype pieceEnd = end - 1;
+            while (pieceEnd > 0 && line[pieceEnd - 1].isSpace())
+                --pieceEnd;
+            const QStringView piece = QStringView(line).left(pieceEnd);
             l.text += l.text.isEmpty() ? piece : piece.trimmed();
             l.text += QLatin1Char(' ');
             ++*i;
