@@ -1,10 +1,9 @@
 #include "headers/CheckCommand.h"
 
+#include "headers/ModuleCommand.h"
 #include "headers/OutputFile.h"
-#include "model/FileLookup.h"
 #include "vb/ModuleCheck.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -47,18 +46,6 @@ int Fail(const QString& message)
 {
     std::fprintf(stderr, "zuveru-headers check: %s\n", qPrintable(message));
     return 2;
-}
-
-QString DefaultSet(const QString& fileName)
-{
-    const QDir dir(QCoreApplication::applicationDirPath());
-    for (const QString& relative :
-         {fileName, QString(QStringLiteral("../") + fileName), QDir(InstalledDataDir(dir.path())).filePath(fileName)}) {
-        const QString path = QDir::cleanPath(dir.filePath(relative));
-        if (QFileInfo::exists(path))
-            return path;
-    }
-    return QDir(InstalledDataDir(dir.path())).filePath(fileName);
 }
 
 bool SamePath(const QString& a, const QString& b)
