@@ -1,11 +1,13 @@
 #include "vb/ModuleCheck.h"
 
+#include "model/CodePage.h"
 #include "vb/VbPrinter.h"
 #include "vb/VbReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -230,6 +232,26 @@ int TargetIndex(unsigned target)
     return target == kTargetVb6 ? 0 : target == kTargetVba7Win32 ? 1 : 2;
 }
 
+struct LenUse
+{
+    qsizetype offset = 0; // of "Len" in the text
+    QString variable;
+};
+
+// The "Name.Member = Len(variable)" of a statement: a structure's size given as Len.
+std::vector<LenUse> LenUses(const QString& text)
+{
+    static const QRegularExpression use(QStringLiteral("[A-Za-z][A-Za-z0-9_]*\\s*\\.\\s*[A-Za-z][A-Za-z0-9_]*\\s*=\\s*("
+                                                       "Len)\\s*\\(\\s*([A-Za-z][A-Za-z0-9_]*)\\s*\\)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    std::vector<LenUse> uses;
+    for (auto it = use.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        uses.push_back({m.capturedStart(1), m.captured(2)});
+    }
+    return uses;
+}
+
 class Checker
 {
 public:
@@ -248,6 +270,7 @@ public:
             if (st.kind == ModuleStatement::Kind::Declare)
                 CheckDeclare(i);
         }
+        CheckLen();
         std::vector<Finding> out;
         out.reserve(mFindings.size());
         for (auto& [key, f] : mFindings)
@@ -590,6 +613,65 @@ private:
         }
     }
 
+    // "x.cbSize = Len(x)" for a Type whose padded size differs from the sum of its
+    // members', which is what Len counts: the structure's size is LenB.
+    void CheckLen()
+    {
+        static const QRegularExpression dim(
+            QStringLiteral("^(?:Dim|Private|Public|Static|Global)\\s+(?:WithEvents\\s+)?(.+)$"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression variable(
+            QStringLiteral(
+                "^\\s*([A-Za-z][A-Za-z0-9_]*)(?:\\s*\\([^)]*\\))?\\s+As\\s+(?:New\\s+)?([A-Za-z][A-Za-z0-9_]*)\\s*$"),
+            QRegularExpression::CaseInsensitiveOption);
+        QHash<QString, QString> types; // upper-case variable -> its Type
+        for (const ModuleStatement& st : m.statements) {
+            if (st.kind != ModuleStatement::Kind::Code)
+                continue;
+            if (const auto d = dim.match(st.text); d.hasMatch()) {
+                for (QStringView part : d.capturedView(1).split(QLatin1Char(','))) {
+                    if (const auto v = variable.match(part); v.hasMatch())
+                        types.insert(v.captured(1).toUpper(), v.captured(2));
+                }
+            }
+        }
+        for (size_t i = 0; i < m.statements.size(); ++i) {
+            const ModuleStatement& st = m.statements[i];
+            if (st.kind != ModuleStatement::Kind::Code || !st.text.contains(QLatin1String("Len"), Qt::CaseInsensitive))
+                continue;
+            for (const LenUse& use : LenUses(st.text)) {
+                const QString type = types.value(use.variable.toUpper());
+                if (type.isEmpty())
+                    continue;
+                for (unsigned t : kTargets) {
+                    const VerifiedSet* set = SetFor(t);
+                    const ModuleStatement* def = ModuleType(type, t);
+                    if (!(st.targets & o.targets & t) || !set || !def)
+                        continue;
+                    const std::optional<Layout> mine = ModuleLayout(*def, t);
+                    if (!mine)
+                        continue;
+                    qint64 len = 0;
+                    for (const Layout::Member& member : mine->members)
+                        len += member.size;
+                    if (len == mine->size)
+                        continue;
+                    Add({st.firstLine + 1, use.variable, FindingKind::TypeLayout,
+                         QStringLiteral("Len(%1) is %2 bytes, the structure %3 with its padding: LenB(%1)")
+                             .arg(use.variable)
+                             .arg(len)
+                             .arg(mine->size),
+                         t});
+                    mLenFixes[i] << use.offset;
+                }
+            }
+        }
+        for (auto it = mLenFixes.begin(); it != mLenFixes.end(); ++it) {
+            std::sort(it->begin(), it->end());
+            it->erase(std::unique(it->begin(), it->end()), it->end());
+        }
+    }
+
     static QString LayoutDifference(const Layout& mine, const Layout& verified, const Type& type)
     {
         const size_t n = std::min(mine.members.size(), verified.members.size());
@@ -615,7 +697,9 @@ private:
     }
 
 public:
-    QHash<int, QString> mFaultyTypes; // the module's faulty Types by first line: the verified Type's name
+    QHash<int, QString> mFaultyTypes;
+    // Per statement, the offsets in its text of "Len(" to write as "LenB(".
+    QHash<size_t, QList<qsizetype>> mLenFixes; // the module's faulty Types by first line: the verified Type's name
 
 private:
     const UserModule& m;
@@ -677,6 +761,7 @@ struct Edit
     qsizetype start = 0;
     qsizetype end = 0;
     QStringList lines;
+    QByteArray raw; // bytes as they go in, instead of lines
 };
 
 // The lines of one statement for the targets asked, under #If VBA7 / #If Win64
@@ -853,7 +938,7 @@ QByteArray FixModule(const UserModule& module, const CheckOptions& options, QStr
             line.prepend(indent);
         const ModuleLine& first = module.lines[size_t(st.firstLine)];
         const ModuleLine& last = module.lines[size_t(st.lastLine)];
-        edits.push_back({first.start, last.end, lines});
+        edits.push_back({first.start, last.end, lines, {}});
     }
     // The module's own Types laid out unlike the verified ones, mended in place
     // under their own names and members' names.
@@ -893,8 +978,32 @@ QByteArray FixModule(const UserModule& module, const CheckOptions& options, QStr
         const QString indent = indentOf(st.firstLine);
         for (QString& line : lines)
             line.prepend(indent);
-        edits.push_back({module.lines[size_t(st.firstLine)].start, module.lines[size_t(st.lastLine)].end, lines});
+        edits.push_back({module.lines[size_t(st.firstLine)].start, module.lines[size_t(st.lastLine)].end, lines, {}});
     }
+    // Len written as LenB where the statement sits on one line of its own: the
+    // text's offsets are then the line's, after its indent.
+    std::vector<std::pair<qsizetype, QByteArray>> insertions;
+    for (auto it = checker.mLenFixes.constBegin(); it != checker.mLenFixes.constEnd(); ++it) {
+        const ModuleStatement& st = module.statements[it.key()];
+        if (st.firstLine != st.lastLine) {
+            unmended->append(
+                QStringLiteral("line %1: Len: the statement goes on over several lines").arg(st.firstLine + 1));
+            continue;
+        }
+        const ModuleLine& l = module.lines[size_t(st.firstLine)];
+        const QString line = module.utf8 ? QString::fromUtf8(module.bytes.mid(l.start, l.end - l.start))
+                                         : DecodeCp1252(module.bytes.mid(l.start, l.end - l.start));
+        const qsizetype at = line.indexOf(st.text);
+        if (at < 0)
+            continue;
+        for (qsizetype offset : *it) {
+            // "Len" ends here; the B goes after it.
+            const qsizetype bytes = module.Encode(line.left(at + offset + 3)).size();
+            insertions.push_back({l.start + bytes, QByteArray("B")});
+        }
+    }
+    for (const auto& [at, text] : insertions)
+        edits.push_back({at, at, {}, text});
     std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.start < b.start; });
     const QByteArray lineEnd = module.LineEnd();
     QByteArray out;
@@ -904,7 +1013,7 @@ QByteArray FixModule(const UserModule& module, const CheckOptions& options, QStr
         if (e.start < at)
             continue;
         out += module.bytes.mid(at, e.start - at);
-        out += module.Encode(e.lines.join(QString::fromLatin1(lineEnd)));
+        out += e.raw.isEmpty() ? module.Encode(e.lines.join(QString::fromLatin1(lineEnd))) : e.raw;
         at = e.end;
     }
     out += module.bytes.mid(at);

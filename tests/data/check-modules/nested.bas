@@ -45,3 +45,24 @@ Option Explicit
     End Type
     Declare Function TrackMouseEvent Lib "user32" (lpEventTrack As TRACKMOUSEEVENT) As Long
 #End If
+
+#If Win64 Then
+    Private Type FLASHWINFO
+        cbSize As Long
+        hwnd As LongPtr
+        dwFlags As Long
+        uCount As Long
+        dwTimeout As Long
+    End Type
+    Private Declare PtrSafe Function FlashWindowEx Lib "user32" (pfwi As FLASHWINFO) As Long
+#End If
+
+Public Sub Flash(ByVal hWnd As LongPtr)
+#If Win64 Then
+    Dim info As FLASHWINFO, n As Long
+    '!Type layout
+    info.cbSize = Len(info): info.hwnd = hWnd
+    info.dwFlags = 3: info.uCount = LenB(info)
+    FlashWindowEx info
+#End If
+End Sub
