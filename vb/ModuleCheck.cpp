@@ -352,8 +352,10 @@ private:
         const ModuleStatement& st = m.statements[index];
         const Declare& d = st.declare;
         const unsigned targets = st.targets & o.targets;
-        DeclareResult& result = results[index];
-        (void)result;
+        results[index];
+        if (m.classLike && !st.isPrivate)
+            Fault(index, FindingKind::Module,
+                  QStringLiteral("a class, form or control takes only Private Declare statements"), 0);
         for (unsigned t : kTargets) {
             if (!(targets & t) || !SetFor(t))
                 continue;
@@ -859,9 +861,9 @@ QByteArray FixModule(const UserModule& module, const CheckOptions& options, QStr
             continue;
         const ModuleStatement& st = module.statements[index];
         const unsigned targets = st.targets & options.targets;
-        const QString prefix = st.isPrivate  ? QStringLiteral("Private ")
-                               : st.isPublic ? QStringLiteral("Public ")
-                                             : QString();
+        const QString prefix = st.isPrivate || module.classLike ? QStringLiteral("Private ")
+                               : st.isPublic                    ? QStringLiteral("Public ")
+                                                                : QString();
         // The verified Declare under the user's name, with their parameters' names
         // and their own Types where the module defines them (mended if need be).
         auto formOf = [&](const Declare& v) {
