@@ -170,8 +170,8 @@ ChildResult MeasureHeaders(const QString& program, const QStringList& args, cons
     std::vector<QByteArray> storage{QFile::encodeName(program)};
     // An out ending in "/" is a folder of modules, replaced on each run.
     const bool folder = out.endsWith(QLatin1Char('/'));
-    const QStringList outArgs = folder ? QStringList{QStringLiteral("--out-dir"), out, QStringLiteral("--replace")}
-                                       : QStringList{outFlag, out};
+    const QStringList outArgs =
+        folder ? QStringList{QStringLiteral("--out-dir"), out, QStringLiteral("--replace")} : QStringList{outFlag, out};
     for (const QString& a : args + outArgs)
         storage.push_back(QFile::encodeName(a));
     std::vector<char*> argv;
