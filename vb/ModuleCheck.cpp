@@ -259,6 +259,11 @@ public:
         : m(module)
         , o(options)
     {
+        for (size_t i = 0; i < m.statements.size(); ++i) {
+            const ModuleStatement& st = m.statements[i];
+            if (st.kind == ModuleStatement::Kind::Type)
+                mTypesByName[st.type.name.toUpper()].push_back(i);
+        }
     }
 
     std::vector<Finding> Run()
@@ -288,10 +293,12 @@ public:
     // The module's Type of that name visible on a target.
     const ModuleStatement* ModuleType(const QString& name, unsigned target) const
     {
-        for (const ModuleStatement& st : m.statements) {
-            if (st.kind == ModuleStatement::Kind::Type && (st.targets & target)
-                && st.type.name.compare(name, Qt::CaseInsensitive) == 0)
-                return &st;
+        const auto it = mTypesByName.constFind(name.toUpper());
+        if (it == mTypesByName.constEnd())
+            return nullptr;
+        for (size_t i : *it) {
+            if (m.statements[i].targets & target)
+                return &m.statements[i];
         }
         return nullptr;
     }
@@ -707,6 +714,8 @@ private:
     const UserModule& m;
     const CheckOptions& o;
     std::map<QString, Finding> mFindings;
+    // The module's Types by upper-case name, in file order.
+    QHash<QString, std::vector<size_t>> mTypesByName;
     QSet<QString> mNotedLibraries;
     QSet<QString> mCheckedTypes;
 };

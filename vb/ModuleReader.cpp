@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -344,6 +345,9 @@ public:
     {
         mLines = &lines;
         const int count = int(lines.size());
+        // Mostly a statement a line: one allocation, not a doubling that holds
+        // two copies at once.
+        m.statements.reserve(lines.size());
         int i = SkipHeader(lines);
         while (i < count) {
             Logical logical = Next(&i);
@@ -520,6 +524,10 @@ private:
             st.comment = comment;
             st.sharesLine = statements.size() > 1;
             Classify(&st);
+            // Only a Declare's comment goes into its mended form; a large module
+            // keeps no others.
+            if (st.kind == ModuleStatement::Kind::Code)
+                st.comment.clear();
             if (st.kind == ModuleStatement::Kind::Type) {
                 m.statements.push_back(std::move(st));
                 mInType = true;
@@ -669,6 +677,10 @@ bool ReadModule(const QByteArray& bytes, UserModule* module, QString* error)
         }
         module->utf8 = module->bom || (nonAscii && !decoder.hasError());
     }
+    // Shared, so that a line's end costs no allocation of its own.
+    static const QByteArray kCrLf = QByteArray::fromRawData("\r\n", 2);
+    static const QByteArray kCr = QByteArray::fromRawData("\r", 1);
+    static const QByteArray kLf = QByteArray::fromRawData("\n", 1);
     std::vector<QString> texts;
     qsizetype start = module->bom ? 3 : 0;
     const qsizetype size = bytes.size();
@@ -681,9 +693,16 @@ bool ReadModule(const QByteArray& bytes, UserModule* module, QString* error)
         line.start = start;
         line.end = end;
         if (end < size)
-            line.lineEnd = bytes[end] == '\r' && end + 1 < size && bytes[end + 1] == '\n' ? QByteArray("\r\n")
-                                                                                          : QByteArray(1, bytes[end]);
+            line.lineEnd = bytes[end] == '\r' && end + 1 < size && bytes[end + 1] == '\n' ? kCrLf
+                           : bytes[end] == '\r'                                           ? kCr
+                                                                                          : kLf;
         const QByteArrayView raw(bytes.constData() + start, end - start);
+        if (qsizetype(module->lines.size()) >= kMaxModuleLines) {
+            *module = UserModule{};
+            *error = QStringLiteral("too many lines for a VB module (more than %1; a module holds at most 65,534)")
+                         .arg(QLocale(QLocale::English).toString(kMaxModuleLines));
+            return false;
+        }
         texts.push_back(module->utf8 ? QString(utf8(raw)) : DecodeCp1252(raw));
         module->lines.push_back(line);
         start = end + line.lineEnd.size();

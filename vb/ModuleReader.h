@@ -39,7 +39,7 @@ struct ModuleStatement
     // The logical line without its comment, continuations joined; for a Type its
     // first line only.
     QString text;
-    QString comment;         // "' ..." or "Rem ..." after it, as written
+    QString comment;         // "' ..." or "Rem ..." after a Declare or Type, as written
     bool sharesLine = false; // other statements on the same line, after ':'
     bool isPrivate = false;
     bool isPublic = false;
@@ -73,9 +73,13 @@ struct UserModule
 // The largest file read as a module: VB takes at most 65,534 lines of 1,023
 // characters, so anything far past that is not one.
 constexpr qint64 kMaxModuleBytes = 96 * 1024 * 1024;
+// The most lines read: a declaration file may hold more than a module, but every
+// line read costs memory of its own, and a file of short lines past this would
+// take gigabytes.
+constexpr qsizetype kMaxModuleLines = 500000;
 
 // Reads a module's bytes. False with *error set when they are no text (a NUL
-// byte) or too many.
+// byte) or too many bytes or lines.
 bool ReadModule(const QByteArray& bytes, UserModule* module, QString* error);
 // The same from a file; *error names the file and the system's reason. A class,
 // form or control is known by its extension or its VERSION header.

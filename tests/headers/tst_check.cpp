@@ -294,6 +294,17 @@ private slots:
         brackets += QByteArray(100000, '(');
         brackets += "VBA7 Then\n#End If\n";
         QTest::newRow("a condition of 100,000 brackets") << brackets << true << QStringLiteral("nested too deep");
+        QByteArray shortLines;
+        for (int i = 0; i < 600000; ++i)
+            shortLines += "x\n";
+        QTest::newRow("600,000 short lines") << shortLines << false << QStringLiteral("too many lines");
+        QByteArray manyTypes;
+        for (int i = 0; i < 20000; ++i)
+            manyTypes += "Type T" + QByteArray::number(i)
+                         + "\n  a As Long\nEnd Type\n"
+                           "Declare Function GetCursorPos Lib \"user32\" (p As T"
+                         + QByteArray::number(i) + ") As Long\n";
+        QTest::newRow("20,000 Types, each used by a Declare") << manyTypes << true << QStringLiteral("no PtrSafe");
         QTest::newRow("Begin without End")
             << QByteArray("VERSION 5.00\r\nBegin VB.Form f\r\n") << true << QStringLiteral("Begin without End");
     }
@@ -330,7 +341,9 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("huge.bas"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        QVERIFY(f.resize(qint64(1) << 30));
+        // Sparse where the file system allows; elsewhere it needs the room.
+        if (!f.resize(qint64(1) << 30))
+            QSKIP(qPrintable(QStringLiteral("no room for a 1 GB file in %1: %2").arg(dir.path(), f.errorString())));
         f.close();
         QString out, err;
         QCOMPARE(Run({path}, &out, &err), 2);
