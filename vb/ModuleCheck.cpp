@@ -90,13 +90,18 @@ bool VerifiedSet::Read(const QString& path, Platform platform, QString* error)
     mPlatform = platform;
     std::vector<Item> items;
     QStringList problems;
-    if (!ReadVbFile(path, &items, &problems, error))
+    QStringList headers;
+    if (!ReadVbFile(path, &items, &problems, error, &headers))
         return false;
-    for (const Item& item : items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        const QString& header = headers[qsizetype(i)];
         if (const Declare* d = std::get_if<Declare>(&item))
-            Add(*d);
+            Add(*d, header);
         else if (const Type* t = std::get_if<Type>(&item))
-            Add(*t);
+            Add(*t, header);
+        else if (const Const* c = std::get_if<Const>(&item))
+            AddConst(c->name, header);
     }
     if (mDeclares.empty()) {
         *error = QStringLiteral("%1 holds no declarations").arg(path);
@@ -114,11 +119,12 @@ bool VerifiedSet::Read(const QString& path, Platform platform, QString* error)
     return true;
 }
 
-void VerifiedSet::Add(const Declare& declare)
+void VerifiedSet::Add(const Declare& declare, const QString& header)
 {
     const QString key = LibraryKey(declare.library);
     const qsizetype index = qsizetype(mDeclares.size());
     mDeclares.push_back(declare);
+    mDeclareHeaders.push_back(header);
     auto& entries = mByEntry[key];
     if (!entries.contains(declare.ExportName())) {
         entries.insert(declare.ExportName(), index);
@@ -127,13 +133,57 @@ void VerifiedSet::Add(const Declare& declare)
     mByName[key].insert(declare.name.toUpper(), index);
 }
 
-void VerifiedSet::Add(const Type& type)
+void VerifiedSet::Add(const Type& type, const QString& header)
 {
     const QString key = type.name.toUpper();
     if (mTypeIndex.contains(key))
         return;
     mTypeIndex.insert(key, qsizetype(mTypes.size()));
     mTypes.push_back(type);
+    mTypeHeaders.push_back(header);
+}
+
+void VerifiedSet::AddConst(const QString& name, const QString& header)
+{
+    if (!header.isEmpty() && !mConstHeaders.contains(name.toUpper()))
+        mConstHeaders.insert(name.toUpper(), header);
+}
+
+std::optional<DocPage> VerifiedSet::DeclarePage(const QString& library, const QString& entryPoint,
+                                                const QString& vbName) const
+{
+    const Declare* d = Find(library, entryPoint);
+    if (!d && !vbName.isEmpty())
+        d = FindByName(library, vbName);
+    if (!d)
+        return std::nullopt;
+    const QString& header = mDeclareHeaders[size_t(d - mDeclares.data())];
+    if (header.isEmpty())
+        return std::nullopt;
+    return DocPage{header, DocKind::Function, d->ExportName()};
+}
+
+std::optional<DocPage> VerifiedSet::TypePage(const QString& name) const
+{
+    const auto it = mTypeIndex.constFind(name.toUpper());
+    if (it == mTypeIndex.constEnd() || mTypeHeaders[size_t(*it)].isEmpty())
+        return std::nullopt;
+    QString page = mTypes[size_t(*it)].name;
+    // A Type of an A/W pair stands for its ANSI struct, which the reference
+    // documents under its own name, as it does the wide one.
+    if (FindType(page + QLatin1Char('A')) && FindType(page + QLatin1Char('W')))
+        page += QLatin1Char('A');
+    return DocPage{mTypeHeaders[size_t(*it)], DocKind::Structure, page};
+}
+
+std::optional<DocPage> VerifiedSet::ConstPage(const QString& name) const
+{
+    // The set does not say which enumeration an enumerator belongs to: a
+    // constant's page is its header's.
+    const QString header = mConstHeaders.value(name.toUpper());
+    if (header.isEmpty())
+        return std::nullopt;
+    return DocPage{header, DocKind::Header, {}};
 }
 
 bool VerifiedSet::KnowsLibrary(const QString& library) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vb/DocLinks.h"
 #include "vb/ModuleReader.h"
 #include "vb/VbLayout.h"
 #include "vb/VbPlatform.h"
@@ -7,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <optional>
 #include <vector>
 
 // A user's module checked against a verified declaration set: each Declare by its
@@ -20,8 +22,10 @@ public:
     // Reads the set, and the skipped report beside it when there is one
     // (NAME-skipped.txt), so that what the set leaves out is not called missing.
     bool Read(const QString& path, Platform platform, QString* error);
-    void Add(const Declare& declare);
-    void Add(const Type& type);
+    // `header` is the one that declares it ("winuser.h"), where known.
+    void Add(const Declare& declare, const QString& header = {});
+    void Add(const Type& type, const QString& header = {});
+    void AddConst(const QString& name, const QString& header);
 
     Platform SetPlatform() const { return mPlatform; }
     bool KnowsLibrary(const QString& library) const;
@@ -33,6 +37,14 @@ public:
     // The Type as the set's platform lays it out; nullptr when the set has none.
     const Layout* TypeLayout(const QString& name) const;
     QString SkippedReason(const QString& name) const;
+
+    // The reference pages of the set's declarations, from the headers its comment
+    // lines name; nullopt for a name the set does not know or knows no header of.
+    // A Declare by its DLL and entry point, else by its VB name in that DLL.
+    std::optional<DocPage> DeclarePage(const QString& library, const QString& entryPoint,
+                                       const QString& vbName = {}) const;
+    std::optional<DocPage> TypePage(const QString& name) const;
+    std::optional<DocPage> ConstPage(const QString& name) const;
 
     // "kernel32" for "KERNEL32.DLL", "C:\Windows\System32\kernel32.dll" and "kernel32".
     static QString LibraryKey(const QString& library);
@@ -46,6 +58,9 @@ private:
     QHash<QString, QStringList> mLibraries;             // entry point -> library keys
     QHash<QString, qsizetype> mTypeIndex;               // upper-case name -> Type
     QHash<QString, QString> mSkipped;                   // name -> reason
+    std::vector<QString> mDeclareHeaders;               // per declare
+    std::vector<QString> mTypeHeaders;                  // per Type
+    QHash<QString, QString> mConstHeaders;              // upper-case name -> header
     mutable LayoutTable mLayouts;
 };
 

@@ -349,6 +349,9 @@ public:
         // two copies at once.
         m.statements.reserve(lines.size());
         int i = SkipHeader(lines);
+        m.codeLine = i;
+        while (m.codeLine < count && IsAttribute(lines[size_t(m.codeLine)]))
+            ++m.codeLine;
         while (i < count) {
             Logical logical = Next(&i);
             Handle(logical, &i);

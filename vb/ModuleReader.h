@@ -63,6 +63,9 @@ struct UserModule
     bool utf8 = false;
     bool bom = false;
     bool classLike = false; // a class, form or control: Public Declare and Type are refused there
+    // The first line after a form's or class's header and the Attribute lines
+    // that follow it: where the text of the module's code window begins.
+    int codeLine = 0;
     std::vector<ModuleLine> lines;
     std::vector<ModuleStatement> statements;
     std::vector<ModuleProblem> problems; // what VB would not compile: an open #If, Type or Begin
