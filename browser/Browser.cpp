@@ -81,9 +81,11 @@ Browser::Browser(CDatabase& database, QWidget* parent)
     CreateControls();
     CreateMenus();
     CreateFindMenus();
+    CreateCheckMenus();
     DescribeCopyCommands();
     ConnectControls();
     ConnectFindMenus();
+    ConnectCheckMenus();
 
     // The status line comes below the design's client area, which keeps its size.
     resize(Twips(7950), Twips(6330) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());

@@ -855,8 +855,13 @@ QStringList SplitLines(const QString& text)
 
 } // namespace
 
-QByteArray FixModule(const UserModule& module, const CheckOptions& options, QStringList* unmended)
+QByteArray FixModule(const UserModule& module, const CheckOptions& options, QStringList* unmended,
+                     std::vector<Replacement>* replacements)
 {
+    auto replaced = [&](int first, int last, const QStringList& lines) {
+        if (replacements)
+            replacements->push_back({first, last, lines.join(QLatin1Char('\n'))});
+    };
     Checker checker(module, options);
     checker.Run();
     std::vector<Edit> edits;
@@ -1000,6 +1005,7 @@ QByteArray FixModule(const UserModule& module, const CheckOptions& options, QStr
         const ModuleLine& first = module.lines[size_t(st.firstLine)];
         const ModuleLine& last = module.lines[size_t(st.lastLine)];
         edits.push_back({first.start, last.end, lines, {}});
+        replaced(st.firstLine, st.lastLine, lines);
     }
     // The module's own Types laid out unlike the verified ones, mended in place
     // under their own names and members' names.
@@ -1040,6 +1046,7 @@ QByteArray FixModule(const UserModule& module, const CheckOptions& options, QStr
         for (QString& line : lines)
             line.prepend(indent);
         edits.push_back({module.lines[size_t(st.firstLine)].start, module.lines[size_t(st.lastLine)].end, lines, {}});
+        replaced(st.firstLine, st.lastLine, lines);
     }
     // Len written as LenB where the statement sits on one line of its own: the
     // text's offsets are then the line's, after its indent.
@@ -1057,11 +1064,14 @@ QByteArray FixModule(const UserModule& module, const CheckOptions& options, QStr
         const qsizetype at = line.indexOf(st.text);
         if (at < 0)
             continue;
-        for (qsizetype offset : *it) {
+        QString mendedLine = line;
+        for (auto offset = it->crbegin(); offset != it->crend(); ++offset) {
             // "Len" ends here; the B goes after it.
-            const qsizetype bytes = module.Encode(line.left(at + offset + 3)).size();
+            const qsizetype bytes = module.Encode(line.left(at + *offset + 3)).size();
             insertions.push_back({l.start + bytes, QByteArray("B")});
+            mendedLine.insert(at + *offset + 3, QLatin1Char('B'));
         }
+        replaced(st.firstLine, st.lastLine, {mendedLine});
     }
     for (const auto& [at, text] : insertions)
         edits.push_back({at, at, {}, text});
@@ -1078,6 +1088,9 @@ QByteArray FixModule(const UserModule& module, const CheckOptions& options, QStr
         at = e.end;
     }
     out += module.bytes.mid(at);
+    if (replacements)
+        std::stable_sort(replacements->begin(), replacements->end(),
+                         [](const Replacement& a, const Replacement& b) { return a.firstLine < b.firstLine; });
     return out;
 }
 

@@ -105,6 +105,14 @@ QString SummaryText(const std::vector<Finding>& findings);
 // the Types they need added before their first use or, where the module defines
 // them unlike the verified ones, mended in place. Everything else stays as read,
 // byte for byte. *unmended gets a text for each faulty Declare left as it was.
-QByteArray FixModule(const UserModule& module, const CheckOptions& options, QStringList* unmended);
+// With `replacements`, what each replaced statement becomes, in the order of the file.
+struct Replacement
+{
+    int firstLine = 0; // 0-based, the statement's lines in the module as read
+    int lastLine = 0;
+    QString text; // its lines joined by LF, indented as the statement was
+};
+QByteArray FixModule(const UserModule& module, const CheckOptions& options, QStringList* unmended,
+                     std::vector<Replacement>* replacements = nullptr);
 
 } // namespace vb

@@ -574,7 +574,12 @@ void TestBrowser::copySays64BitVba()
     (for64 ? b.meCopy64() : b.meCopy())->trigger();
 
     QCOMPARE(b.lstAdd()->count(), 0);
-    QCOMPARE(b.StatusText(), warned ? warning : QString());
+    // Copy for 64-bit VBA says instead which entries no 64-bit set checked
+    // (there is none here).
+    QCOMPARE(b.StatusText(), warned  ? warning
+                             : for64 ? QStringLiteral("Not checked, copied with PtrSafe as they stand (no 64-bit set "
+                                                      "(win64api.txt) was found): GetWindowLongPtr")
+                                     : QString());
     // The two commands say which VBA each writes for.
     QVERIFY(b.meCopy()->statusTip().contains(QLatin1String("32-bit VBA")));
     QVERIFY(b.meCopy64()->statusTip().contains(QLatin1String("LongPtr")));

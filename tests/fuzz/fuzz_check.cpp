@@ -43,10 +43,18 @@ vb::VerifiedSet Make(const char* const* lines, size_t count, vb::Platform platfo
     return set;
 }
 
-bool HasFaults(const std::vector<vb::Finding>& findings)
+// Faults the mending acts on: all but notes and what the reader found VB would
+// not compile (an open #If, a Type without End Type), which it leaves alone. A
+// Public Declare in a class is mended to Private.
+bool HasFaults(const std::vector<vb::Finding>& findings, const vb::UserModule& module)
 {
     for (const vb::Finding& f : findings) {
-        if (f.kind != vb::FindingKind::Note && f.kind != vb::FindingKind::Module)
+        if (f.kind == vb::FindingKind::Note)
+            continue;
+        bool fromReader = false;
+        for (const vb::ModuleProblem& p : module.problems)
+            fromReader = fromReader || (f.kind == vb::FindingKind::Module && p.line + 1 == f.line && p.text == f.text);
+        if (!fromReader)
             return true;
     }
     return false;
@@ -81,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             FUZZ_CHECK(f.line >= 1 && f.line <= int(module.lines.size()));
         QStringList unmended;
         const QByteArray mended = vb::FixModule(module, options, &unmended);
-        if (!HasFaults(findings)) {
+        if (!HasFaults(findings, module)) {
             FUZZ_CHECK(mended == bytes);
             continue;
         }
