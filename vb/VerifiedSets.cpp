@@ -13,13 +13,20 @@ namespace vb {
 
 namespace {
 
-// The first line of a set zuveru-headers writes.
+// The comment a set zuveru-headers writes begins with, over its first two lines.
 bool MadeByZuveruHeaders(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return file.readLine(512).contains("made by zuveru-headers");
+    QByteArray head;
+    for (int i = 0; i < 2 && !file.atEnd(); ++i) {
+        QByteArray line = file.readLine(512).trimmed();
+        if (line.startsWith('\''))
+            line.remove(0, 1);
+        head += ' ' + line;
+    }
+    return head.simplified().contains("made by zuveru-headers");
 }
 
 } // namespace
