@@ -179,6 +179,14 @@ frmCheck::frmCheck(const vb::VerifiedSets& sets, QWidget* parent)
     mActDoc->setShortcutContext(Qt::WindowShortcut);
     addAction(mActDoc);
     connect(mActDoc, &QAction::triggered, this, &frmCheck::OpenDocumentation);
+    // The buttons' captions have no letter to spare: Ctrl+S saves, as elsewhere.
+    auto* save = new QAction(QStringLiteral("Save Mended Module As..."), this);
+    save->setObjectName(QStringLiteral("actSaveMended"));
+    save->setShortcut(QKeySequence::Save);
+    save->setShortcutContext(Qt::WindowShortcut);
+    addAction(save);
+    connect(save, &QAction::triggered, this, &frmCheck::SaveMended);
+    mBtnSave->setToolTip(QStringLiteral("Save the mended module as a file of its own (Ctrl+S)"));
 
     connect(mBtnOpen, &QPushButton::clicked, this, &frmCheck::ChooseAndCheck);
     connect(mCmbTargets, &QComboBox::activated, this, [this](int) {
@@ -290,8 +298,10 @@ void frmCheck::Finished(int generation, std::shared_ptr<CheckResult> result)
         status +=
             QStringLiteral("; %1 not mended (%2)").arg(r.unmended.size()).arg(r.unmended.join(QStringLiteral("; ")));
     mLblStatus->setText(status);
-    if (mFindings->rowCount() > 0)
+    if (mFindings->rowCount() > 0) {
         mLstFindings->setCurrentIndex(mFindings->index(0, 0));
+        mLstFindings->setFocus();
+    }
     ShowFinding();
     UpdateButtons();
 }
