@@ -491,6 +491,15 @@ private:
         if (row.failure.isEmpty())
             row.peakKb = long(runs.front().result.values[0]);
         mRows.push_back(row);
+
+        Progress(QStringLiteral("Check VB Module window, %1 lines").arg(Count(lines.size())));
+        const std::vector<Sample> shown =
+            RunRepeated(mOptions.repeats, [&] { return MeasureCheckWindow(set32, set64, bas, mWork); });
+        Row window{QStringLiteral("Check VB Module window: 10,000 lines, 2,000 Declares, file chosen to findings "
+                                  "shown (sets read before)"),
+                   qint64(lines.size())};
+        Fill(window, shown);
+        mRows.push_back(window);
         for (const QString& f : {bas, fixed})
             QFile::remove(f);
     }

@@ -8,6 +8,7 @@
 #include "checker/frmCheck.h"
 #include "vb/VerifiedSets.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -118,6 +119,7 @@ private slots:
         QVERIFY(w);
         QVERIFY(w->isVisible());
         QCOMPARE(w->lblStatus()->text(), QStringLiteral("7 findings: 1 no entry point, 6 64-bit; 1 note"));
+        QAbstractItemModelTester tester(w->Findings(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         const FindingsModel& findings = *w->Findings();
         QCOMPARE(findings.rowCount(), 8);
         for (int row = 1; row < findings.rowCount(); ++row)
