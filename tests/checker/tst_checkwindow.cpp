@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeView>
@@ -244,6 +245,40 @@ private slots:
         w->CheckFile(good);
         QVERIFY(QTest::qWaitFor([w] { return !w->Busy(); }, 20000));
         QCOMPARE(w->Findings()->rowCount(), 8);
+    }
+
+    // A large module: the progress line while it is checked, then its findings;
+    // closing the window in the middle drops a check's late result.
+    void progressLineOfALargeModule()
+    {
+        QTemporaryDir dir;
+        const QString module = dir.filePath(QStringLiteral("large.bas"));
+        QByteArray bytes = "Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n";
+        for (int i = 0; i < 200000; ++i)
+            bytes += "    n = n + 1 ' a step of the work\r\n";
+        QVERIFY(WriteBytes(module, bytes));
+        BrowserSession s;
+        QVERIFY(PutSets(s.home()));
+        s.start();
+        s.browser().mfCheck()->trigger(); // nothing chosen: no window
+        QVERIFY(!s.app().check || !s.app().check->isVisible());
+        frmCheck* w = s.app().check.data();
+        QVERIFY(w);
+        w->CheckFile(module);
+        QVERIFY(w->Busy());
+        QVERIFY(w->barProgress()->isVisible());
+        QCOMPARE(w->lblStatus()->text(), QStringLiteral("Checking large.bas..."));
+        QVERIFY(!w->btnSaveMended()->isEnabled());
+        QVERIFY(QTest::qWaitFor([w] { return !w->Busy(); }, 30000));
+        QVERIFY(!w->barProgress()->isVisible());
+        QCOMPARE(w->lblStatus()->text(), QStringLiteral("1 finding: 1 64-bit"));
+
+        w->CheckFile(module);
+        w->close();
+        QVERIFY(!w->Busy());
+        QTest::qWait(1500);
+        QVERIFY(!w->Result());
+        QCOMPARE(w->Findings()->rowCount(), 0);
     }
 
     // Without sets the window says so instead of calling everything right.
