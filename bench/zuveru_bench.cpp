@@ -428,9 +428,12 @@ private:
         const QStringList sets{QStringLiteral("--set32"), set32, QStringLiteral("--set64"), set64};
         const QString bas = QDir(mWork).filePath(QStringLiteral("names.bas"));
         const QString errors = QDir(mWork).filePath(QStringLiteral("names-errors.txt"));
-        ModuleRow(QStringLiteral("zuveru-headers module --both: names of both sets (whole process)"),
-                  QStringList{QStringLiteral("module"), QStringLiteral("--both")} + sets + asked, asked.size(), bas,
+        // So many names hold more Declares than one VB module takes: a folder of modules.
+        const QString folder = QDir(mWork).filePath(QStringLiteral("names/"));
+        ModuleRow(QStringLiteral("zuveru-headers module --both --out-dir: names of both sets (whole process)"),
+                  QStringList{QStringLiteral("module"), QStringLiteral("--both")} + sets + asked, asked.size(), folder,
                   {});
+        QDir(folder).removeRecursively();
         ModuleRow(QStringLiteral("zuveru-headers module --both: names of none, with the closest names (whole process)"),
                   QStringList{QStringLiteral("module"), QStringLiteral("--both")} + sets + misspelt, misspelt.size(),
                   bas, errors);

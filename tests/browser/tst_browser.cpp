@@ -68,6 +68,7 @@ private slots:
     void searchOnEveryKeystroke();
     void searchOnChosenPrefixAndEnter();
     void searchInEmptyCategoryIsQuiet();
+    void windowDestroyedWhileSearchBoxHasFocus();
 
     void addRules_data();
     void addRules();
@@ -376,6 +377,20 @@ void TestBrowser::searchOnEveryKeystroke()
     QCOMPARE(b.ItemText(), TextOf(kFunctions, selected));
     QVERIFY(!b.ItemDirty());
     QCOMPARE(s.ui.messages(), QStringList());
+}
+
+void TestBrowser::windowDestroyedWhileSearchBoxHasFocus()
+{
+    // Hiding the shown window as it is destroyed takes the focus from a search box
+    // holding one of its own list's texts, which makes the box choose it.
+    BrowserSession s;
+    startWithFunctions(s);
+    QVERIFY(s.activate());
+    QComboBox* srch = s.browser().srch();
+    srch->setFocus();
+    QTest::keyClicks(srch, srch->itemText(0));
+    QVERIFY(srch->hasFocus());
+    s.stop();
 }
 
 void TestBrowser::searchOnChosenPrefixAndEnter()
