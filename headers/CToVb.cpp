@@ -31,7 +31,7 @@ const CToVb kMapping[] = {
      {"Any", "Any", "Any"}},
     // ByRef would pass the address of the VB variable that holds the address.
     {CKind::AddressValue,
-     "PIDL, reserved pointer, void* that is freed, mapped or passed on",
+     "PIDL, reserved pointer, void* that is freed, mapped or passed on, pointer to a struct a function returns",
      true,
      {"Long", "LongPtr", "LongPtr"}},
     {CKind::VariantByRef, "VARIANT*", false, {"Variant", "Variant", "Variant"}},
