@@ -31,7 +31,7 @@ const CToVb kMapping[] = {
      {"Any", "Any", "Any"}},
     // ByRef would pass the address of the VB variable that holds the address.
     {CKind::AddressValue,
-     "PIDL, reserved pointer, void* that is freed, mapped or passed on",
+     "PIDL, reserved pointer, void* that is freed, mapped or passed on, pointer to a struct a function returns",
      true,
      {"Long", "LongPtr", "LongPtr"}},
     {CKind::VariantByRef, "VARIANT*", false, {"Variant", "Variant", "Variant"}},
@@ -82,6 +82,21 @@ const char* const kNullableParameters[][2] = {
 // void* parameters that hold an address rather than point to a buffer of the caller's:
 // a block to resize or query, a value handed on to a thread or a window.
 const char* const kAddressParameters[] = {"lpAddress", "lpMem", "pMem", "lpParameter", "lpParam", "pvContext"};
+
+// Structs a function returns a pointer to, into the caller's own or a static one, that
+// callers also fill and pass: BuildTrusteeWithSid fills a TRUSTEE, AllocateAndInitializeSid
+// reads the caller's SID_IDENTIFIER_AUTHORITY, ImagehlpApiVersionEx the caller's
+// API_VERSION, RtlAddFunctionTable takes the caller's table; the others fill a buffer
+// of the caller's.
+const char* const kCallerFilledStructs[] = {"TRUSTEE_A",
+                                            "TRUSTEE_W",
+                                            "TRUSTEE",
+                                            "SID_IDENTIFIER_AUTHORITY",
+                                            "API_VERSION",
+                                            "RUNTIME_FUNCTION",
+                                            "CTL_ENTRY",
+                                            "SERIALIZEDPROPERTYVALUE",
+                                            "USB_INTERFACE_DESCRIPTOR"};
 
 // The usual Hungarian names of the common typedefs.
 const char* const kHungarian[][2] = {
@@ -140,6 +155,17 @@ bool IsAddressValue(const QString& function, const QString& parameter)
         return true;
     return parameter.endsWith(QLatin1String("BaseAddress")) || parameter.endsWith(QLatin1String("VirtualAddress"))
            || Listed(parameter, std::begin(kAddressParameters), std::end(kAddressParameters));
+}
+
+bool IsCallerFilled(const QString& type)
+{
+    return Listed(type, std::begin(kCallerFilledStructs), std::end(kCallerFilledStructs));
+}
+
+bool IsSizeMember(const QString& member)
+{
+    static const QRegularExpression size(QStringLiteral("^(cb|dw|l|n|u|ul)?(Size|Struct|StructSize|Length)$|^cb$"));
+    return size.match(member).hasMatch();
 }
 
 bool IsFreedString(const QString& function)

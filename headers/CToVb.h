@@ -53,6 +53,12 @@ bool IsAddressValue(const QString& function, const QString& parameter);
 // A char* that a function frees: an address the caller holds as a number.
 bool IsFreedString(const QString& function);
 
+// A struct (by its Type's name) that callers fill although a function also returns a
+// pointer to one: a pointer to it stays ByRef As the Type.
+bool IsCallerFilled(const QString& type);
+// A struct's first member that says its size: cbSize, dwSize, cbStruct, lStructSize...
+bool IsSizeMember(const QString& member);
+
 // The usual Hungarian name of an unnamed parameter of a type spelled through these
 // typedefs (outermost first); empty when the table has none.
 QString HungarianName(const QStringList& typedefs);

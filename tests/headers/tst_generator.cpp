@@ -171,6 +171,59 @@ private slots:
                            QStringLiteral("Declare Function GetRect Lib \"fix\" (ByVal hWnd As Long, ByRef lpRect As "
                                           "RECT) As Long")}
             << QStringList{};
+        QTest::newRow("struct pointers a DLL hands out are numbers")
+            << QStringLiteral("typedef struct ldap { int ld_sb; } LDAP;\n"
+                              "typedef struct ldapmsg { int lm_msgid; } LDAPMessage;\n"
+                              "LDAP* __stdcall ldap_init(LPCSTR host, DWORD port);\n"
+                              "DWORD __stdcall ldap_unbind(LDAP* ld);\n"
+                              "DWORD __stdcall ldap_search_s(LDAP* ld, LPCSTR base, LDAPMessage** res);\n"
+                              "LDAPMessage* __stdcall ldap_first_entry(LDAP* ld, LDAPMessage* res);\n"
+                              "typedef struct { DWORD cbSize; HANDLE h; } CHAIN;\n"
+                              "const CHAIN* __stdcall DupChain(const CHAIN* c);\n"
+                              "void __stdcall FreeChain(const CHAIN* c);\n"
+                              "typedef struct { DWORD cbSize; int n; } PARA;\n"
+                              "PARA* __stdcall FindPara(DWORD id);\n"
+                              "BOOL __stdcall UsePara(PARA* p);\n"
+                              "typedef struct { long cx, cy; } EXTENT;\n"
+                              "const EXTENT* __stdcall TextExtent(HANDLE ssa);\n"
+                              "BOOL __stdcall GetExtent(HANDLE hdc, EXTENT* psz);\n"
+                              "typedef struct { long a; } ATTR;\n"
+                              "ATTR* __stdcall FindAttr(DWORD n, ATTR rgAttr[]);\n"
+                              "BOOL __stdcall UseAttr(ATTR* a);\n"
+                              "typedef struct { long d; } DESC;\n"
+                              "static __inline DESC* DescOf(DESC* d) { return d; }\n"
+                              "BOOL __stdcall UseDesc(DESC* d);\n"
+                              "typedef struct _TRUSTEE_A { struct _TRUSTEE_A* pMultipleTrustee; } TRUSTEE_A;\n"
+                              "TRUSTEE_A* __stdcall GetMultipleTrusteeA(TRUSTEE_A* t);")
+            << Symbols{{QStringLiteral("ldap_init"), Sym(8)},      {QStringLiteral("ldap_unbind"), Sym(4)},
+                       {QStringLiteral("ldap_search_s"), Sym(12)}, {QStringLiteral("ldap_first_entry"), Sym(8)},
+                       {QStringLiteral("DupChain"), Sym(4)},       {QStringLiteral("FreeChain"), Sym(4)},
+                       {QStringLiteral("FindPara"), Sym(4)},       {QStringLiteral("UsePara"), Sym(4)},
+                       {QStringLiteral("TextExtent"), Sym(4)},     {QStringLiteral("GetExtent"), Sym(8)},
+                       {QStringLiteral("FindAttr"), Sym(8)},       {QStringLiteral("UseAttr"), Sym(4)},
+                       {QStringLiteral("UseDesc"), Sym(4)},        {QStringLiteral("GetMultipleTrusteeA"), Sym(4)}}
+            << QStringList{QStringLiteral(
+                               "Declare Function ldap_init Lib \"fix\" (ByVal host As String, ByVal port As Long) "
+                               "As Long"),
+                           QStringLiteral("Declare Function ldap_unbind Lib \"fix\" (ByVal ld As Long) As Long"),
+                           QStringLiteral("Declare Function ldap_search_s Lib \"fix\" (ByVal ld As Long, ByVal base As "
+                                          "String, ByRef res As Long) As Long"),
+                           QStringLiteral(
+                               "Declare Function ldap_first_entry Lib \"fix\" (ByVal ld As Long, ByVal res As "
+                               "Long) As Long"),
+                           // A size member is the caller's to set, unless a function hands out one for another.
+                           QStringLiteral("Declare Sub FreeChain Lib \"fix\" (ByVal c As Long)"),
+                           QStringLiteral("Declare Function UsePara Lib \"fix\" (ByRef p As PARA) As Long"),
+                           // A const pointer into the callee's data, of a struct callers also fill.
+                           QStringLiteral(
+                               "Declare Function GetExtent Lib \"fix\" (ByVal hdc As Long, ByRef psz As EXTENT) "
+                               "As Long"),
+                           // An element of the caller's array; what an inline function returns.
+                           QStringLiteral("Declare Function UseAttr Lib \"fix\" (ByRef a As ATTR) As Long"),
+                           QStringLiteral("Declare Function UseDesc Lib \"fix\" (ByRef d As DESC) As Long"),
+                           QStringLiteral(
+                               "Declare Function GetMultipleTrusteeA Lib \"fix\" (ByRef t As TRUSTEE_A) As Long")}
+            << QStringList{};
         QTest::newRow("unnamed parameters and names a macro changed")
             << QStringLiteral("typedef struct tagRECT { long left, top, right, bottom; } RECT, *LPRECT;\n"
                               "typedef struct tagOFNA { DWORD lStructSize; } OPENFILENAMEA, *LPOPENFILENAMEA;\n"
