@@ -4,7 +4,9 @@
 #include "model/LineWriter.h"
 #include "storage/Dao.h"
 
+#include <QByteArrayView>
 #include <array>
+#include <string>
 
 class IProgress;
 class DaoBatch;
@@ -25,6 +27,9 @@ private:
     ErrorInfo ReadLines(LineReader& file);
     // Stores a record; a name that exists already sends the text to the log instead.
     ErrorInfo Add(int table, const QString& name, const QString& text);
+    // The same for a name and text given as Windows-1252 bytes.
+    ErrorInfo Add(int table, QByteArrayView name, QByteArrayView text);
+    ErrorInfo Log(const QString& text);
 
     DaoDatabase& mDb;
     IProgress& mProgress;
@@ -32,4 +37,7 @@ private:
     std::array<DaoAppendSet, kTableCount> mSets;
     LineWriter mLog;
     DaoBatch* mBatches = nullptr;
+    // The UTF-8 of a name and a text that are not plain ASCII, reused from line to line.
+    std::string mName;
+    std::string mText;
 };

@@ -79,6 +79,7 @@ private slots:
     void lineReaderReadError();
     void declarationReader_data();
     void declarationReader();
+    void importItemAgreesWithImportRecord();
     void entryNameNoCase_data();
     void entryNameNoCase();
     void everyByteButLineEndsSurvives();
@@ -987,6 +988,70 @@ void TestModel::declarationReader()
     QVERIFY(!reader.Error());
     QVERIFY(declarations.AtEnd());
     QCOMPARE(got, taken);
+}
+
+// The text import takes declaration lines as bytes and applies the name rules
+// to them: every line gives what the same line read as a string gives.
+void TestModel::importItemAgreesWithImportRecord()
+{
+    const QList<QByteArray> prefixes{"Global Const ",     "Public Const ", "Declare Sub ",
+                                     "Declare Function ", "Public const ", "Declare  Sub "};
+    const QList<QByteArray> texts{"WM_USER = &H400",
+                                  "WM_USER = &H400 ' private messages",
+                                  "X ' odd = 1",
+                                  "   X   = 1  ",
+                                  "\tX\t = 1",
+                                  "A = B = C",
+                                  "= 1",
+                                  "",
+                                  "GetTickCount Lib \"kernel32\" () As Long",
+                                  "F 'x Lib \"k\" ()",
+                                  "  Sleep Lib \"kernel32\" ()  ",
+                                  " Lib \"k\" ()",
+                                  "Sleep lib \"k\" ()"};
+    QByteArray file;
+    for (const QByteArray& prefix : prefixes)
+        for (const QByteArray& text : texts) {
+            file += prefix + text + "\r\n";
+            // Every byte but the line ends, before, inside and after the name and at the end.
+            for (int b = 1; b < 256; ++b) {
+                if (b == '\r' || b == '\n')
+                    continue;
+                const QByteArray c(1, char(b));
+                file += prefix + c + text + "\r\n";
+                file += prefix + text.left(1) + c + text.mid(1) + "\r\n";
+                file += prefix + text + c + "\r\n";
+                const qsizetype at = std::max(text.indexOf('='), text.indexOf(" Lib "));
+                if (at > 0)
+                    file += prefix + text.left(at) + c + text.mid(at) + "\r\n";
+            }
+        }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("decl.txt"));
+    QVERIFY(WriteBytes(path, file));
+    LineReader asStrings;
+    LineReader asBytes;
+    QVERIFY(asStrings.Open(path));
+    QVERIFY(asBytes.Open(path));
+    DeclarationReader strings(asStrings, {});
+    DeclarationReader bytes(asBytes, {.bytes = true});
+    int lines = 0;
+    while (strings.Next()) {
+        QVERIFY(bytes.Next());
+        ++lines;
+        const std::optional<DeclarationRecord> record = ImportRecord(strings);
+        const std::optional<DeclarationItem> item = ImportItem(bytes);
+        const QString line = QStringLiteral("line %1").arg(lines);
+        QVERIFY2(record.has_value() == item.has_value(), qPrintable(line));
+        if (!record)
+            continue;
+        QVERIFY2(record->table == item->table, qPrintable(line));
+        QVERIFY2(record->name == DecodeCp1252(item->name), qPrintable(line));
+        QVERIFY2(record->text == DecodeCp1252(item->text), qPrintable(line));
+    }
+    QVERIFY(!bytes.Next());
+    QVERIFY(lines > 10000);
 }
 
 void TestModel::entryNameNoCase_data()
