@@ -73,6 +73,7 @@ private slots:
     void lineReader();
     void lineReaderCrAtDefaultBlockEnd();
     void lineReaderLongLine();
+    void lineReaderFindsEveryLineEnd();
     void lineReaderReopens();
     void lineReaderOpenFails_data();
     void lineReaderOpenFails();
@@ -777,6 +778,43 @@ void TestModel::lineReaderLongLine()
 }
 
 // Opening another file mid-way forgets the first one's buffered bytes.
+// Lines of every length up to a few times the reader's scanning step, each
+// ended by CR, LF or CR LF, and blocks that end anywhere inside them.
+void TestModel::lineReaderFindsEveryLineEnd()
+{
+    QByteArray file;
+    QList<QByteArray> lines;
+    const QByteArray ends[] = {"\r", "\n", "\r\n"};
+    for (int length = 0; length < 70; ++length)
+        for (const QByteArray& end : ends) {
+            // An empty line ended by LF after one ended by CR would be one CR LF.
+            if (length == 0 && end == "\n")
+                continue;
+            QByteArray line;
+            for (int i = 0; i < length; ++i)
+                line += char(i == 0 ? '\xe9' : i % 13 == 0 ? '\0' : 'a' + i % 26);
+            lines << line;
+            file += line + end;
+        }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ends.txt"));
+    QVERIFY(WriteBytes(path, file));
+
+    for (qsizetype blockSize :
+         {qsizetype(5), qsizetype(16), qsizetype(17), qsizetype(31), LineReader::kDefaultBlockSize}) {
+        LineReader reader;
+        reader.SetBlockSize(blockSize);
+        QVERIFY(reader.Open(path));
+        QByteArray bytes;
+        for (const QByteArray& line : lines) {
+            reader.ReadLine(bytes);
+            QCOMPARE(bytes, line);
+        }
+        QVERIFY(reader.AtEnd());
+        QCOMPARE(reader.Pos(), file.size());
+    }
+}
+
 void TestModel::lineReaderReopens()
 {
     LineReader reader;
