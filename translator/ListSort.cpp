@@ -3,9 +3,12 @@
 #include "model/CodePage.h"
 #include "model/TextRules.h"
 
+#include <QtEndian>
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
+#include <future>
+#include <thread>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,39 +28,19 @@ bool PlainAscii(quint64 bytes)
     return (bytes & kHighBits) == 0 && !hasZero;
 }
 
-// A sort of the keys by (high, low), least significant digit first: it makes no
-// comparisons, so no branch that the data decides, and it is stable, so keys
-// that tie keep the order of their indexes.
-void RadixSort(std::vector<ListSortKey>& keys)
+// Keys are put into buckets by their first two bytes, in one pass that keeps
+// the order of their indexes; the buckets are then sorted each on its own,
+// several at a time on a large list. Names spread over many buckets, so each is
+// small enough to sort within the cache.
+constexpr int kBucketShift = 48;
+constexpr std::size_t kBuckets = std::size_t(1) << (64 - kBucketShift);
+// Below this many keys a list is sorted on one thread: starting threads costs more.
+constexpr std::size_t kKeysPerTask = 16384;
+constexpr unsigned kMostTasks = 8;
+
+std::size_t Bucket(const ListSortKey& key)
 {
-    constexpr int kBits = 11;
-    constexpr int kPassesPerWord = (64 + kBits - 1) / kBits;
-    constexpr int kPasses = 2 * kPassesPerWord;
-    constexpr quint64 kMask = (quint64(1) << kBits) - 1;
-    const auto digit = [](const ListSortKey& key, int pass) {
-        const quint64 word = pass < kPassesPerWord ? key.low : key.high;
-        return std::size_t((word >> (kBits * (pass % kPassesPerWord))) & kMask);
-    };
-
-    const std::size_t n = keys.size();
-    std::vector<std::array<quint32, kMask + 1>> counts(kPasses);
-    for (const ListSortKey& key : keys)
-        for (int pass = 0; pass < kPasses; ++pass)
-            ++counts[std::size_t(pass)][digit(key, pass)];
-
-    std::vector<ListSortKey> other(n);
-    for (int pass = 0; pass < kPasses; ++pass) {
-        std::array<quint32, kMask + 1>& count = counts[std::size_t(pass)];
-        // A digit that every key shares moves nothing.
-        if (count[digit(keys.front(), pass)] == n)
-            continue;
-        quint32 start = 0;
-        for (quint32& c : count)
-            start += std::exchange(c, start);
-        for (const ListSortKey& key : keys)
-            other[count[digit(key, pass)]++] = key;
-        keys.swap(other);
-    }
+    return std::size_t(key.high >> kBucketShift);
 }
 
 } // namespace
@@ -142,6 +125,25 @@ void ListSortKeys::Append(QStringView text)
 
 void ListSortKeys::Append(QByteArrayView cp1252)
 {
+#if defined(__SSE2__)
+    // Sixteen bytes or more that are ASCII without NUL, as nearly every name's
+    // are: each byte is its own character and its own folded key byte.
+    if (cp1252.size() >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp1252.data()));
+        if (_mm_movemask_epi8(bytes) == 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())) == 0) {
+            const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)),
+                                                _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+            const __m128i folded = _mm_or_si128(bytes, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+            alignas(16) quint64 words[2];
+            _mm_store_si128(reinterpret_cast<__m128i*>(words), folded);
+            ListSortKey& key = mKeys.emplace_back();
+            key.high = qFromBigEndian(words[0]);
+            key.low = qFromBigEndian(words[1]);
+            key.index = quint32(mKeys.size() - 1);
+            return;
+        }
+    }
+#endif
     // A key looks at 16 characters at most, and each byte is one character.
     char16_t chars[16];
     const qsizetype n = std::min<qsizetype>(cp1252.size(), 16);
@@ -152,24 +154,58 @@ void ListSortKeys::Append(QByteArrayView cp1252)
 
 void ListSortKeys::Sort(const std::function<int(quint32, quint32, qsizetype)>& compare)
 {
-    if (mKeys.empty())
+    const std::size_t n = mKeys.size();
+    if (n == 0)
         return;
-    RadixSort(mKeys);
-    // Keys that tie hold texts whose first characters agree: the texts decide
-    // those, and equal texts stay in the order they came.
-    for (auto run = mKeys.begin(); run != mKeys.end();) {
-        auto end = std::find_if(run + 1, mKeys.end(), [&run](const ListSortKey& key) {
-            return key.high != run->high || key.low != run->low;
-        });
-        if (end - run > 1) {
-            const qsizetype from = PlainAscii(run->high) && PlainAscii(run->low) ? 16 : 0;
-            std::sort(run, end, [&compare, from](const ListSortKey& a, const ListSortKey& b) {
-                const int order = compare(a.index, b.index, from);
-                return order != 0 ? order < 0 : a.index < b.index;
-            });
-        }
-        run = end;
+    // Keys that differ order their texts; keys that tie hold texts whose first
+    // characters agree, and the texts decide, equal texts in the order they came.
+    const auto less = [&compare](const ListSortKey& a, const ListSortKey& b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        const qsizetype from = PlainAscii(a.high) && PlainAscii(a.low) ? 16 : 0;
+        const int order = compare(a.index, b.index, from);
+        return order != 0 ? order < 0 : a.index < b.index;
+    };
+
+    std::vector<quint32> starts(kBuckets + 1, 0);
+    for (const ListSortKey& key : mKeys)
+        ++starts[Bucket(key) + 1];
+    for (std::size_t b = 1; b <= kBuckets; ++b)
+        starts[b] += starts[b - 1];
+    {
+        std::vector<ListSortKey> bucketed(n);
+        std::vector<quint32> next(starts.begin(), starts.end() - 1);
+        for (const ListSortKey& key : mKeys)
+            bucketed[next[Bucket(key)]++] = key;
+        mKeys.swap(bucketed);
     }
+
+    const auto sortBuckets = [this, &starts, &less](std::size_t first, std::size_t last) {
+        for (std::size_t b = first; b < last; ++b)
+            if (starts[b + 1] - starts[b] > 1)
+                std::sort(mKeys.begin() + starts[b], mKeys.begin() + starts[b + 1], less);
+    };
+    const unsigned tasks = unsigned(std::clamp<std::size_t>(
+        std::min<std::size_t>(n / kKeysPerTask, std::max(1u, std::thread::hardware_concurrency())), 1, kMostTasks));
+    if (tasks == 1) {
+        sortBuckets(0, kBuckets);
+        return;
+    }
+    // Runs of buckets of about as many keys each; a bucket is never split.
+    std::vector<std::future<void>> running;
+    std::size_t first = 0;
+    for (unsigned t = 1; t < tasks && first < kBuckets; ++t) {
+        const quint32 goal = quint32(n * t / tasks);
+        const std::size_t last =
+            std::size_t(std::upper_bound(starts.begin() + first, starts.end() - 1, goal) - starts.begin());
+        running.push_back(std::async(std::launch::async, sortBuckets, first, last));
+        first = last;
+    }
+    sortBuckets(first, kBuckets);
+    for (std::future<void>& task : running)
+        task.get();
 }
 
 void SortListItems(std::vector<ListItem>& items)
@@ -200,5 +236,5 @@ void SortListItems(ReadListItems& items, ListSortKeys keys)
     keys.Sort([&items](quint32 a, quint32 b, qsizetype from) {
         return CompareNoCaseCp1252(items.Bytes(a).sliced(from), items.Bytes(b).sliced(from));
     });
-    keys.Apply(items.Entries());
+    keys.Gather(items.Entries());
 }

@@ -45,6 +45,12 @@ public:
     // cycle at a time (a second vector of 100,000 items is memory touched for nothing).
     template <typename T>
     void Apply(std::vector<T>& items);
+    // The same into a new vector: the items are read in the keys' order, each
+    // asked for a little ahead, where following the cycles waits on the memory
+    // for every item. For small items, whose copy costs less than the waits.
+    // The keys are spent: none are left.
+    template <typename T>
+    void Gather(std::vector<T>& items);
 
 private:
     std::vector<ListSortKey> mKeys;
@@ -67,6 +73,21 @@ void ListSortKeys::Apply(std::vector<T>& items)
         items[at] = std::move(carried);
         mKeys[at].index = quint32(at);
     }
+}
+
+template <typename T>
+void ListSortKeys::Gather(std::vector<T>& items)
+{
+    constexpr std::size_t kAhead = 16;
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (std::size_t i = 0; i < mKeys.size(); ++i) {
+        if (i + kAhead < mKeys.size())
+            __builtin_prefetch(&items[mKeys[i + kAhead].index]);
+        sorted.push_back(std::move(items[mKeys[i].index]));
+    }
+    items.swap(sorted);
+    mKeys = {};
 }
 
 // Sorts the items by their texts with CompareNoCase; items with equal texts keep
