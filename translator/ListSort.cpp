@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
+#include <barrier>
 #include <future>
 #include <thread>
 #include <utility>
@@ -28,19 +29,37 @@ bool PlainAscii(quint64 bytes)
     return (bytes & kHighBits) == 0 && !hasZero;
 }
 
-// Keys are put into buckets by their first two bytes, in one pass that keeps
-// the order of their indexes; the buckets are then sorted each on its own,
-// several at a time on a large list. Names spread over many buckets, so each is
-// small enough to sort within the cache.
-constexpr int kBucketShift = 48;
+// Keys are put into buckets by their first 13 bits, in one pass that keeps the
+// order of their indexes; the buckets are then sorted each on its own. Names
+// spread over a few hundred buckets, each small enough to sort within the cache.
+// A large list is cut into parts that count, place and sort side by side.
+constexpr int kBucketShift = 51;
 constexpr std::size_t kBuckets = std::size_t(1) << (64 - kBucketShift);
-// Below this many keys a list is sorted on one thread: starting threads costs more.
+// Below this many keys a part is not worth a thread of its own.
 constexpr std::size_t kKeysPerTask = 16384;
 constexpr unsigned kMostTasks = 8;
 
 std::size_t Bucket(const ListSortKey& key)
 {
     return std::size_t(key.high >> kBucketShift);
+}
+
+unsigned TasksFor(std::size_t n)
+{
+    const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+    return unsigned(std::clamp<std::size_t>(std::min(n / kKeysPerTask, threads), 1, kMostTasks));
+}
+
+// Runs work(0) .. work(tasks - 1), all at once, the first on this thread.
+template <typename Work>
+void OnThreads(unsigned tasks, const Work& work)
+{
+    std::vector<std::future<void>> running;
+    for (unsigned t = 1; t < tasks; ++t)
+        running.push_back(std::async(std::launch::async, [&work, t] { work(t); }));
+    work(0);
+    for (std::future<void>& task : running)
+        task.get();
 }
 
 } // namespace
@@ -169,43 +188,59 @@ void ListSortKeys::Sort(const std::function<int(quint32, quint32, qsizetype)>& c
         return order != 0 ? order < 0 : a.index < b.index;
     };
 
-    std::vector<quint32> starts(kBuckets + 1, 0);
-    for (const ListSortKey& key : mKeys)
-        ++starts[Bucket(key) + 1];
-    for (std::size_t b = 1; b <= kBuckets; ++b)
-        starts[b] += starts[b - 1];
-    {
-        std::vector<ListSortKey> bucketed(n);
-        std::vector<quint32> next(starts.begin(), starts.end() - 1);
-        for (const ListSortKey& key : mKeys)
-            bucketed[next[Bucket(key)]++] = key;
-        mKeys.swap(bucketed);
-    }
-
-    const auto sortBuckets = [this, &starts, &less](std::size_t first, std::size_t last) {
-        for (std::size_t b = first; b < last; ++b)
+    const unsigned tasks = TasksFor(n);
+    // counts[t][b]: the keys of part t in bucket b, then where the first of them goes.
+    std::vector<std::array<quint32, kBuckets>> counts(tasks);
+    std::vector<ListSortKey> bucketed(n);
+    std::array<quint32, kBuckets + 1> starts{};
+    std::barrier counted(std::ptrdiff_t(tasks), [&counts, &starts]() noexcept {
+        quint32 at = 0;
+        for (std::size_t b = 0; b < kBuckets; ++b) {
+            starts[b] = at;
+            for (std::array<quint32, kBuckets>& part : counts)
+                at += std::exchange(part[b], at);
+        }
+        starts[kBuckets] = at;
+    });
+    std::barrier placed{std::ptrdiff_t(tasks)};
+    OnThreads(tasks, [&](unsigned t) {
+        const auto first = mKeys.begin() + std::ptrdiff_t(n * t / tasks);
+        const auto last = mKeys.begin() + std::ptrdiff_t(n * (t + 1) / tasks);
+        std::array<quint32, kBuckets>& count = counts[t];
+        count.fill(0);
+        for (auto key = first; key != last; ++key)
+            ++count[Bucket(*key)];
+        counted.arrive_and_wait();
+        for (auto key = first; key != last; ++key)
+            bucketed[count[Bucket(*key)]++] = *key;
+        placed.arrive_and_wait();
+        // Runs of buckets of about as many keys each; a bucket is never split.
+        const auto bucketAt = [&starts](std::size_t goal) {
+            return std::size_t(std::lower_bound(starts.begin(), starts.end() - 1, quint32(goal)) - starts.begin());
+        };
+        const std::size_t from = t == 0 ? 0 : bucketAt(n * t / tasks);
+        const std::size_t to = t + 1 == tasks ? kBuckets : bucketAt(n * (t + 1) / tasks);
+        for (std::size_t b = from; b < to; ++b)
             if (starts[b + 1] - starts[b] > 1)
-                std::sort(mKeys.begin() + starts[b], mKeys.begin() + starts[b + 1], less);
-    };
-    const unsigned tasks = unsigned(std::clamp<std::size_t>(
-        std::min<std::size_t>(n / kKeysPerTask, std::max(1u, std::thread::hardware_concurrency())), 1, kMostTasks));
-    if (tasks == 1) {
-        sortBuckets(0, kBuckets);
-        return;
-    }
-    // Runs of buckets of about as many keys each; a bucket is never split.
-    std::vector<std::future<void>> running;
-    std::size_t first = 0;
-    for (unsigned t = 1; t < tasks && first < kBuckets; ++t) {
-        const quint32 goal = quint32(n * t / tasks);
-        const std::size_t last =
-            std::size_t(std::upper_bound(starts.begin() + first, starts.end() - 1, goal) - starts.begin());
-        running.push_back(std::async(std::launch::async, sortBuckets, first, last));
-        first = last;
-    }
-    sortBuckets(first, kBuckets);
-    for (std::future<void>& task : running)
-        task.get();
+                std::sort(bucketed.begin() + starts[b], bucketed.begin() + starts[b + 1], less);
+    });
+    mKeys.swap(bucketed);
+}
+
+void ListSortKeys::Gather(std::vector<ReadListItems::Entry>& items)
+{
+    const std::size_t n = mKeys.size();
+    std::vector<ReadListItems::Entry> sorted(n);
+    OnThreads(TasksFor(n), [&, tasks = TasksFor(n)](unsigned t) {
+        const std::size_t last = n * (t + 1) / tasks;
+        for (std::size_t i = n * t / tasks; i < last; ++i) {
+            if (i + kPrefetchAhead < last)
+                __builtin_prefetch(&items[mKeys[i + kPrefetchAhead].index]);
+            sorted[i] = items[mKeys[i].index];
+        }
+    });
+    items.swap(sorted);
+    mKeys = {};
 }
 
 void SortListItems(std::vector<ListItem>& items)

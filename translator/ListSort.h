@@ -35,6 +35,11 @@ public:
     // The same for a text given as its Windows-1252 bytes.
     void Append(QByteArrayView cp1252);
     std::size_t Size() const { return mKeys.size(); }
+    // The keys' buffer, for mapping its pages ahead.
+    FilledRange Range() const
+    {
+        return {mKeys.data(), mKeys.capacity() * sizeof(ListSortKey), mKeys.size() * sizeof(ListSortKey)};
+    }
 
     // Puts the keys in the order of their items' texts by CompareNoCase, equal
     // texts in item order. `compare(i, j, from)` compares the texts of items i
@@ -47,10 +52,9 @@ public:
     void Apply(std::vector<T>& items);
     // The same into a new vector: the items are read in the keys' order, each
     // asked for a little ahead, where following the cycles waits on the memory
-    // for every item. For small items, whose copy costs less than the waits.
-    // The keys are spent: none are left.
-    template <typename T>
-    void Gather(std::vector<T>& items);
+    // for every item; a large list in parts side by side. The keys are spent:
+    // none are left.
+    void Gather(std::vector<ReadListItems::Entry>& items);
 
 private:
     std::vector<ListSortKey> mKeys;
@@ -73,21 +77,6 @@ void ListSortKeys::Apply(std::vector<T>& items)
         items[at] = std::move(carried);
         mKeys[at].index = quint32(at);
     }
-}
-
-template <typename T>
-void ListSortKeys::Gather(std::vector<T>& items)
-{
-    constexpr std::size_t kAhead = 16;
-    std::vector<T> sorted;
-    sorted.reserve(items.size());
-    for (std::size_t i = 0; i < mKeys.size(); ++i) {
-        if (i + kAhead < mKeys.size())
-            __builtin_prefetch(&items[mKeys[i + kAhead].index]);
-        sorted.push_back(std::move(items[mKeys[i].index]));
-    }
-    items.swap(sorted);
-    mKeys = {};
 }
 
 // Sorts the items by their texts with CompareNoCase; items with equal texts keep
