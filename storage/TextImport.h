@@ -6,7 +6,6 @@
 
 #include <QByteArrayView>
 #include <array>
-#include <string>
 
 class IProgress;
 class DaoBatch;
@@ -25,9 +24,8 @@ public:
 
 private:
     ErrorInfo ReadLines(LineReader& file);
-    // Stores a record; a name that exists already sends the text to the log instead.
-    ErrorInfo Add(int table, const QString& name, const QString& text);
-    // The same for a name and text given as Windows-1252 bytes.
+    // Stores a record given in UTF-8; a name that exists already sends the text
+    // to the log instead.
     ErrorInfo Add(int table, QByteArrayView name, QByteArrayView text);
     ErrorInfo Log(const QString& text);
 
@@ -37,7 +35,4 @@ private:
     std::array<DaoAppendSet, kTableCount> mSets;
     LineWriter mLog;
     DaoBatch* mBatches = nullptr;
-    // The UTF-8 of a name and a text that are not plain ASCII, reused from line to line.
-    std::string mName;
-    std::string mText;
 };
