@@ -96,11 +96,44 @@ inline void DeclarationReader::AddBlockLine(QStringView line)
     mBlock.append(u"\r\n", 2);
 }
 
+// A member line decoded straight into the block: nearly every line of a large
+// file's Type blocks comes this way, and none needs a string of its own.
+inline void DeclarationReader::AddBlockLine(QByteArrayView cp1252)
+{
+    const std::size_t at = mBlock.size();
+    mBlock.resize(at + std::size_t(cp1252.size()) + 2);
+    char16_t* out = mBlock.data() + at;
+    for (const char byte : cp1252)
+        *out++ = Cp1252Char(static_cast<unsigned char>(byte));
+    *out++ = u'\r';
+    *out = u'\n';
+}
+
 bool DeclarationReader::ReadType()
 {
     mBlock.clear();
     AddBlockLine(mLine);
     while (!mFile.AtEnd()) {
+        if (mOptions.bytes) {
+            mFile.ReadLine(mBytes);
+            if (mFile.Error())
+                return false;
+            const QByteArrayView member =
+                mOptions.cleanMembers ? TrimmedNonPrintable(QByteArrayView(mBytes)) : QByteArrayView(mBytes);
+            if (IsBlockBreaker(member)) {
+                mCutShort = true;
+                mPending = DecodeCp1252(member);
+                return true;
+            }
+            if (IsEndLine(member)) {
+                AddBlockLine(member);
+                return true;
+            }
+            if (mOptions.cleanMembers)
+                mBlock += u'\t';
+            AddBlockLine(member);
+            continue;
+        }
         mFile.ReadLine(mMember);
         if (mFile.Error())
             return false;

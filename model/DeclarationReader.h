@@ -51,6 +51,7 @@ public:
 private:
     bool ReadType();
     void AddBlockLine(QStringView line);
+    void AddBlockLine(QByteArrayView cp1252);
 
     LineReader& mFile;
     const Options mOptions;
