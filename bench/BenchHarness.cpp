@@ -178,6 +178,15 @@ double BestSeconds(const std::vector<Sample>& samples)
     return best;
 }
 
+double MedianSeconds(const std::vector<Sample>& samples)
+{
+    std::vector<double> seconds;
+    for (const Sample& s : samples)
+        if (s.result.ok)
+            seconds.push_back(s.result.seconds);
+    return Median(seconds);
+}
+
 long MaxPeakKb(const std::vector<Sample>& samples)
 {
     long peak = 0;

@@ -34,6 +34,7 @@ std::vector<Sample> RunRepeated(int repeats, const std::function<ChildResult()>&
 // Statistics over samples that succeeded; NaN when none did. The best time is
 // the one least disturbed by whatever else the machine was doing.
 double BestSeconds(const std::vector<Sample>& samples);
+double MedianSeconds(const std::vector<Sample>& samples);
 long MaxPeakKb(const std::vector<Sample>& samples);
 QString FirstFailure(const std::vector<Sample>& samples); // empty when all succeeded
 

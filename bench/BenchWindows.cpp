@@ -89,6 +89,34 @@ private:
     quint64 mState;
 };
 
+// The timed parts on their own, never inlined, so that an instruction count
+// can be taken of exactly what the clock measures:
+//   valgrind --tool=callgrind --toggle-collect='TimedImport*' --toggle-collect='FloorInsert*' ...
+[[gnu::noinline]] double TimedImport(BenchSession& s, const QString& declFile)
+{
+    QElapsedTimer timer;
+    timer.start();
+    s.db.ImportTextToDB(declFile);
+    return Seconds(timer);
+}
+
+// Until the lists are painted, as the user sees the read end.
+[[gnu::noinline]] double TimedRead(BenchSession& s, frmTranslator& translator, const QString& declFile)
+{
+    const QFileInfo file(declFile);
+    QElapsedTimer timer;
+    timer.start();
+    {
+        CReadVB reader(translator);
+        reader.Path = file.absolutePath() + QLatin1Char('/');
+        reader.Name = file.fileName();
+        reader.Read();
+    }
+    s.Settle();
+    translator.repaint();
+    return Seconds(timer);
+}
+
 } // namespace
 
 ChildResult MeasureIdle(const QString& workDir)
@@ -111,10 +139,7 @@ ChildResult MeasureImport(const QString& declFile, const QString& workDir)
         return Failed(error);
     s.ui.clear();
 
-    QElapsedTimer timer;
-    timer.start();
-    s.db.ImportTextToDB(declFile);
-    const double seconds = Seconds(timer);
+    const double seconds = TimedImport(s, declFile);
 
     if (!s.ui.messages().isEmpty())
         return Failed(QStringLiteral("the import showed: ") + s.ui.messages().join(QStringLiteral(" | ")));
@@ -156,19 +181,7 @@ ChildResult MeasureRead(const QString& declFile, const QString& workDir)
     // What File, Read VB text file does once the file is chosen.
     ClearLists(translator);
     s.Settle();
-    const QFileInfo file(declFile);
-
-    QElapsedTimer timer;
-    timer.start();
-    {
-        CReadVB reader(translator);
-        reader.Path = file.absolutePath() + QLatin1Char('/');
-        reader.Name = file.fileName();
-        reader.Read();
-    }
-    s.Settle();
-    translator.repaint();
-    const double seconds = Seconds(timer);
+    const double seconds = TimedRead(s, translator, declFile);
 
     if (!s.ui.messages().isEmpty())
         return Failed(QStringLiteral("the read showed: ") + s.ui.messages().first());

@@ -68,6 +68,9 @@ struct Row
     qint64 size = 0;
     double seconds = kNaN;
     double floor = kNaN;
+    // Of the same runs, for rows timed against a floor.
+    double medianSeconds = kNaN;
+    double medianFloor = kNaN;
     QString time; // when the time is more than one figure
     long peakKb = 0;
     QString failure;
@@ -234,6 +237,7 @@ public:
 
     void Run()
     {
+        mLoadBefore = LoadAverage();
         Idle();
         const bool import = mOptions.only.contains(QLatin1String("import"));
         const bool read = mOptions.only.contains(QLatin1String("read"));
@@ -306,7 +310,35 @@ public:
                         qPrintable(Megabytes(row.peakKb)));
         }
         std::printf("\n");
+        PrintMedians();
         PrintTargets();
+    }
+
+    // The best run is the one least disturbed; the medians show how much the
+    // machine moved the rest.
+    void PrintMedians() const
+    {
+        bool any = false;
+        for (const Row& row : mRows) {
+            if (std::isnan(row.medianSeconds) || std::isnan(row.medianFloor) || !row.failure.isEmpty())
+                continue;
+            if (!any)
+                std::printf("Medians of the same runs:\n");
+            any = true;
+            std::printf("- %s, %s: %s against %s, %.2f\n", qPrintable(row.operation), qPrintable(Count(row.size)),
+                        qPrintable(Millis(row.medianSeconds)), qPrintable(Millis(row.medianFloor)),
+                        row.medianSeconds / row.medianFloor);
+        }
+        std::printf("Load average (1 minute) as the runs began and ended: %s and %s\n\n", qPrintable(mLoadBefore),
+                    qPrintable(LoadAverage()));
+    }
+
+    static QString LoadAverage()
+    {
+        QFile file(QStringLiteral("/proc/loadavg"));
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("unknown");
+        return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
     }
 
 private:
@@ -778,6 +810,8 @@ private:
         row.failure = FirstFailure(product);
         if (!floor.empty()) {
             row.floor = BestSeconds(floor);
+            row.medianSeconds = MedianSeconds(product);
+            row.medianFloor = MedianSeconds(floor);
             if (row.failure.isEmpty() && !FirstFailure(floor).isEmpty())
                 row.failure = QStringLiteral("floor: ") + FirstFailure(floor);
         }
@@ -846,6 +880,7 @@ private:
     const QString mWork;
     std::vector<Row> mRows;
     QStringList mFiles;
+    QString mLoadBefore;
     qint64 mLastDeclarations = 0;
     double mImportRatio = kNaN; // at kTargetSize only
     double mOpenTable = kNaN;

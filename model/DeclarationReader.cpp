@@ -11,6 +11,33 @@ bool HoldsItem(LineKind kind)
 {
     return kind == LineKind::Constant || kind == LineKind::Sub || kind == LineKind::Function;
 }
+
+QByteArrayView TrimmedSpaces(QByteArrayView s)
+{
+    qsizetype first = 0;
+    qsizetype end = s.size();
+    while (first < end && s[first] == ' ')
+        ++first;
+    while (end > first && s[end - 1] == ' ')
+        --end;
+    return s.sliced(first, end - first);
+}
+
+// The name rules of GetConstName, GetSubName and GetFunctionName on the bytes,
+// which spares the import a string per line. Every character they look for is
+// ASCII, and a Windows-1252 byte is an ASCII character exactly when its
+// character is, so they find the same places.
+std::optional<QByteArrayView> NameBefore(QByteArrayView text, QByteArrayView separator)
+{
+    const qsizetype at = text.indexOf(separator);
+    if (at < 0)
+        return std::nullopt;
+    QByteArrayView name = TrimmedSpaces(text.first(at));
+    const qsizetype quote = name.indexOf('\'');
+    if (quote >= 0)
+        name.truncate(quote);
+    return name;
+}
 } // namespace
 
 DeclarationReader::DeclarationReader(LineReader& file, Options options)
@@ -69,11 +96,44 @@ inline void DeclarationReader::AddBlockLine(QStringView line)
     mBlock.append(u"\r\n", 2);
 }
 
+// A member line decoded straight into the block: nearly every line of a large
+// file's Type blocks comes this way, and none needs a string of its own.
+inline void DeclarationReader::AddBlockLine(QByteArrayView cp1252)
+{
+    const std::size_t at = mBlock.size();
+    mBlock.resize(at + std::size_t(cp1252.size()) + 2);
+    char16_t* out = mBlock.data() + at;
+    for (const char byte : cp1252)
+        *out++ = Cp1252Char(static_cast<unsigned char>(byte));
+    *out++ = u'\r';
+    *out = u'\n';
+}
+
 bool DeclarationReader::ReadType()
 {
     mBlock.clear();
     AddBlockLine(mLine);
     while (!mFile.AtEnd()) {
+        if (mOptions.bytes) {
+            mFile.ReadLine(mBytes);
+            if (mFile.Error())
+                return false;
+            const QByteArrayView member =
+                mOptions.cleanMembers ? TrimmedNonPrintable(QByteArrayView(mBytes)) : QByteArrayView(mBytes);
+            if (IsBlockBreaker(member)) {
+                mCutShort = true;
+                mPending = DecodeCp1252(member);
+                return true;
+            }
+            if (IsEndLine(member)) {
+                AddBlockLine(member);
+                return true;
+            }
+            if (mOptions.cleanMembers)
+                mBlock += u'\t';
+            AddBlockLine(member);
+            continue;
+        }
         mFile.ReadLine(mMember);
         if (mFile.Error())
             return false;
@@ -129,4 +189,18 @@ std::optional<DeclarationRecord> ImportRecord(const DeclarationReader& reader)
     if (!name)
         return std::nullopt;
     return DeclarationRecord{table, std::move(*name), std::move(text)};
+}
+
+std::optional<DeclarationItem> ImportItem(const DeclarationReader& reader)
+{
+    const LineKind kind = reader.Kind();
+    const int table = DeclarationCategory(kind);
+    if (table < 0)
+        return std::nullopt;
+    const QByteArrayView text = TrimmedSpaces(reader.ItemBytes());
+    const std::optional<QByteArrayView> name =
+        NameBefore(text, kind == LineKind::Constant ? QByteArrayView("=") : QByteArrayView(" Lib "));
+    if (!name)
+        return std::nullopt;
+    return DeclarationItem{table, *name, text};
 }

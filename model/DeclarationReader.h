@@ -51,6 +51,7 @@ public:
 private:
     bool ReadType();
     void AddBlockLine(QStringView line);
+    void AddBlockLine(QByteArrayView cp1252);
 
     LineReader& mFile;
     const Options mOptions;
@@ -78,3 +79,15 @@ struct DeclarationRecord
 // nullopt for a line that stores nothing: no declaration, no name in it, or a
 // Type block cut short.
 std::optional<DeclarationRecord> ImportRecord(const DeclarationReader& reader);
+
+// The same for a Constant, Sub or Function line of a reader that takes bytes:
+// the name and the text as the line's Windows-1252 bytes, valid until the next
+// line is taken. nullopt for every other kind (a Type goes through ImportRecord)
+// and for a line that gives no name.
+struct DeclarationItem
+{
+    int table = 0;
+    QByteArrayView name;
+    QByteArrayView text;
+};
+std::optional<DeclarationItem> ImportItem(const DeclarationReader& reader);

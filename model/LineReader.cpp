@@ -6,6 +6,32 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The first CR or LF from `from` on, or `size`. Every byte of every file passes
+// here: sixteen at a time, a line of declaration costs a few steps, not one a byte.
+qsizetype FindLineEnd(const char* data, qsizetype from, qsizetype size)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; from + 16 <= size; from += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+        const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+        if (ends != 0)
+            return from + __builtin_ctz(unsigned(ends));
+    }
+#endif
+    while (from < size && data[from] != '\r' && data[from] != '\n')
+        ++from;
+    return from;
+}
+
+} // namespace
 
 bool LineReader::Open(const QString& path, ErrorInfo* error)
 {
@@ -93,9 +119,7 @@ void LineReader::Next(Take&& take)
     for (;;) {
         const char* data = mBuffer.constData();
         const qsizetype size = mBuffer.size();
-        qsizetype end = scan;
-        while (end < size && data[end] != '\r' && data[end] != '\n')
-            ++end;
+        qsizetype end = FindLineEnd(data, scan, size);
         if (end == size) {
             const qsizetype scanned = end - mStart;
             if (Fill()) {

@@ -251,6 +251,16 @@ bool IsEndLine(const QString& line)
     return StartsWith(line, u"End ");
 }
 
+bool IsBlockBreaker(QByteArrayView line)
+{
+    return StartsWith(line, u"Global ") || StartsWith(line, u"Declare ") || StartsWith(line, u"Const ");
+}
+
+bool IsEndLine(QByteArrayView line)
+{
+    return StartsWith(line, u"End ");
+}
+
 std::optional<QString> GetConstName(const QString& text)
 {
     return NameBefore(text, u"=");

@@ -39,8 +39,10 @@ LineKind ClassifyLine(QByteArrayView cleaned);
 int PrefixLength(LineKind kind);
 // A type member line that shows the block has no end ("Global ", "Declare ", "Const ").
 bool IsBlockBreaker(const QString& line);
+bool IsBlockBreaker(QByteArrayView line);
 // A line that ends a type block ("End ").
 bool IsEndLine(const QString& line);
+bool IsEndLine(QByteArrayView line);
 
 // Name rules. nullopt when the text gives no name; the name may still be empty.
 std::optional<QString> GetConstName(const QString& text);

@@ -515,37 +515,56 @@ ErrorInfo DaoRecordset::Delete()
 
 DaoAppendSet::DaoAppendSet() = default;
 
-DaoAppendSet::~DaoAppendSet() = default;
+DaoAppendSet::~DaoAppendSet()
+{
+    Close();
+}
 
 ErrorInfo DaoAppendSet::Open(DaoDatabase& db, const QString& table)
 {
     Close();
     if (TableIndex(table) < 0)
         return InvalidArgument();
-    return Guarded([&] {
-        mInsert = std::make_unique<SQLite::Statement>(
-            db.Handle(), Utf8(QStringLiteral("INSERT INTO %1 (Name, Text) VALUES (?, ?)").arg(Quoted(table))));
-    });
+    sqlite3* handle = db.Handle().getHandle();
+    const std::string sql = Utf8(QStringLiteral("INSERT INTO %1 (Name, Text) VALUES (?, ?)").arg(Quoted(table)));
+    const int rc = sqlite3_prepare_v2(handle, sql.c_str(), int(sql.size()), &mInsert, nullptr);
+    if (rc == SQLITE_OK)
+        return {};
+    Close();
+    return FromSqliteException(SQLite::Exception(handle, rc));
 }
 
 ErrorInfo DaoAppendSet::AddNew(const QString& name, const QString& text)
 {
+    return AddNewUtf8(name.toUtf8(), text.toUtf8());
+}
+
+ErrorInfo DaoAppendSet::AddNewUtf8(QByteArrayView name, QByteArrayView text)
+{
     if (!mInsert)
         return InvalidArgument();
-    return Guarded([&] {
-        // Bound without a copy: both strings outlive the step, and every call binds anew.
-        const QByteArray nameUtf8 = name.toUtf8();
-        const QByteArray textUtf8 = text.toUtf8();
-        mName.assign(nameUtf8.constData(), std::size_t(nameUtf8.size()));
-        mText.assign(textUtf8.constData(), std::size_t(textUtf8.size()));
-        ResetOnExit reset{*mInsert};
-        mInsert->bindNoCopy(1, mName);
-        mInsert->bindNoCopy(2, mText);
-        mInsert->exec();
-    });
+    // Once per record of a large import: bound without a copy (both texts outlive
+    // the step, and every call binds anew), and a refused record, as every
+    // duplicate name is, comes back as a code rather than thrown. An empty text
+    // is bound as one, never as NULL, whatever pointer its view holds.
+    const auto bind = [this](int at, QByteArrayView value) {
+        return sqlite3_bind_text64(mInsert, at, value.isEmpty() ? "" : value.data(), sqlite3_uint64(value.size()),
+                                   SQLITE_STATIC, SQLITE_UTF8);
+    };
+    int rc = bind(1, name);
+    if (rc == SQLITE_OK)
+        rc = bind(2, text);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(mInsert);
+    ErrorInfo error;
+    if (rc != SQLITE_DONE)
+        error = FromSqliteException(SQLite::Exception(sqlite3_db_handle(mInsert), rc));
+    sqlite3_reset(mInsert);
+    return error;
 }
 
 void DaoAppendSet::Close()
 {
-    mInsert.reset();
+    sqlite3_finalize(mInsert);
+    mInsert = nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include "model/ErrorInfo.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -20,6 +21,7 @@ namespace SQLite {
 class Database;
 class Statement;
 } // namespace SQLite
+struct sqlite3_stmt;
 
 inline ErrorInfo NoDatabaseError()
 {
@@ -187,12 +189,12 @@ public:
     ErrorInfo Open(DaoDatabase& db, const QString& table);
     // Adds and stores one record; 3022 when the name exists (the record is not stored).
     ErrorInfo AddNew(const QString& name, const QString& text);
+    // The same for a name and text given in UTF-8.
+    ErrorInfo AddNewUtf8(QByteArrayView name, QByteArrayView text);
     void Close();
     bool IsOpen() const { return mInsert != nullptr; }
 
 private:
-    std::unique_ptr<SQLite::Statement> mInsert;
-    // The bound texts, kept from call to call so that their storage is reused.
-    std::string mName;
-    std::string mText;
+    // SQLite's own statement: the import steps it once per record.
+    sqlite3_stmt* mInsert = nullptr;
 };

@@ -18,7 +18,9 @@ ErrorInfo DaoBatch::Stored()
 {
     if (mBeginError)
         return mBeginError;
-    if (!mOpen || mTimer.elapsed() < kBatchMillis)
+    // The clock is read every few records only: reading it costs more than a
+    // short record's share of the batch, and a few records take microseconds.
+    if (++mRecords % kRecordsPerClockRead != 0 || !mOpen || mTimer.elapsed() < kBatchMillis)
         return {};
     const ErrorInfo error = Finish();
     if (error)

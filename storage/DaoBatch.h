@@ -26,6 +26,7 @@ public:
     ErrorInfo Finish();
 
     static constexpr qint64 kBatchMillis = 1000;
+    static constexpr int kRecordsPerClockRead = 16;
     static constexpr int kYieldMillis = 3;
     // Each try waits out the busy timeout.
     static constexpr int kBeginTries = 3;
@@ -35,6 +36,7 @@ private:
 
     DaoDatabase& mDb;
     bool mOpen = false;
+    int mRecords = 0;
     ErrorInfo mBeginError;
     QElapsedTimer mTimer;
 };

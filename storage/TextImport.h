@@ -4,6 +4,7 @@
 #include "model/LineWriter.h"
 #include "storage/Dao.h"
 
+#include <QByteArrayView>
 #include <array>
 
 class IProgress;
@@ -23,8 +24,10 @@ public:
 
 private:
     ErrorInfo ReadLines(LineReader& file);
-    // Stores a record; a name that exists already sends the text to the log instead.
-    ErrorInfo Add(int table, const QString& name, const QString& text);
+    // Stores a record given in UTF-8; a name that exists already sends the text
+    // to the log instead.
+    ErrorInfo Add(int table, QByteArrayView name, QByteArrayView text);
+    ErrorInfo Log(const QString& text);
 
     DaoDatabase& mDb;
     IProgress& mProgress;

@@ -8,6 +8,7 @@
 #include "model/DeclarationReader.h"
 #include "model/LineReader.h"
 #include "model/TextRules.h"
+#include "translator/PageWarmer.h"
 #include "translator/TranslatorList.h"
 
 #include <QComboBox>
@@ -89,6 +90,16 @@ void CReadVB::ReadDeclarations(const QString& path)
         mItems[std::size_t(list)].Reserve(std::min(total, kMostTextRoom), room);
         mKeys[std::size_t(list)].Reserve(room);
     }
+    PageWarmer warmer;
+    const auto warmAhead = [this, &warmer] {
+        for (int list : {CatConstants, CatFunctions, CatSubs}) {
+            const auto at = std::size_t(list);
+            warmer.Filled(3 * list, mItems[at].TextRange());
+            warmer.Filled(3 * list + 1, mItems[at].EntryRange());
+            warmer.Filled(3 * list + 2, mKeys[at].Range());
+        }
+    };
+    warmAhead();
 
     // Lines are taken as the file's bytes, members exactly as read:
     // indentation is part of a type's text.
@@ -115,8 +126,10 @@ void CReadVB::ReadDeclarations(const QString& path)
         else if (const int list = DeclarationCategory(kind); list >= 0)
             AddItem(list, declarations.ItemBytes());
 
-        if (counter % kProgressStep == 0)
+        if (counter % kProgressStep == 0) {
+            warmAhead();
             mProgress->Update(file.Pos() + 1, total);
+        }
     }
 
     if (file.Error()) {

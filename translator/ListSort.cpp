@@ -3,9 +3,13 @@
 #include "model/CodePage.h"
 #include "model/TextRules.h"
 
+#include <QtEndian>
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
+#include <barrier>
+#include <future>
+#include <thread>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,39 +29,37 @@ bool PlainAscii(quint64 bytes)
     return (bytes & kHighBits) == 0 && !hasZero;
 }
 
-// A sort of the keys by (high, low), least significant digit first: it makes no
-// comparisons, so no branch that the data decides, and it is stable, so keys
-// that tie keep the order of their indexes.
-void RadixSort(std::vector<ListSortKey>& keys)
+// Keys are put into buckets by their first 13 bits, in one pass that keeps the
+// order of their indexes; the buckets are then sorted each on its own. Names
+// spread over a few hundred buckets, each small enough to sort within the cache.
+// A large list is cut into parts that count, place and sort side by side.
+constexpr int kBucketShift = 51;
+constexpr std::size_t kBuckets = std::size_t(1) << (64 - kBucketShift);
+// Below this many keys a part is not worth a thread of its own.
+constexpr std::size_t kKeysPerTask = 16384;
+constexpr unsigned kMostTasks = 8;
+
+std::size_t Bucket(const ListSortKey& key)
 {
-    constexpr int kBits = 11;
-    constexpr int kPassesPerWord = (64 + kBits - 1) / kBits;
-    constexpr int kPasses = 2 * kPassesPerWord;
-    constexpr quint64 kMask = (quint64(1) << kBits) - 1;
-    const auto digit = [](const ListSortKey& key, int pass) {
-        const quint64 word = pass < kPassesPerWord ? key.low : key.high;
-        return std::size_t((word >> (kBits * (pass % kPassesPerWord))) & kMask);
-    };
+    return std::size_t(key.high >> kBucketShift);
+}
 
-    const std::size_t n = keys.size();
-    std::vector<std::array<quint32, kMask + 1>> counts(kPasses);
-    for (const ListSortKey& key : keys)
-        for (int pass = 0; pass < kPasses; ++pass)
-            ++counts[std::size_t(pass)][digit(key, pass)];
+unsigned TasksFor(std::size_t n)
+{
+    const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+    return unsigned(std::clamp<std::size_t>(std::min(n / kKeysPerTask, threads), 1, kMostTasks));
+}
 
-    std::vector<ListSortKey> other(n);
-    for (int pass = 0; pass < kPasses; ++pass) {
-        std::array<quint32, kMask + 1>& count = counts[std::size_t(pass)];
-        // A digit that every key shares moves nothing.
-        if (count[digit(keys.front(), pass)] == n)
-            continue;
-        quint32 start = 0;
-        for (quint32& c : count)
-            start += std::exchange(c, start);
-        for (const ListSortKey& key : keys)
-            other[count[digit(key, pass)]++] = key;
-        keys.swap(other);
-    }
+// Runs work(0) .. work(tasks - 1), all at once, the first on this thread.
+template <typename Work>
+void OnThreads(unsigned tasks, const Work& work)
+{
+    std::vector<std::future<void>> running;
+    for (unsigned t = 1; t < tasks; ++t)
+        running.push_back(std::async(std::launch::async, [&work, t] { work(t); }));
+    work(0);
+    for (std::future<void>& task : running)
+        task.get();
 }
 
 } // namespace
@@ -142,6 +144,25 @@ void ListSortKeys::Append(QStringView text)
 
 void ListSortKeys::Append(QByteArrayView cp1252)
 {
+#if defined(__SSE2__)
+    // Sixteen bytes or more that are ASCII without NUL, as nearly every name's
+    // are: each byte is its own character and its own folded key byte.
+    if (cp1252.size() >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp1252.data()));
+        if (_mm_movemask_epi8(bytes) == 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())) == 0) {
+            const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)),
+                                                _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+            const __m128i folded = _mm_or_si128(bytes, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+            alignas(16) quint64 words[2];
+            _mm_store_si128(reinterpret_cast<__m128i*>(words), folded);
+            ListSortKey& key = mKeys.emplace_back();
+            key.high = qFromBigEndian(words[0]);
+            key.low = qFromBigEndian(words[1]);
+            key.index = quint32(mKeys.size() - 1);
+            return;
+        }
+    }
+#endif
     // A key looks at 16 characters at most, and each byte is one character.
     char16_t chars[16];
     const qsizetype n = std::min<qsizetype>(cp1252.size(), 16);
@@ -152,24 +173,74 @@ void ListSortKeys::Append(QByteArrayView cp1252)
 
 void ListSortKeys::Sort(const std::function<int(quint32, quint32, qsizetype)>& compare)
 {
-    if (mKeys.empty())
+    const std::size_t n = mKeys.size();
+    if (n == 0)
         return;
-    RadixSort(mKeys);
-    // Keys that tie hold texts whose first characters agree: the texts decide
-    // those, and equal texts stay in the order they came.
-    for (auto run = mKeys.begin(); run != mKeys.end();) {
-        auto end = std::find_if(run + 1, mKeys.end(), [&run](const ListSortKey& key) {
-            return key.high != run->high || key.low != run->low;
-        });
-        if (end - run > 1) {
-            const qsizetype from = PlainAscii(run->high) && PlainAscii(run->low) ? 16 : 0;
-            std::sort(run, end, [&compare, from](const ListSortKey& a, const ListSortKey& b) {
-                const int order = compare(a.index, b.index, from);
-                return order != 0 ? order < 0 : a.index < b.index;
-            });
+    // Keys that differ order their texts; keys that tie hold texts whose first
+    // characters agree, and the texts decide, equal texts in the order they came.
+    const auto less = [&compare](const ListSortKey& a, const ListSortKey& b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        const qsizetype from = PlainAscii(a.high) && PlainAscii(a.low) ? 16 : 0;
+        const int order = compare(a.index, b.index, from);
+        return order != 0 ? order < 0 : a.index < b.index;
+    };
+
+    const unsigned tasks = TasksFor(n);
+    // counts[t][b]: the keys of part t in bucket b, then where the first of them goes.
+    std::vector<std::array<quint32, kBuckets>> counts(tasks);
+    std::vector<ListSortKey> bucketed(n);
+    std::array<quint32, kBuckets + 1> starts{};
+    std::barrier counted(std::ptrdiff_t(tasks), [&counts, &starts]() noexcept {
+        quint32 at = 0;
+        for (std::size_t b = 0; b < kBuckets; ++b) {
+            starts[b] = at;
+            for (std::array<quint32, kBuckets>& part : counts)
+                at += std::exchange(part[b], at);
         }
-        run = end;
-    }
+        starts[kBuckets] = at;
+    });
+    std::barrier placed{std::ptrdiff_t(tasks)};
+    OnThreads(tasks, [&](unsigned t) {
+        const auto first = mKeys.begin() + std::ptrdiff_t(n * t / tasks);
+        const auto last = mKeys.begin() + std::ptrdiff_t(n * (t + 1) / tasks);
+        std::array<quint32, kBuckets>& count = counts[t];
+        count.fill(0);
+        for (auto key = first; key != last; ++key)
+            ++count[Bucket(*key)];
+        counted.arrive_and_wait();
+        for (auto key = first; key != last; ++key)
+            bucketed[count[Bucket(*key)]++] = *key;
+        placed.arrive_and_wait();
+        // Runs of buckets of about as many keys each; a bucket is never split.
+        const auto bucketAt = [&starts](std::size_t goal) {
+            return std::size_t(std::lower_bound(starts.begin(), starts.end() - 1, quint32(goal)) - starts.begin());
+        };
+        const std::size_t from = t == 0 ? 0 : bucketAt(n * t / tasks);
+        const std::size_t to = t + 1 == tasks ? kBuckets : bucketAt(n * (t + 1) / tasks);
+        for (std::size_t b = from; b < to; ++b)
+            if (starts[b + 1] - starts[b] > 1)
+                std::sort(bucketed.begin() + starts[b], bucketed.begin() + starts[b + 1], less);
+    });
+    mKeys.swap(bucketed);
+}
+
+void ListSortKeys::Gather(std::vector<ReadListItems::Entry>& items)
+{
+    const std::size_t n = mKeys.size();
+    std::vector<ReadListItems::Entry> sorted(n);
+    OnThreads(TasksFor(n), [&, tasks = TasksFor(n)](unsigned t) {
+        const std::size_t last = n * (t + 1) / tasks;
+        for (std::size_t i = n * t / tasks; i < last; ++i) {
+            if (i + kPrefetchAhead < last)
+                __builtin_prefetch(&items[mKeys[i + kPrefetchAhead].index]);
+            sorted[i] = items[mKeys[i].index];
+        }
+    });
+    items.swap(sorted);
+    mKeys = {};
 }
 
 void SortListItems(std::vector<ListItem>& items)
@@ -200,5 +271,5 @@ void SortListItems(ReadListItems& items, ListSortKeys keys)
     keys.Sort([&items](quint32 a, quint32 b, qsizetype from) {
         return CompareNoCaseCp1252(items.Bytes(a).sliced(from), items.Bytes(b).sliced(from));
     });
-    keys.Apply(items.Entries());
+    keys.Gather(items.Entries());
 }

@@ -35,6 +35,11 @@ public:
     // The same for a text given as its Windows-1252 bytes.
     void Append(QByteArrayView cp1252);
     std::size_t Size() const { return mKeys.size(); }
+    // The keys' buffer, for mapping its pages ahead.
+    FilledRange Range() const
+    {
+        return {mKeys.data(), mKeys.capacity() * sizeof(ListSortKey), mKeys.size() * sizeof(ListSortKey)};
+    }
 
     // Puts the keys in the order of their items' texts by CompareNoCase, equal
     // texts in item order. `compare(i, j, from)` compares the texts of items i
@@ -45,6 +50,11 @@ public:
     // cycle at a time (a second vector of 100,000 items is memory touched for nothing).
     template <typename T>
     void Apply(std::vector<T>& items);
+    // The same into a new vector: the items are read in the keys' order, each
+    // asked for a little ahead, where following the cycles waits on the memory
+    // for every item; a large list in parts side by side. The keys are spent:
+    // none are left.
+    void Gather(std::vector<ReadListItems::Entry>& items);
 
 private:
     std::vector<ListSortKey> mKeys;

@@ -41,6 +41,16 @@ void ReadListItems::Append(QByteArrayView cp1252, qint32 tag)
     mEntries.push_back({at, qint32(cp1252.size()), tag});
 }
 
+FilledRange ReadListItems::TextRange() const
+{
+    return {mBytes.constData(), std::size_t(mBytes.capacity()), std::size_t(mBytes.size())};
+}
+
+FilledRange ReadListItems::EntryRange() const
+{
+    return {mEntries.data(), mEntries.capacity() * sizeof(Entry), mEntries.size() * sizeof(Entry)};
+}
+
 QByteArrayView ReadListItems::Bytes(std::size_t i) const
 {
     const Entry& e = mEntries[i];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translator/PageWarmer.h"
+
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QString>
@@ -34,6 +36,9 @@ public:
     std::size_t Size() const { return mEntries.size(); }
     QByteArrayView Bytes(std::size_t i) const;
     std::vector<Entry>& Entries() { return mEntries; }
+    // The buffers being filled, for mapping their pages ahead.
+    FilledRange TextRange() const;
+    FilledRange EntryRange() const;
 
 private:
     friend class TranslatorListModel;

@@ -73,12 +73,14 @@ private slots:
     void lineReader();
     void lineReaderCrAtDefaultBlockEnd();
     void lineReaderLongLine();
+    void lineReaderFindsEveryLineEnd();
     void lineReaderReopens();
     void lineReaderOpenFails_data();
     void lineReaderOpenFails();
     void lineReaderReadError();
     void declarationReader_data();
     void declarationReader();
+    void importItemAgreesWithImportRecord();
     void entryNameNoCase_data();
     void entryNameNoCase();
     void everyByteButLineEndsSurvives();
@@ -776,6 +778,43 @@ void TestModel::lineReaderLongLine()
 }
 
 // Opening another file mid-way forgets the first one's buffered bytes.
+// Lines of every length up to a few times the reader's scanning step, each
+// ended by CR, LF or CR LF, and blocks that end anywhere inside them.
+void TestModel::lineReaderFindsEveryLineEnd()
+{
+    QByteArray file;
+    QList<QByteArray> lines;
+    const QByteArray ends[] = {"\r", "\n", "\r\n"};
+    for (int length = 0; length < 70; ++length)
+        for (const QByteArray& end : ends) {
+            // An empty line ended by LF after one ended by CR would be one CR LF.
+            if (length == 0 && end == "\n")
+                continue;
+            QByteArray line;
+            for (int i = 0; i < length; ++i)
+                line += char(i == 0 ? '\xe9' : i % 13 == 0 ? '\0' : 'a' + i % 26);
+            lines << line;
+            file += line + end;
+        }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ends.txt"));
+    QVERIFY(WriteBytes(path, file));
+
+    for (qsizetype blockSize :
+         {qsizetype(5), qsizetype(16), qsizetype(17), qsizetype(31), LineReader::kDefaultBlockSize}) {
+        LineReader reader;
+        reader.SetBlockSize(blockSize);
+        QVERIFY(reader.Open(path));
+        QByteArray bytes;
+        for (const QByteArray& line : lines) {
+            reader.ReadLine(bytes);
+            QCOMPARE(bytes, line);
+        }
+        QVERIFY(reader.AtEnd());
+        QCOMPARE(reader.Pos(), file.size());
+    }
+}
+
 void TestModel::lineReaderReopens()
 {
     LineReader reader;
@@ -987,6 +1026,70 @@ void TestModel::declarationReader()
     QVERIFY(!reader.Error());
     QVERIFY(declarations.AtEnd());
     QCOMPARE(got, taken);
+}
+
+// The text import takes declaration lines as bytes and applies the name rules
+// to them: every line gives what the same line read as a string gives.
+void TestModel::importItemAgreesWithImportRecord()
+{
+    const QList<QByteArray> prefixes{"Global Const ",     "Public Const ", "Declare Sub ",
+                                     "Declare Function ", "Public const ", "Declare  Sub "};
+    const QList<QByteArray> texts{"WM_USER = &H400",
+                                  "WM_USER = &H400 ' private messages",
+                                  "X ' odd = 1",
+                                  "   X   = 1  ",
+                                  "\tX\t = 1",
+                                  "A = B = C",
+                                  "= 1",
+                                  "",
+                                  "GetTickCount Lib \"kernel32\" () As Long",
+                                  "F 'x Lib \"k\" ()",
+                                  "  Sleep Lib \"kernel32\" ()  ",
+                                  " Lib \"k\" ()",
+                                  "Sleep lib \"k\" ()"};
+    QByteArray file;
+    for (const QByteArray& prefix : prefixes)
+        for (const QByteArray& text : texts) {
+            file += prefix + text + "\r\n";
+            // Every byte but the line ends, before, inside and after the name and at the end.
+            for (int b = 1; b < 256; ++b) {
+                if (b == '\r' || b == '\n')
+                    continue;
+                const QByteArray c(1, char(b));
+                file += prefix + c + text + "\r\n";
+                file += prefix + text.left(1) + c + text.mid(1) + "\r\n";
+                file += prefix + text + c + "\r\n";
+                const qsizetype at = std::max(text.indexOf('='), text.indexOf(" Lib "));
+                if (at > 0)
+                    file += prefix + text.left(at) + c + text.mid(at) + "\r\n";
+            }
+        }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("decl.txt"));
+    QVERIFY(WriteBytes(path, file));
+    LineReader asStrings;
+    LineReader asBytes;
+    QVERIFY(asStrings.Open(path));
+    QVERIFY(asBytes.Open(path));
+    DeclarationReader strings(asStrings, {});
+    DeclarationReader bytes(asBytes, {.bytes = true});
+    int lines = 0;
+    while (strings.Next()) {
+        QVERIFY(bytes.Next());
+        ++lines;
+        const std::optional<DeclarationRecord> record = ImportRecord(strings);
+        const std::optional<DeclarationItem> item = ImportItem(bytes);
+        const QString line = QStringLiteral("line %1").arg(lines);
+        QVERIFY2(record.has_value() == item.has_value(), qPrintable(line));
+        if (!record)
+            continue;
+        QVERIFY2(record->table == item->table, qPrintable(line));
+        QVERIFY2(record->name == DecodeCp1252(item->name), qPrintable(line));
+        QVERIFY2(record->text == DecodeCp1252(item->text), qPrintable(line));
+    }
+    QVERIFY(!bytes.Next());
+    QVERIFY(lines > 10000);
 }
 
 void TestModel::entryNameNoCase_data()

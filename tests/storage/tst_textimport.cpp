@@ -27,6 +27,30 @@ public:
     void End() override {}
 };
 
+// Goes on until its nth report, and keeps every position it was given.
+class StopAt final : public IProgress
+{
+public:
+    explicit StopAt(int n)
+        : mStopAt(n)
+    {
+    }
+    QList<qint64> positions;
+    qint64 total = 0;
+    void Start(const QString&) override {}
+    void Text(const QString&) override {}
+    bool Update(qint64 pos, qint64 size) override
+    {
+        positions << pos;
+        total = size;
+        return positions.size() < mStopAt;
+    }
+    void End() override {}
+
+private:
+    int mStopAt;
+};
+
 } // namespace
 
 // The text import on its own, without a window or a progress dialog.
@@ -97,6 +121,95 @@ private slots:
         // What was read up to the report stays stored; nothing after it is read.
         const int stored = int(Names(CatConstants).size());
         QVERIFY2(stored > 0 && stored < 200, qPrintable(QString::number(stored)));
+    }
+
+    // A file of many thousands of lines, Type blocks and repeated names among
+    // them, is stored and logged line for line, its progress in file order.
+    void largeFileStoredLineForLine_data()
+    {
+        QTest::addColumn<int>("stopAt");
+        QTest::newRow("to the end") << 1000000;
+        QTest::newRow("stopped at the 150th report") << 150;
+    }
+
+    void largeFileStoredLineForLine()
+    {
+        QFETCH(int, stopAt);
+        QByteArray bytes;
+        QList<qint64> ends; // the file's position after each counted line
+        QStringList constants;
+        QStringList types;
+        QByteArray log;
+        QByteArray lastConstant = "C";
+        const auto counted = [&](const QByteArray& line) {
+            bytes += line;
+            ends << bytes.size();
+        };
+        for (int i = 0; i < 6000; ++i) {
+            if (i % 37 == 0) {
+                const QByteArray name = "T" + QByteArray::number(i);
+                bytes += "Type " + name + "\r\n";
+                for (int m = 0; m < i % 5; ++m)
+                    bytes += "    m" + QByteArray::number(m) + " As Long\r\n";
+                counted("End Type\r\n");
+                types << QString::fromLatin1(name);
+            } else if (i % 101 == 0 && i > 1) {
+                // A name met before: logged, not stored.
+                const QByteArray line = lastConstant + " = &H1";
+                counted("Public Const " + line + "\r\n");
+                log += line + "\r\n";
+            } else {
+                const QByteArray name = "C" + QByteArray::number(i) + (i % 13 == 0 ? "\xe9" : "");
+                counted("Public Const " + name + " = " + QByteArray::number(i) + "\r\n");
+                constants << QString::fromLatin1(name);
+                lastConstant = name;
+            }
+        }
+        const int lines = int(ends.size());
+        StopAt progress(stopAt);
+        QVERIFY(!TextImport(*mDb, progress, LogFile()).Run(Write(bytes)));
+
+        // A report every 20 lines, each at the end of its line.
+        const int reports = std::min(stopAt, lines / 20);
+        QCOMPARE(progress.positions.size(), reports);
+        for (int r = 0; r < reports; ++r)
+            QCOMPARE(progress.positions[r], ends[20 * (r + 1) - 1]);
+        QCOMPARE(progress.total, qint64(bytes.size()));
+
+        // Exactly the lines up to the last report when stopped.
+        const qint64 readTo = stopAt < 1000000 ? ends[20 * stopAt - 1] : bytes.size();
+        QStringList storedConstants;
+        QStringList storedTypes;
+        QByteArray logged;
+        for (const QString& name : constants) {
+            const qint64 end = bytes.indexOf(QByteArray(QByteArray("Public Const ") + name.toLatin1() + " = "));
+            if (end >= 0 && end < readTo)
+                storedConstants << name;
+        }
+        for (const QString& name : types) {
+            const qint64 end = bytes.indexOf(QByteArray(QByteArray("Type ") + name.toLatin1() + "\r\n"));
+            if (end >= 0 && end < readTo)
+                storedTypes << name;
+        }
+        for (const QByteArray& line : log.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const qint64 end = bytes.indexOf(QByteArray(QByteArray("Public Const ") + line.chopped(1)));
+            if (end >= 0 && end < readTo)
+                logged += line + "\n";
+        }
+        QStringList gotConstants = Names(CatConstants);
+        QStringList gotTypes = Names(CatTypes);
+        gotConstants.sort();
+        gotTypes.sort();
+        storedConstants.sort();
+        storedTypes.sort();
+        QCOMPARE(gotConstants.size(), storedConstants.size());
+        QCOMPARE(gotConstants, storedConstants);
+        QCOMPARE(gotTypes, storedTypes);
+        QFile file(LogFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), logged);
     }
 };
 

@@ -112,6 +112,8 @@ void TestListSort::sameOrderAsCompareNoCase_data()
                        QStringLiteral("a") + QChar(0) + QStringLiteral("zz"),     QStringLiteral("a") + QChar(0),
                        QStringLiteral("a") + QChar(0) + QStringLiteral("b"),      QStringLiteral("a\u0001")};
     QTest::newRow("many random names") << RandomTexts(20000);
+    // Enough to be sorted on several threads.
+    QTest::newRow("a large list of random names") << RandomTexts(70000);
 }
 
 void TestListSort::sameOrderAsCompareNoCase()
@@ -145,6 +147,20 @@ void TestListSort::sameOrderAsCompareNoCase()
     std::stable_sort(expectedRead.begin(), expectedRead.end(),
                      [](const ListItem& a, const ListItem& b) { return CompareNoCase(a.text, b.text) < 0; });
     QCOMPARE(Described(fromBytes), Described(expectedRead));
+
+    // Keys made from the bytes themselves, as a read makes them, sort the same.
+    ReadListItems byBytes;
+    ListSortKeys bytesKeys;
+    for (int j = 0; j < read.size(); ++j) {
+        const QByteArray bytes = EncodeCp1252(read[j]);
+        byBytes.Append(QByteArrayView(bytes), j);
+        bytesKeys.Append(QByteArrayView(bytes));
+    }
+    SortListItems(byBytes, std::move(bytesKeys));
+    std::vector<ListItem> fromKeysOfBytes;
+    for (std::size_t j = 0; j < byBytes.Size(); ++j)
+        fromKeysOfBytes.push_back({DecodeCp1252(byBytes.Bytes(j)), byBytes.Entries()[j].tag});
+    QCOMPARE(Described(fromKeysOfBytes), Described(expectedRead));
 }
 
 ZV_TEST_MAIN(TestListSort)
