@@ -1,6 +1,7 @@
 #include "model/FindIndex.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <thread>
@@ -242,6 +243,179 @@ qsizetype FindIndex::Hits::Total() const
     return total;
 }
 
+void FindRows::Add(qint64 key, std::string_view name, std::string_view text)
+{
+    keys.push_back(key);
+    names.append(name);
+    nameEnds.push_back(qsizetype(names.size()));
+    texts.append(text);
+    textEnds.push_back(qsizetype(texts.size()));
+}
+
+namespace {
+
+// Runs parts 0..parts-1 of some work side by side, part 0 on the calling thread.
+void RunParts(int parts, const std::function<void(int)>& part)
+{
+    std::vector<std::thread> threads;
+    threads.reserve(std::size_t(std::max(0, parts - 1)));
+    for (int p = 1; p < parts; ++p)
+        threads.emplace_back(part, p);
+    part(0);
+    for (std::thread& t : threads)
+        t.join();
+}
+
+std::string_view RowPart(const std::string& buffer, const std::vector<qsizetype>& ends, int row)
+{
+    const qsizetype from = row == 0 ? 0 : ends[std::size_t(row) - 1];
+    return std::string_view(buffer).substr(std::size_t(from), std::size_t(ends[std::size_t(row)] - from));
+}
+
+void CopyFolded(char* to, std::string_view from)
+{
+    for (const char c : from)
+        *to++ = (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+
+} // namespace
+
+std::optional<FindIndex> FindIndex::FromRows(const std::vector<FindRows>& pieces,
+                                             const std::array<std::vector<qint64>, kTableCount>& order, int threads,
+                                             const std::function<bool()>& stop)
+{
+    // Where each entry comes from, in the order of the entries.
+    struct Source
+    {
+        int piece;
+        int row;
+    };
+    std::vector<std::vector<int>> byCategory(kTableCount);
+    for (int p = 0; p < int(pieces.size()); ++p)
+        if (pieces[std::size_t(p)].Count() > 0)
+            byCategory[std::size_t(pieces[std::size_t(p)].category)].push_back(p);
+    for (auto& list : byCategory)
+        std::sort(list.begin(), list.end(), [&](int a, int b) {
+            return pieces[std::size_t(a)].keys.front() < pieces[std::size_t(b)].keys.front();
+        });
+    std::size_t total = 0;
+    for (const auto& keys : order)
+        total += keys.size();
+    std::vector<Source> sources(total);
+    std::vector<unsigned char> categories(total);
+    const int parts = std::max(1, threads);
+    const auto bound = [&](int part, std::size_t n) {
+        return std::size_t(quint64(n) * quint64(part) / quint64(parts));
+    };
+    std::atomic<bool> stopped{false};
+    const auto stopNow = [&] {
+        if (!stopped.load(std::memory_order_relaxed) && stop && stop())
+            stopped = true;
+        return stopped.load(std::memory_order_relaxed);
+    };
+
+    RunParts(parts, [&](int part) {
+        std::size_t at = 0;
+        for (int c = 0; c < kTableCount; ++c) {
+            const std::vector<qint64>& keys = order[std::size_t(c)];
+            const std::vector<int>& list = byCategory[std::size_t(c)];
+            const std::size_t from = bound(part, keys.size());
+            const std::size_t to = bound(part + 1, keys.size());
+            for (std::size_t i = from; i < to; ++i) {
+                if (((i - from) & 0xFFFF) == 0 && stopNow())
+                    return;
+                const qint64 key = keys[i];
+                Source found{-1, -1};
+                const auto piece = std::upper_bound(list.begin(), list.end(), key, [&](qint64 k, int p) {
+                    return k < pieces[std::size_t(p)].keys.front();
+                });
+                if (piece != list.begin()) {
+                    const std::vector<qint64>& rowKeys = pieces[std::size_t(*(piece - 1))].keys;
+                    const auto row = std::lower_bound(rowKeys.begin(), rowKeys.end(), key);
+                    if (row != rowKeys.end() && *row == key)
+                        found = {*(piece - 1), int(row - rowKeys.begin())};
+                }
+                sources[at + i] = found;
+                categories[at + i] = static_cast<unsigned char>(c);
+            }
+            at += keys.size();
+        }
+    });
+    if (stopped)
+        return std::nullopt;
+
+    // A key missing from the pieces (the file changed while it was read) is left out.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < total; ++i)
+        if (sources[i].piece >= 0) {
+            sources[kept] = sources[i];
+            categories[kept] = categories[i];
+            ++kept;
+        }
+    sources.resize(kept);
+    categories.resize(kept);
+
+    FindIndex index;
+    index.mNameStarts.resize(kept + 1);
+    index.mTextStarts.resize(kept + 1);
+    index.mNameStarts[0] = 0;
+    index.mTextStarts[0] = 0;
+    for (std::size_t i = 0; i < kept; ++i) {
+        const FindRows& rows = pieces[std::size_t(sources[i].piece)];
+        index.mNameStarts[i + 1] =
+            index.mNameStarts[i] + qsizetype(RowPart(rows.names, rows.nameEnds, sources[i].row).size()) + 1;
+        index.mTextStarts[i + 1] =
+            index.mTextStarts[i] + qsizetype(RowPart(rows.texts, rows.textEnds, sources[i].row).size()) + 1;
+    }
+    index.mCategory = std::move(categories);
+    index.mValue.assign(kept, 0);
+    std::vector<unsigned char> hasValue(kept, 0);
+    index.mNames.resize(std::size_t(index.mNameStarts[kept]));
+    index.mFoldedNames.resize(index.mNames.size());
+    index.mTexts.resize(std::size_t(index.mTextStarts[kept]));
+    index.mFoldedTexts.resize(index.mTexts.size());
+
+    RunParts(parts, [&](int part) {
+        const std::size_t from = bound(part, kept);
+        const std::size_t to = bound(part + 1, kept);
+        for (std::size_t i = from; i < to; ++i) {
+            if (((i - from) & 0x3FFF) == 0 && stopNow())
+                return;
+            const FindRows& rows = pieces[std::size_t(sources[i].piece)];
+            const std::string_view name = RowPart(rows.names, rows.nameEnds, sources[i].row);
+            const std::string_view text = RowPart(rows.texts, rows.textEnds, sources[i].row);
+            const std::size_t n = std::size_t(index.mNameStarts[i]);
+            std::memcpy(index.mNames.data() + n, name.data(), name.size());
+            CopyFolded(index.mFoldedNames.data() + n, name);
+            index.mNames[n + name.size()] = '\0';
+            index.mFoldedNames[n + name.size()] = '\0';
+            const std::size_t t = std::size_t(index.mTextStarts[i]);
+            std::memcpy(index.mTexts.data() + t, text.data(), text.size());
+            CopyFolded(index.mFoldedTexts.data() + t, text);
+            index.mTexts[t + text.size()] = '\0';
+            index.mFoldedTexts[t + text.size()] = '\0';
+            if (index.mCategory[i] == CatConstants) {
+                const std::optional<qint64> value =
+                    ConstantValue(QString::fromUtf8(text.data(), qsizetype(text.size())));
+                index.mValue[i] = value.value_or(0);
+                hasValue[i] = value.has_value();
+            }
+        }
+    });
+    if (stopped)
+        return std::nullopt;
+    index.mHasValue.assign(hasValue.begin(), hasValue.end());
+    return index;
+}
+
+qsizetype FindIndex::MemoryBytes() const
+{
+    const auto bytes = [](const auto& v) { return qsizetype(v.capacity() * sizeof(v[0])); };
+    return bytes(mCategory) + bytes(mValue) + qsizetype(mHasValue.capacity() / 8) + qsizetype(mNames.capacity())
+           + qsizetype(mFoldedNames.capacity()) + bytes(mNameStarts) + qsizetype(mTexts.capacity())
+           + qsizetype(mFoldedTexts.capacity()) + bytes(mTextStarts);
+}
+
 void FindIndex::Append(int category, const QString& name, const QString& text)
 {
     const QByteArray name8 = name.toUtf8();
@@ -393,8 +567,48 @@ bool FindIndex::EntryHolds(FindMode mode, int entry, std::string_view needle) co
 {
     const std::string_view text = mode == FindMode::NameContains ? Slice(mFoldedNames, mNameStarts, entry)
                                                                  : Slice(mFoldedTexts, mTextStarts, entry);
-    return text.find(needle) != std::string_view::npos;
+    return memmem(text.data(), text.size(), needle.data(), needle.size()) != nullptr;
 }
+
+namespace {
+
+// How many threads search `entries` entries: one below the size where several
+// pay for their start.
+int SearchParts(qsizetype entries)
+{
+    const int hardware = int(std::max(1u, std::thread::hardware_concurrency()));
+    return int(std::clamp<qsizetype>(entries / kEntriesPerThread, 1, std::min(hardware, kMaxThreads)));
+}
+
+// The parts' hits put together in order: the hits of one search over all.
+void Join(std::vector<FindIndex::Hits>& partHits, FindIndex::Hits* hits)
+{
+    for (int c = 0; c < kTableCount; ++c) {
+        std::size_t total = 0;
+        for (const FindIndex::Hits& h : partHits)
+            total += h.byCategory[std::size_t(c)].size();
+        auto& out = hits->byCategory[std::size_t(c)];
+        out.reserve(total);
+        for (const FindIndex::Hits& h : partHits)
+            out.insert(out.end(), h.byCategory[std::size_t(c)].begin(), h.byCategory[std::size_t(c)].end());
+    }
+    for (const FindIndex::Hits& h : partHits)
+        hits->cancelled = hits->cancelled || h.cancelled;
+}
+
+// A pattern that is one plain part between stars ("*part*") finds what that
+// part contained finds; its part, or nullopt.
+std::optional<std::string_view> ContainsPattern(std::string_view pattern)
+{
+    if (pattern.size() < 3 || pattern.front() != '*' || pattern.back() != '*')
+        return std::nullopt;
+    const std::string_view inner = pattern.substr(1, pattern.size() - 2);
+    if (inner.find_first_of("*?") != std::string_view::npos)
+        return std::nullopt;
+    return inner;
+}
+
+} // namespace
 
 FindIndex::Hits FindIndex::Search(FindMode mode, const QString& query, const std::function<bool()>& cancelled,
                                   const Hits* within) const
@@ -406,16 +620,34 @@ FindIndex::Hits FindIndex::Search(FindMode mode, const QString& query, const std
     if (within && !within->cancelled && (mode == FindMode::NameContains || mode == FindMode::TextContains)
         && within->Total() <= Count() / 4) {
         const std::string needle = Folded(query);
-        int looked = 0;
-        for (int c = 0; c < kTableCount; ++c)
-            for (int entry : within->byCategory[std::size_t(c)]) {
-                if ((++looked & 0x3FFF) == 0 && cancelled && cancelled()) {
-                    hits.cancelled = true;
-                    return hits;
+        const qsizetype total = within->Total();
+        const int parts = SearchParts(total);
+        std::vector<Hits> partHits(static_cast<std::size_t>(parts));
+        RunParts(parts, [&](int part) {
+            // Part p looks at the earlier hits p * total / parts up to the next part's.
+            const qsizetype from = total * part / parts;
+            const qsizetype to = total * (part + 1) / parts;
+            Hits& out = partHits[std::size_t(part)];
+            qsizetype at = 0;
+            int looked = 0;
+            for (int c = 0; c < kTableCount; ++c) {
+                const auto& entries = within->byCategory[std::size_t(c)];
+                const qsizetype size = qsizetype(entries.size());
+                const qsizetype first = std::clamp(from - at, qsizetype(0), size);
+                const qsizetype last = std::clamp(to - at, qsizetype(0), size);
+                at += size;
+                for (qsizetype i = first; i < last; ++i) {
+                    if ((++looked & 0x3FFF) == 0 && cancelled && cancelled()) {
+                        out.cancelled = true;
+                        return;
+                    }
+                    const int entry = entries[std::size_t(i)];
+                    if (EntryHolds(mode, entry, needle))
+                        out.byCategory[std::size_t(c)].push_back(entry);
                 }
-                if (EntryHolds(mode, entry, needle))
-                    hits.byCategory[std::size_t(c)].push_back(entry);
             }
+        });
+        Join(partHits, &hits);
         return hits;
     }
     std::optional<qint64> value;
@@ -426,37 +658,32 @@ FindIndex::Hits FindIndex::Search(FindMode mode, const QString& query, const std
             return hits;
         }
     }
-    const std::string folded = Folded(query);
+    std::string folded = Folded(query);
+    if (mode == FindMode::NamePattern) {
+        if (folded.find_first_not_of('*') == std::string::npos) {
+            // Stars alone match every name.
+            for (int entry = 0; entry < Count(); ++entry)
+                hits.byCategory[mCategory[std::size_t(entry)]].push_back(entry);
+            return hits;
+        }
+        if (const std::optional<std::string_view> part = ContainsPattern(folded)) {
+            mode = FindMode::NameContains;
+            folded = std::string(*part);
+        }
+    }
 
     // Large sets are cut into runs of entries searched side by side; the runs'
     // hits, put together in order, are the hits of one search over all.
-    const int hardware = int(std::max(1u, std::thread::hardware_concurrency()));
-    const int parts = std::clamp(Count() / kEntriesPerThread, 1, std::min(hardware, kMaxThreads));
+    const int parts = SearchParts(Count());
     if (parts == 1) {
         SearchRange(mode, folded, value, 0, Count(), cancelled, &hits);
         return hits;
     }
     std::vector<Hits> partHits(static_cast<std::size_t>(parts));
-    std::vector<std::thread> threads;
-    threads.reserve(std::size_t(parts) - 1);
     const auto bound = [&](int part) { return int(qint64(Count()) * part / parts); };
-    for (int part = 1; part < parts; ++part)
-        threads.emplace_back([&, part] {
-            SearchRange(mode, folded, value, bound(part), bound(part + 1), cancelled, &partHits[std::size_t(part)]);
-        });
-    SearchRange(mode, folded, value, 0, bound(1), cancelled, &partHits[0]);
-    for (std::thread& t : threads)
-        t.join();
-    for (int c = 0; c < kTableCount; ++c) {
-        std::size_t total = 0;
-        for (const Hits& h : partHits)
-            total += h.byCategory[std::size_t(c)].size();
-        auto& out = hits.byCategory[std::size_t(c)];
-        out.reserve(total);
-        for (const Hits& h : partHits)
-            out.insert(out.end(), h.byCategory[std::size_t(c)].begin(), h.byCategory[std::size_t(c)].end());
-    }
-    for (const Hits& h : partHits)
-        hits.cancelled = hits.cancelled || h.cancelled;
+    RunParts(parts, [&](int part) {
+        SearchRange(mode, folded, value, bound(part), bound(part + 1), cancelled, &partHits[std::size_t(part)]);
+    });
+    Join(partHits, &hits);
     return hits;
 }

@@ -36,6 +36,21 @@ std::optional<qint64> ConstantValue(QStringView itemText);
 // characters and ? for one character; ASCII case ignored.
 bool MatchesNamePattern(QStringView name, QStringView pattern);
 
+// Declarations of one category as they were read from the file, in any order,
+// each under its key there (the row id), keys ascending.
+struct FindRows
+{
+    int category = 0;
+    std::vector<qint64> keys;
+    std::string names;
+    std::vector<qsizetype> nameEnds;
+    std::string texts;
+    std::vector<qsizetype> textEnds;
+
+    void Add(qint64 key, std::string_view name, std::string_view text);
+    int Count() const { return int(keys.size()); }
+};
+
 // The declarations of an open database, held in memory for finding: each
 // entry's category, name and text, with a case-folded copy of the names and
 // texts for matching and each constant's value worked out once.
@@ -52,6 +67,14 @@ public:
         qsizetype Total() const;
     };
 
+    // Entries put together from rows read in pieces: per category the keys of
+    // `order` (its names' order), each found in the pieces of that category
+    // (which do not overlap). A key no piece holds is left out. Several threads
+    // share the work; nullopt when `stop` said so first.
+    static std::optional<FindIndex> FromRows(const std::vector<FindRows>& pieces,
+                                             const std::array<std::vector<qint64>, kTableCount>& order, int threads,
+                                             const std::function<bool()>& stop);
+
     void Append(int category, const QString& name, const QString& text);
     // The same from UTF-8, as the database hands texts out.
     void AppendUtf8(int category, std::string_view name, std::string_view text);
@@ -63,6 +86,8 @@ public:
     // The text up to its first line break.
     QString FirstLine(int entry) const;
     std::optional<qint64> Value(int entry) const;
+    // What the index holds in memory, in bytes.
+    qsizetype MemoryBytes() const;
 
     // The entries that match `query` in `mode`; an empty query matches nothing.
     // `cancelled` is asked now and then, from several threads at once on a
