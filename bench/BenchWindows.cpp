@@ -445,7 +445,7 @@ ChildResult MeasureFindKeystrokes(const QString& dbFile, const QString& workDir,
     s.browser.combo1_Click();
     s.Paint();
 
-    // Opening the dialog and its first search, which reads every declaration.
+    // Opening the dialog and its first search, right after the database showed.
     QElapsedTimer timer;
     timer.start();
     s.browser.meFind()->trigger();
@@ -491,5 +491,39 @@ ChildResult MeasureFindKeystrokes(const QString& dbFile, const QString& workDir,
     r.ok = true;
     r.seconds = Median(shown);
     r.values = {Percentile(shown, 0.99), Median(painted), Percentile(painted, 0.99), first};
+    return r;
+}
+
+ChildResult MeasureFindIndexRead(const QString& dbFile, const QString& workDir)
+{
+    BenchSession s(workDir);
+    QElapsedTimer timer;
+    timer.start();
+    if (!s.db.OpenDB(dbFile))
+        return Failed(QStringLiteral("OpenDB failed: ") + s.ui.messages().join(QStringLiteral(" | ")));
+    std::shared_ptr<const FindIndex> index;
+    while (!(index = s.db.Find().Current()->Ready())) {
+        if (timer.elapsed() > 120000)
+            return Failed(QStringLiteral("the find index was not read in two minutes"));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    const double read = Seconds(timer);
+    s.browser.SetComboIndex(CatConstants);
+    s.browser.combo1_Click();
+    s.Paint();
+
+    timer.start();
+    s.browser.meFind()->trigger();
+    frmFind* f = s.browser.FindDialog();
+    if (!f)
+        return Failed(QStringLiteral("Edit, Find opened no dialog"));
+    QTest::keyClick(f->txtFind(), '1');
+    if (!WaitShown(*f))
+        return Failed(QStringLiteral("the first search showed no results"));
+    const double first = Seconds(timer);
+    ChildResult r;
+    r.ok = true;
+    r.seconds = read;
+    r.values = {double(index->MemoryBytes()), double(QFileInfo(dbFile).size()), first, double(index->Count())};
     return r;
 }

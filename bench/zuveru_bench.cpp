@@ -688,14 +688,42 @@ private:
             if (size == kFindTargetSize && (std::isnan(mFindP99) || p99 > mFindP99))
                 mFindP99 = p99;
         }
-        Row first{QStringLiteral("Edit, Find to the first results (reads every declaration)"), records};
+        Row first{QStringLiteral("Edit, Find to the first results, right after the database showed (median)"), records};
         Fill(first, firsts);
         std::vector<double> times;
         for (const Sample& s : firsts)
             if (s.result.ok)
                 times.push_back(s.result.values[3]);
-        first.seconds = times.empty() ? kNaN : *std::min_element(times.begin(), times.end());
+        first.seconds = Median(times);
         mRows.push_back(first);
+
+        Progress(QStringLiteral("find index read, %1 declarations").arg(Count(records)));
+        std::vector<Sample> reads;
+        for (int i = 0; i < 5; ++i)
+            reads.push_back(RunInChild([&] { return MeasureFindIndexRead(dbFile, mWork); }));
+        std::vector<double> readTimes;
+        std::vector<double> readFirsts;
+        for (const Sample& s : reads)
+            if (s.result.ok) {
+                readTimes.push_back(s.result.seconds);
+                readFirsts.push_back(s.result.values[2]);
+            }
+        Row read{QStringLiteral("find index read after Open Database, on its own threads (median)"), records};
+        Fill(read, reads);
+        read.seconds = Median(readTimes);
+        if (read.failure.isEmpty() && !reads.empty()) {
+            const double memory = reads.front().result.values[0];
+            const double file = reads.front().result.values[1];
+            read.time = Millis(read.seconds)
+                        + QStringLiteral("; index %1 for a %2 file (%3 x)")
+                              .arg(Megabytes(long(memory / 1024)), Megabytes(long(file / 1024)))
+                              .arg(memory / file, 0, 'f', 2);
+        }
+        mRows.push_back(read);
+        Row ready{QStringLiteral("Edit, Find to the first results, index read (median)"), records};
+        Fill(ready, reads);
+        ready.seconds = Median(readFirsts);
+        mRows.push_back(ready);
         RemoveDatabaseFolder(dbDir);
     }
 

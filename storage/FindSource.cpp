@@ -99,8 +99,7 @@ std::optional<FindIndex> ReadFindIndex(const QString& file, int threads, const s
         return std::nullopt;
     }
 
-    const int parts = int(std::clamp<qint64>(
-        std::min<qint64>(QFileInfo(file).size() / kBytesPerThread, qint64(units.size())), 1, std::max(1, threads)));
+    const int parts = std::clamp(int(units.size()), 1, std::max(1, threads));
     std::vector<FindRows> pieces(units.size());
     std::array<std::vector<qint64>, kTableCount> order;
     std::atomic<std::size_t> next{0};
@@ -256,7 +255,8 @@ FindSource::FindSource()
             const std::function<bool()> stop = [&] { return state->quit || state->wanted != wanted; };
             std::optional<FindIndex> index;
             if (!file.isEmpty())
-                index = ReadFindIndex(file, kMaxThreads, stop);
+                index = ReadFindIndex(
+                    file, int(std::clamp<qint64>(QFileInfo(file).size() / kBytesPerThread, 1, kMaxThreads)), stop);
             auto shared = index ? std::make_shared<const FindIndex>(std::move(*index)) : nullptr;
 
             lock.lock();

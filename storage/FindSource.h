@@ -17,7 +17,7 @@ class DaoDatabase;
 class FindIndex;
 
 // The four tables of the database file `file`, each in name order, read over
-// connections of their own by `threads` threads side by side. Each read holds
+// connections of their own by up to `threads` threads side by side. Each read holds
 // the file for a moment only, so a save elsewhere never waits long; when the
 // file changes meanwhile the index may mix both states, which the version
 // check of FindSource catches. nullopt when `stop` said so or the file could
