@@ -116,13 +116,15 @@ qsizetype CommentStart(QStringView s)
     return -1;
 }
 
-void AppendFolded(std::string* out, std::string_view utf8)
+template <typename Bytes>
+void AppendFolded(Bytes* out, std::string_view utf8)
 {
-    const qsizetype at = qsizetype(out->size());
+    const std::size_t at = out->size();
     out->append(utf8);
-    for (auto it = out->begin() + at; it != out->end(); ++it)
-        if (*it >= 'A' && *it <= 'Z')
-            *it = char(*it + ('a' - 'A'));
+    char* folded = out->data() + at;
+    for (std::size_t i = 0; i < utf8.size(); ++i)
+        if (folded[i] >= 'A' && folded[i] <= 'Z')
+            folded[i] = char(folded[i] + ('a' - 'A'));
 }
 
 std::string Folded(const QString& s)
@@ -173,11 +175,11 @@ bool Glob(std::string_view s, std::string_view p)
     return pi == p.size();
 }
 
-std::string_view Slice(const std::string& buffer, const std::vector<qsizetype>& starts, int entry)
+std::string_view Slice(std::string_view buffer, const std::vector<qsizetype>& starts, int entry)
 {
     const qsizetype from = starts[std::size_t(entry)];
     const qsizetype to = starts[std::size_t(entry) + 1] - 1; // before the NUL
-    return std::string_view(buffer).substr(std::size_t(from), std::size_t(to - from));
+    return buffer.substr(std::size_t(from), std::size_t(to - from));
 }
 
 } // namespace
@@ -243,6 +245,38 @@ qsizetype FindIndex::Hits::Total() const
     return total;
 }
 
+void FindBytes::append(std::string_view s)
+{
+    if (mSize + s.size() > mCapacity) {
+        const std::size_t capacity = std::max(mSize + s.size(), std::max<std::size_t>(64, mCapacity * 2));
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (mSize)
+            std::memcpy(grown.get(), mData.get(), mSize);
+        mData = std::move(grown);
+        mCapacity = capacity;
+    }
+    if (!s.empty())
+        std::memcpy(mData.get() + mSize, s.data(), s.size());
+    mSize += s.size();
+}
+
+void FindBytes::Allocate(std::size_t size)
+{
+    mData = std::make_unique_for_overwrite<char[]>(size);
+    mSize = size;
+    mCapacity = size;
+}
+
+void FindRows::Reserve(int rows)
+{
+    // A name of some 20 bytes and a text of some 100 is what declarations are.
+    keys.reserve(keys.size() + std::size_t(rows));
+    nameEnds.reserve(nameEnds.size() + std::size_t(rows));
+    textEnds.reserve(textEnds.size() + std::size_t(rows));
+    names.reserve(names.size() + std::size_t(rows) * 24);
+    texts.reserve(texts.size() + std::size_t(rows) * 100);
+}
+
 void FindRows::Add(qint64 key, std::string_view name, std::string_view text)
 {
     keys.push_back(key);
@@ -303,6 +337,9 @@ std::optional<FindIndex> FindIndex::FromRows(const std::vector<FindRows>& pieces
         total += keys.size();
     std::vector<Source> sources(total);
     std::vector<unsigned char> categories(total);
+    // Each entry's name and text with its NUL.
+    std::vector<qsizetype> nameSizes(total);
+    std::vector<qsizetype> textSizes(total);
     const int parts = std::max(1, threads);
     const auto bound = [&](int part, std::size_t n) {
         return std::size_t(quint64(n) * quint64(part) / quint64(parts));
@@ -337,6 +374,11 @@ std::optional<FindIndex> FindIndex::FromRows(const std::vector<FindRows>& pieces
                 }
                 sources[at + i] = found;
                 categories[at + i] = static_cast<unsigned char>(c);
+                if (found.piece >= 0) {
+                    const FindRows& rows = pieces[std::size_t(found.piece)];
+                    nameSizes[at + i] = qsizetype(RowPart(rows.names, rows.nameEnds, found.row).size()) + 1;
+                    textSizes[at + i] = qsizetype(RowPart(rows.texts, rows.textEnds, found.row).size()) + 1;
+                }
             }
             at += keys.size();
         }
@@ -350,6 +392,8 @@ std::optional<FindIndex> FindIndex::FromRows(const std::vector<FindRows>& pieces
         if (sources[i].piece >= 0) {
             sources[kept] = sources[i];
             categories[kept] = categories[i];
+            nameSizes[kept] = nameSizes[i];
+            textSizes[kept] = textSizes[i];
             ++kept;
         }
     sources.resize(kept);
@@ -361,19 +405,16 @@ std::optional<FindIndex> FindIndex::FromRows(const std::vector<FindRows>& pieces
     index.mNameStarts[0] = 0;
     index.mTextStarts[0] = 0;
     for (std::size_t i = 0; i < kept; ++i) {
-        const FindRows& rows = pieces[std::size_t(sources[i].piece)];
-        index.mNameStarts[i + 1] =
-            index.mNameStarts[i] + qsizetype(RowPart(rows.names, rows.nameEnds, sources[i].row).size()) + 1;
-        index.mTextStarts[i + 1] =
-            index.mTextStarts[i] + qsizetype(RowPart(rows.texts, rows.textEnds, sources[i].row).size()) + 1;
+        index.mNameStarts[i + 1] = index.mNameStarts[i] + nameSizes[i];
+        index.mTextStarts[i + 1] = index.mTextStarts[i] + textSizes[i];
     }
     index.mCategory = std::move(categories);
     index.mValue.assign(kept, 0);
     std::vector<unsigned char> hasValue(kept, 0);
-    index.mNames.resize(std::size_t(index.mNameStarts[kept]));
-    index.mFoldedNames.resize(index.mNames.size());
-    index.mTexts.resize(std::size_t(index.mTextStarts[kept]));
-    index.mFoldedTexts.resize(index.mTexts.size());
+    index.mNames.Allocate(std::size_t(index.mNameStarts[kept]));
+    index.mFoldedNames.Allocate(index.mNames.size());
+    index.mTexts.Allocate(std::size_t(index.mTextStarts[kept]));
+    index.mFoldedTexts.Allocate(index.mTexts.size());
 
     RunParts(parts, [&](int part) {
         const std::size_t from = bound(part, kept);
@@ -498,7 +539,7 @@ constexpr int kMaxThreads = 8;
 
 } // namespace
 
-void FindIndex::Contains(const std::string& folded, const std::vector<qsizetype>& starts, std::string_view needle,
+void FindIndex::Contains(std::string_view folded, const std::vector<qsizetype>& starts, std::string_view needle,
                          std::string_view pattern, int first, int end, const std::function<bool()>& cancelled,
                          Hits* hits) const
 {

@@ -6,6 +6,7 @@
 #include <QStringView>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,29 @@ std::optional<qint64> ConstantValue(QStringView itemText);
 // characters and ? for one character; ASCII case ignored.
 bool MatchesNamePattern(QStringView name, QStringView pattern);
 
+// Many texts one after another. Unlike a string's, its full size can be taken
+// at once without filling it first, so that threads writing parts of it also
+// bring its pages in side by side.
+class FindBytes
+{
+public:
+    void append(std::string_view s);
+    void push_back(char c) { append(std::string_view(&c, 1)); }
+    // `size` bytes, left for the caller to write.
+    void Allocate(std::size_t size);
+    char* data() { return mData.get(); }
+    const char* data() const { return mData.get(); }
+    std::size_t size() const { return mSize; }
+    std::size_t capacity() const { return mCapacity; }
+    char& operator[](std::size_t i) { return mData[i]; }
+    operator std::string_view() const { return std::string_view(mData.get(), mSize); }
+
+private:
+    std::unique_ptr<char[]> mData;
+    std::size_t mSize = 0;
+    std::size_t mCapacity = 0;
+};
+
 // Declarations of one category as they were read from the file, in any order,
 // each under its key there (the row id), keys ascending.
 struct FindRows
@@ -48,6 +72,8 @@ struct FindRows
     std::vector<qsizetype> textEnds;
 
     void Add(qint64 key, std::string_view name, std::string_view text);
+    // Room for about `rows` more rows.
+    void Reserve(int rows);
     int Count() const { return int(keys.size()); }
 };
 
@@ -106,7 +132,7 @@ public:
 private:
     // Entries first..end-1 whose folded text holds `needle` and, when `pattern`
     // is given, match it as a whole.
-    void Contains(const std::string& folded, const std::vector<qsizetype>& starts, std::string_view needle,
+    void Contains(std::string_view folded, const std::vector<qsizetype>& starts, std::string_view needle,
                   std::string_view pattern, int first, int end, const std::function<bool()>& cancelled,
                   Hits* hits) const;
     bool EntryHolds(FindMode mode, int entry, std::string_view needle) const;
@@ -118,10 +144,10 @@ private:
     std::vector<bool> mHasValue;
     // UTF-8, each entry followed by a NUL; starts[i] is where entry i begins,
     // with one more start at the end.
-    std::string mNames;
-    std::string mFoldedNames;
+    FindBytes mNames;
+    FindBytes mFoldedNames;
     std::vector<qsizetype> mNameStarts{0};
-    std::string mTexts;
-    std::string mFoldedTexts;
+    FindBytes mTexts;
+    FindBytes mFoldedTexts;
     std::vector<qsizetype> mTextStarts{0};
 };

@@ -8,6 +8,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+#include <pthread.h>
 #include <sqlite3.h>
 
 #include <QFile>
@@ -55,10 +56,37 @@ std::unique_ptr<SQLite::Database> OpenReader(const QString& file, const std::fun
 {
     const QByteArray path = QFile::encodeName(file);
     auto db = std::make_unique<SQLite::Database>(std::string(path.constData(), std::size_t(path.size())),
-                                                 SQLite::OPEN_READONLY);
+                                                 SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX);
     sqlite3_busy_handler(db->getHandle(), BusyUnlessStopped, const_cast<std::function<bool()>*>(&stop));
     return db;
 }
+
+// A statement run straight through SQLite: the wrapper's objects per column
+// cost more than the read itself here. Failures are thrown as the wrapper does.
+struct RawStatement
+{
+    RawStatement(SQLite::Database& db, const std::string& sql)
+    {
+        const int result = sqlite3_prepare_v2(db.getHandle(), sql.c_str(), -1, &row, nullptr);
+        if (result != SQLITE_OK)
+            throw SQLite::Exception(db.getHandle(), result);
+    }
+    ~RawStatement() { sqlite3_finalize(row); }
+    RawStatement(const RawStatement&) = delete;
+    RawStatement& operator=(const RawStatement&) = delete;
+
+    bool Step()
+    {
+        const int result = sqlite3_step(row);
+        if (result == SQLITE_ROW)
+            return true;
+        if (result != SQLITE_DONE)
+            throw SQLite::Exception(sqlite3_db_handle(row), result);
+        return false;
+    }
+
+    sqlite3_stmt* row = nullptr;
+};
 
 // One piece of the reading: a table's names in order, or its rows from row id
 // `first` to `last`.
@@ -115,26 +143,25 @@ std::optional<FindIndex> ReadFindIndex(const QString& file, int threads, const s
                 const ReadUnit& unit = units[u];
                 int rows = 0;
                 if (unit.order) {
-                    SQLite::Statement query(db, TableSql("SELECT rowid FROM %1 ORDER BY Name", unit.category));
-                    while (query.executeStep() && ((++rows & 0xFFF) != 0 || !stopped()))
-                        order[std::size_t(unit.category)].push_back(query.getColumn(0).getInt64());
+                    RawStatement query(db, TableSql("SELECT rowid FROM %1 ORDER BY Name", unit.category));
+                    while (query.Step() && ((++rows & 0xFFF) != 0 || !stopped()))
+                        order[std::size_t(unit.category)].push_back(sqlite3_column_int64(query.row, 0));
                     continue;
                 }
-                SQLite::Statement query(
+                RawStatement query(
                     db, TableSql("SELECT rowid, Name, Text FROM %1 WHERE rowid BETWEEN ? AND ? ORDER BY rowid",
                                  unit.category));
-                query.bind(1, static_cast<int64_t>(unit.first));
-                query.bind(2, static_cast<int64_t>(unit.last));
+                sqlite3_bind_int64(query.row, 1, unit.first);
+                sqlite3_bind_int64(query.row, 2, unit.last);
                 FindRows& piece = pieces[u];
                 piece.category = unit.category;
-                while (query.executeStep() && ((++rows & 0xFF) != 0 || !stopped())) {
-                    const SQLite::Column name = query.getColumn(1);
-                    const char* name8 = name.getText();
-                    const std::string_view nameView(name8, std::size_t(name.getBytes()));
-                    const SQLite::Column text = query.getColumn(2);
-                    const char* text8 = text.getText();
-                    piece.Add(query.getColumn(0).getInt64(), nameView,
-                              std::string_view(text8, std::size_t(text.getBytes())));
+                piece.Reserve(int(unit.last - unit.first + 1));
+                while (query.Step() && ((++rows & 0xFF) != 0 || !stopped())) {
+                    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(query.row, 1));
+                    const std::string_view nameView(name ? name : "", std::size_t(sqlite3_column_bytes(query.row, 1)));
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query.row, 2));
+                    const std::string_view textView(text ? text : "", std::size_t(sqlite3_column_bytes(query.row, 2)));
+                    piece.Add(sqlite3_column_int64(query.row, 0), nameView, textView);
                 }
             }
         });
@@ -244,10 +271,13 @@ FindSource::FindSource()
 {
     mThread = std::thread([state = mState] {
         for (;;) {
+            // Named by what it does, for a look from outside (top -H, /proc).
+            pthread_setname_np(pthread_self(), "find idle");
             std::unique_lock<std::mutex> lock(state->mutex);
             state->wake.wait(lock, [&] { return state->quit || (!state->held && state->wanted > state->done); });
             if (state->quit)
                 return;
+            pthread_setname_np(pthread_self(), "find index");
             const quint64 wanted = state->wanted;
             const QString file = state->file;
             lock.unlock();
