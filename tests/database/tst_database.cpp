@@ -7,10 +7,12 @@
 #include "database/CDatabase.h"
 #include "model/Categories.h"
 #include "storage/Dao.h"
+#include "support/FindScan.h"
 #include "support/ScriptedBoxes.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include <QDir>
 #include <QFile>
@@ -167,6 +169,7 @@ private slots:
     void deleteItem();
     void itemGoneFromFile_data();
     void itemGoneFromFile();
+    void findIndexCurrentWithWhatIsStored();
 
 private:
     QStringList mHomeEntries;
@@ -1062,6 +1065,74 @@ void TestDatabase::itemGoneFromFile()
     for (int i = 0; i < shown.size(); ++i)
         QVERIFY2(shown.at(i).endsWith(messageEnds.at(i)), qPrintable(shown.at(i)));
     QCOMPARE(s.view.rows, QStringList{QStringLiteral("C_VALUE")});
+}
+
+// Saves, deletes and an import made while the index of a large file is read,
+// and a second copy's insert: finding gives what a scan of the file gives.
+void TestDatabase::findIndexCurrentWithWhatIsStored()
+{
+    Session s;
+    QVERIFY(prepare(s, QStringLiteral("Functions"), {}));
+    {
+        // A second copy stores many, in one transaction.
+        SQLite::Database other(utf8(workFile()), SQLite::OPEN_READWRITE, 5000);
+        SQLite::Transaction transaction(other);
+        SQLite::Statement insert(other, "INSERT INTO Functions (Name, Text) VALUES (?, ?)");
+        for (int i = 0; i < 45000; ++i) {
+            const QString name = QStringLiteral("Fn%1").arg(i, 5, 10, QLatin1Char('0'));
+            insert.bind(1, utf8(name));
+            insert.bind(2, utf8(name
+                                + QStringLiteral(" Lib \"lib%1\" (ByVal hWnd As Long, ByVal lpString As String, "
+                                                 "ByVal nMaxCount As Long) As Long")
+                                      .arg(i % 7)));
+            insert.exec();
+            insert.reset();
+        }
+        transaction.commit();
+    }
+    QVERIFY(QFileInfo(workFile()).size() > 4 << 20);
+    // Opened again, the large file's index is read at once, while these are made.
+    QVERIFY(s.db.OpenDB(workFile()));
+    openCategory(s, QStringLiteral("Functions"));
+    s.view.SelectName(QStringLiteral("Fn00100"));
+    s.view.itemText = QStringLiteral("Fn00100 Lib \"edited\" () As Long");
+    s.db.SaveItem();
+    s.view.SelectName(QStringLiteral("Fn00200"));
+    s.view.itemText = QStringLiteral("Renamed200 Lib \"k\" () As Long");
+    s.db.SaveItem();
+    s.ui.messageAnswers = {MsgResult::Yes};
+    s.view.SelectName(QStringLiteral("Fn00300"));
+    s.db.DeleteItem();
+    const QString imported = homeFile(QStringLiteral("imported.txt"));
+    QFile file(imported);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Public Const IMPORTED_ONE = &H1F\r\nDeclare Sub ImportedSub Lib \"k\" ()\r\n");
+    file.close();
+    s.db.ImportTextToDB(imported);
+    {
+        SQLite::Database other(utf8(workFile()), SQLite::OPEN_READWRITE, 5000);
+        other.exec(
+            "INSERT INTO Types (Name, Text) VALUES ('ELSEWHERE', 'Type ELSEWHERE' || char(13, 10) || 'End Type')");
+    }
+    // The delete's question, and nothing else.
+    QCOMPARE(s.ui.messages().size(), 1);
+
+    const std::shared_ptr<const FindSource::Pending> pending = s.db.Find().Current();
+    QVERIFY(pending);
+    const std::shared_ptr<const FindIndex> index = pending->Wait({});
+    QVERIFY(index);
+    const QList<FindQuery> queries = {
+        {FindMode::NameContains, QStringLiteral("fn002")},
+        {FindMode::NameContains, QStringLiteral("renamed")},
+        {FindMode::NamePattern, QStringLiteral("Fn003*")},
+        {FindMode::NamePattern, QStringLiteral("*sub*")},
+        {FindMode::Value, QStringLiteral("31")},
+        {FindMode::TextContains, QStringLiteral("edited")},
+        {FindMode::TextContains, QStringLiteral("lib3\"")},
+        {FindMode::TextContains, QStringLiteral("type else")},
+    };
+    for (const FindQuery& q : queries)
+        QCOMPARE(Searched(*index, q.mode, q.text), FullScan(workFile(), q.mode, q.text));
 }
 
 ZV_TEST_MAIN(TestDatabase)

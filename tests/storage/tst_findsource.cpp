@@ -1,3 +1,4 @@
+#include "support/FindScan.h"
 #include "support/TestMain.h"
 
 #include "model/Categories.h"
@@ -16,8 +17,6 @@
 #include <random>
 
 namespace {
-
-using Found = std::array<QStringList, kTableCount>;
 
 QString NameOf(int category, int i)
 {
@@ -86,52 +85,8 @@ void MakeFile(const QString& file, int perCategory)
     transaction.commit();
 }
 
-bool Matches(FindMode mode, const QString& query, int category, const QString& name, const QString& text)
-{
-    switch (mode) {
-    case FindMode::NameContains: return name.contains(query, Qt::CaseInsensitive);
-    case FindMode::NamePattern: return MatchesNamePattern(name, query);
-    case FindMode::Value:
-        return category == CatConstants && ReadVbNumber(query) && ConstantValue(text) == ReadVbNumber(query);
-    case FindMode::TextContains: return text.contains(query, Qt::CaseInsensitive);
-    }
-    return false;
-}
-
-// What one scan of every record of the file finds, each category in name order.
-Found FullScan(const QString& file, FindMode mode, const QString& query)
-{
-    Found found;
-    SQLite::Database sql(Utf8(file), SQLite::OPEN_READONLY, 5000);
-    for (int c = 0; c < kTableCount; ++c) {
-        SQLite::Statement rows(sql, "SELECT Name, Text FROM " + Quoted(c) + " ORDER BY Name COLLATE NOCASE");
-        while (rows.executeStep()) {
-            const QString name = QString::fromUtf8(rows.getColumn(0).getText());
-            if (Matches(mode, query, c, name, QString::fromUtf8(rows.getColumn(1).getText())))
-                found[std::size_t(c)] << name;
-        }
-    }
-    return found;
-}
-
-Found Searched(const FindIndex& index, FindMode mode, const QString& query)
-{
-    Found found;
-    const FindIndex::Hits hits = index.Search(mode, query);
-    for (int c = 0; c < kTableCount; ++c)
-        for (int entry : hits.byCategory[std::size_t(c)])
-            found[std::size_t(c)] << index.Name(entry);
-    return found;
-}
-
-struct Query
-{
-    FindMode mode;
-    QString text;
-};
-
 // A query of every mode, and some that find only what the changes made.
-const QList<Query> kQueries = {
+const QList<FindQuery> kQueries = {
     {FindMode::NameContains, QStringLiteral("7_1")},
     {FindMode::NameContains, QStringLiteral("q")},
     {FindMode::NameContains, QStringLiteral("renamed")},
@@ -177,7 +132,7 @@ void TestFindSource::readsWhatAFullScanFinds()
     ErrorInfo error;
     const std::optional<FindIndex> index = ReadFindIndex(file, threads, {}, &error);
     QVERIFY2(index, qPrintable(error.description));
-    for (const Query& q : kQueries)
+    for (const FindQuery& q : kQueries)
         QCOMPARE(Searched(*index, q.mode, q.text), FullScan(file, q.mode, q.text));
     QVERIFY(index->MemoryBytes() < 2 * QFileInfo(file).size());
 }
@@ -226,7 +181,7 @@ void TestFindSource::keptCurrentThroughChangesWhileReading()
     QVERIFY(pending);
     const std::shared_ptr<const FindIndex> index = pending->Wait({});
     QVERIFY(index);
-    for (const Query& q : kQueries)
+    for (const FindQuery& q : kQueries)
         QCOMPARE(Searched(*index, q.mode, q.text), FullScan(file, q.mode, q.text));
     QCOMPARE(Searched(*index, FindMode::NameContains, QStringLiteral("added_elsewhere"))[CatSubs].size(), 1);
 
