@@ -5,6 +5,9 @@
 #include <cstring>
 #include <limits>
 #include <thread>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -133,6 +136,41 @@ std::string Folded(const QString& s)
     const QByteArray utf8 = s.toUtf8();
     AppendFolded(&out, std::string_view(utf8.constData(), std::size_t(utf8.size())));
     return out;
+}
+
+// Where `needle` first occurs in `size` bytes from `text`, or null. Sixteen
+// places at a time are tried by their first and last byte, which weeds out
+// most of them before any comparison: faster than memmem for the short parts
+// people type.
+const char* FindBytesIn(const char* text, std::size_t size, std::string_view needle)
+{
+    const std::size_t m = needle.size();
+    if (m == 0)
+        return text;
+    if (m > size)
+        return nullptr;
+    if (m == 1)
+        return static_cast<const char*>(std::memchr(text, needle[0], size));
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[m - 1]);
+    std::size_t i = 0;
+    for (; i + m - 1 + 16 <= size; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + m - 1));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask) {
+            const int bit = __builtin_ctz(mask);
+            if (std::memcmp(text + i + unsigned(bit) + 1, needle.data() + 1, m - 2) == 0)
+                return text + i + unsigned(bit);
+            mask &= mask - 1;
+        }
+    }
+    const void* rest = memmem(text + i, size - i, needle.data(), m);
+    return static_cast<const char*>(rest);
+#else
+    return static_cast<const char*>(memmem(text, size, needle.data(), m));
+#endif
 }
 
 // Start of the next character of UTF-8 text after the one at `i`.
@@ -549,10 +587,10 @@ void FindIndex::Contains(std::string_view folded, const std::vector<qsizetype>& 
     int entry = first;
     int found = 0;
     while (pos < stop) {
-        const void* hit = memmem(base + pos, stop - pos, needle.data(), needle.size());
+        const char* hit = FindBytesIn(base + pos, stop - pos, needle);
         if (!hit)
             return;
-        const qsizetype at = static_cast<const char*>(hit) - base;
+        const qsizetype at = hit - base;
         // Hits come in order, so the entry is found by walking on from the last.
         while (starts[std::size_t(entry) + 1] <= at)
             ++entry;
@@ -608,7 +646,7 @@ bool FindIndex::EntryHolds(FindMode mode, int entry, std::string_view needle) co
 {
     const std::string_view text = mode == FindMode::NameContains ? Slice(mFoldedNames, mNameStarts, entry)
                                                                  : Slice(mFoldedTexts, mTextStarts, entry);
-    return memmem(text.data(), text.size(), needle.data(), needle.size()) != nullptr;
+    return FindBytesIn(text.data(), text.size(), needle) != nullptr;
 }
 
 namespace {
@@ -659,7 +697,7 @@ FindIndex::Hits FindIndex::Search(FindMode mode, const QString& query, const std
         return hits;
     // Looking at each earlier hit pays only while they are a small part of all.
     if (within && !within->cancelled && (mode == FindMode::NameContains || mode == FindMode::TextContains)
-        && within->Total() <= Count() / 4) {
+        && within->Total() <= Count() / 16) {
         const std::string needle = Folded(query);
         const qsizetype total = within->Total();
         const int parts = SearchParts(total);
