@@ -293,7 +293,7 @@ CDatabase::StoreOutcome CDatabase::StoreNewItem(const QString& typed)
     outcome.error = mRecordset ? mRecordset->AddNew(name, text) : NoCategoryOpen();
     if (!outcome.error) {
         outcome.result = StoreOutcome::Stored;
-        mFind.Changed();
+        mFind.Stored(TableIndex(mRecordset->Table()), QString(), name);
     } else if (outcome.error.number == kErrDuplicateName)
         outcome.result = StoreOutcome::Duplicate;
     else
@@ -402,9 +402,10 @@ void CDatabase::SaveItem()
         return;
     }
 
+    const QString previous = mRecordset->Name();
     const ErrorInfo error = mRecordset->Edit(*newName, form);
     if (!error)
-        mFind.Changed();
+        mFind.Stored(TableIndex(mRecordset->Table()), previous, *newName);
     if (error.number == kErrRecordChanged) {
         ReportChangedElsewhere(name);
         return;
@@ -443,6 +444,7 @@ void CDatabase::DeleteItem()
         return;
 
     SetMousePointer(MousePointer::Hourglass);
+    const QString gone = mRecordset->Name();
     const ErrorInfo error = mRecordset->Delete();
     if (error.number == kErrRecordChanged) {
         SetMousePointer(MousePointer::Default);
@@ -455,7 +457,7 @@ void CDatabase::DeleteItem()
         ShowError(QStringLiteral("Unable to delete item."), error);
         return;
     }
-    mFind.Changed();
+    mFind.Deleted(TableIndex(mRecordset->Table()), gone);
     mBrowser->SetItemText(QString());
     RereadNameList();
     SetMousePointer(MousePointer::Default);

@@ -369,6 +369,51 @@ void FindSource::Changed()
     RequestIfLarge();
 }
 
+bool FindSource::Patch(int category, const QString& gone, const QString& stored)
+{
+    if (!mDb || mStale || category < 0 || category >= kTableCount)
+        return false;
+    // One row changed through this connection and none through another since
+    // the index was asked for: then the index shows the file before that row.
+    const DataVersion version = ReadDataVersion(*mDb);
+    if (version.other != mVersion.other || version.own != mVersion.own + 1)
+        return false;
+    std::shared_ptr<const FindIndex> index;
+    {
+        const std::lock_guard<std::mutex> lock(mState->mutex);
+        if (mState->held || mState->done != mState->wanted || !mState->index)
+            return false;
+        index = mState->index;
+    }
+    FindIndex changed = index->Without(category, gone);
+    if (!stored.isEmpty()) {
+        // What the file holds now, as a read would find it.
+        const std::optional<StoredItem> item = FindStoredItem(*mDb, category, stored);
+        if (!item)
+            return false;
+        changed = changed.With(category, item->name, item->text);
+    }
+    auto shared = std::make_shared<const FindIndex>(std::move(changed));
+    {
+        const std::lock_guard<std::mutex> lock(mState->mutex);
+        mState->index = std::move(shared);
+    }
+    mVersion = version;
+    return true;
+}
+
+void FindSource::Stored(int category, const QString& previous, const QString& name)
+{
+    if (!Patch(category, previous, name))
+        Changed();
+}
+
+void FindSource::Deleted(int category, const QString& name)
+{
+    if (!Patch(category, name, QString()))
+        Changed();
+}
+
 void FindSource::Hold()
 {
     mStale = true;

@@ -83,6 +83,13 @@ public:
     void Close();
     // This program has changed the file: the index is read again.
     void Changed();
+    // This program has stored the item of `category` (0..3) named `name`, in
+    // the place of the one named `previous` (empty for a new item): when that
+    // is all that changed since the index was read, the index is changed to
+    // match at once; otherwise it is read again.
+    void Stored(int category, const QString& previous, const QString& name);
+    // This program has deleted the item of `category` named `name`; the same.
+    void Deleted(int category, const QString& name);
     // Many changes are coming (an import): nothing is read until Changed.
     void Hold();
     // The index current with the file; null when no database is open.
@@ -91,6 +98,9 @@ public:
 private:
     void Request();
     void RequestIfLarge();
+    // The read index with `gone` taken out and the stored item `stored` (if not
+    // empty) put in; false when the index cannot be changed so.
+    bool Patch(int category, const QString& gone, const QString& stored);
 
     std::shared_ptr<State> mState;
     DaoDatabase* mDb = nullptr;

@@ -170,6 +170,7 @@ private slots:
     void itemGoneFromFile_data();
     void itemGoneFromFile();
     void findIndexCurrentWithWhatIsStored();
+    void findIndexChangedInPlaceOnceRead();
 
 private:
     QStringList mHomeEntries;
@@ -1133,6 +1134,106 @@ void TestDatabase::findIndexCurrentWithWhatIsStored()
     };
     for (const FindQuery& q : queries)
         QCOMPARE(Searched(*index, q.mode, q.text), FullScan(workFile(), q.mode, q.text));
+}
+
+namespace {
+
+// A second copy's insert of many functions, in one transaction: a file large
+// enough for its index to be read as soon as it opens.
+void FillFunctions(const QString& file, int count)
+{
+    SQLite::Database other(utf8(file), SQLite::OPEN_READWRITE, 5000);
+    SQLite::Transaction transaction(other);
+    SQLite::Statement insert(other, "INSERT INTO Functions (Name, Text) VALUES (?, ?)");
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("Fn%1").arg(i, 5, 10, QLatin1Char('0'));
+        insert.bind(1, utf8(name));
+        insert.bind(2, utf8(name
+                            + QStringLiteral(" Lib \"lib%1\" (ByVal hWnd As Long, ByVal lpString As String, "
+                                             "ByVal nMaxCount As Long) As Long")
+                                  .arg(i % 7)));
+        insert.exec();
+        insert.reset();
+    }
+    transaction.commit();
+}
+
+} // namespace
+
+// Once a large file's index is read, what this program stores or deletes is
+// put in it at once (the next search finds it ready), in each category and at
+// each name's place; finding gives what a scan of the file gives.
+void TestDatabase::findIndexChangedInPlaceOnceRead()
+{
+    Session s;
+    QVERIFY(prepare(s, QStringLiteral("Constants"),
+                    {record(QStringLiteral("WM_USER"), QStringLiteral("WM_USER = &H400"))}));
+    FillFunctions(workFile(), 45000);
+    QVERIFY(s.db.OpenDB(workFile()));
+    QVERIFY(s.db.Find().Current()->Wait({}));
+
+    const QList<FindQuery> queries = {
+        {FindMode::NameContains, QStringLiteral("fn001")},  {FindMode::NameContains, QStringLiteral("a")},
+        {FindMode::NamePattern, QStringLiteral("*0?0")},    {FindMode::NamePattern, QStringLiteral("*")},
+        {FindMode::Value, QStringLiteral("&H400")},         {FindMode::Value, QStringLiteral("77")},
+        {FindMode::TextContains, QStringLiteral("LIB \"")}, {FindMode::TextContains, QStringLiteral("changed")},
+    };
+    const auto sameAsScan = [&](const char* after) -> QString {
+        const std::shared_ptr<const FindIndex> index = s.db.Find().Current()->Ready();
+        if (!index)
+            return QStringLiteral("read again after ") + QLatin1String(after);
+        for (const FindQuery& q : queries)
+            if (Searched(*index, q.mode, q.text) != FullScan(workFile(), q.mode, q.text))
+                return QStringLiteral("\"%1\" after %2").arg(q.text, QLatin1String(after));
+        return QString();
+    };
+    const auto save = [&](const QString& name, const QString& text) {
+        s.view.SelectName(name);
+        s.view.itemText = text;
+        s.db.SaveItem();
+    };
+    const auto remove = [&](const QString& name) {
+        s.ui.messageAnswers = {MsgResult::Yes};
+        s.view.SelectName(name);
+        s.db.DeleteItem();
+    };
+    const auto add = [&](const QString& typed) {
+        s.view.newItemAnswers = {typed};
+        s.db.AddNewItem();
+    };
+
+    openCategory(s, QStringLiteral("Functions"));
+    save(QStringLiteral("Fn00100"), QStringLiteral("Fn00100 Lib \"changed\" () As Long"));
+    save(QStringLiteral("Fn00101"), QStringLiteral("AAFirst Lib \"changed\" () As Long"));
+    save(QStringLiteral("Fn00102"), QStringLiteral("fn00102 Lib \"case\" () As Long"));
+    remove(QStringLiteral("Fn00103"));
+    add(QStringLiteral("Fn00103b Lib \"changed\" () As Long"));
+    add(QStringLiteral("Fn00103 Lib \"back\" () As Long"));
+    QCOMPARE(sameAsScan("the functions' changes"), QString());
+
+    openCategory(s, QStringLiteral("Constants"));
+    add(QStringLiteral("AN_ADDED = 77"));
+    add(QStringLiteral("ZZ_LAST = &H400 ' changed"));
+    save(QStringLiteral("WM_USER"), QStringLiteral("WM_USER = 77"));
+    save(QStringLiteral("AN_ADDED"), QStringLiteral("AN_RENAMED = 78"));
+    remove(QStringLiteral("ZZ_LAST"));
+    QCOMPARE(sameAsScan("the constants' changes"), QString());
+
+    openCategory(s, QStringLiteral("Types"));
+    add(QStringLiteral("Type ADDED\r\n    cb As Long\r\nEnd Type"));
+    QCOMPARE(sameAsScan("a new Type"), QString());
+    // Only the delete's question was asked; every change was stored.
+    QCOMPARE(s.ui.messages().size(), 2);
+
+    // Another program's change is not known in detail: the file is read again.
+    {
+        SQLite::Database other(utf8(workFile()), SQLite::OPEN_READWRITE, 5000);
+        other.exec("INSERT INTO Subs (Name, Text) VALUES ('Elsewhere', 'Elsewhere Lib \"changed\" ()')");
+    }
+    const std::shared_ptr<const FindIndex> reread = s.db.Find().Current()->Wait({});
+    QVERIFY(reread);
+    for (const FindQuery& q : queries)
+        QCOMPARE(Searched(*reread, q.mode, q.text), FullScan(workFile(), q.mode, q.text));
 }
 
 ZV_TEST_MAIN(TestDatabase)
