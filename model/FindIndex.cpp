@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <thread>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -786,6 +787,28 @@ std::string_view LongestLiteral(std::string_view pattern)
     return best;
 }
 
+// The plain parts a folded pattern begins and ends with, which a matching
+// name begins and ends with: before its first wildcard and after its last.
+// Exact when stars alone stand between them (or the pattern has no wildcard,
+// and a name must be the head and no more).
+struct Anchors
+{
+    std::string_view head;
+    std::string_view tail;
+    bool exact = false;
+};
+
+Anchors PatternAnchors(std::string_view pattern)
+{
+    const std::size_t first = pattern.find_first_of("*?");
+    if (first == std::string_view::npos)
+        return {pattern, {}, false};
+    const std::size_t last = pattern.find_last_of("*?");
+    const std::string_view between = pattern.substr(first, last - first + 1);
+    return {pattern.substr(0, first), pattern.substr(last + 1),
+            between.find_first_not_of('*') == std::string_view::npos};
+}
+
 // Below this many entries one thread finds faster than several start.
 constexpr int kEntriesPerThread = 25000;
 constexpr int kMaxThreads = 8;
@@ -830,17 +853,26 @@ void FindIndex::SearchRange(FindMode mode, const std::string& query, std::option
     case FindMode::NameContains: Contains(true, query, {}, first, end, cancelled, hits); break;
     case FindMode::TextContains: Contains(false, query, {}, first, end, cancelled, hits); break;
     case FindMode::NamePattern: {
+        const Anchors anchors = PatternAnchors(query);
         const std::string_view literal = LongestLiteral(query);
-        if (!literal.empty()) {
+        if (anchors.head.empty() && anchors.tail.empty() && !literal.empty()) {
             Contains(true, literal, query, first, end, cancelled, hits);
             break;
         }
+        // A name's first and last bytes rule most names out at once; a pattern
+        // that is no more than them and stars needs nothing else.
+        const std::size_t shortest = anchors.head.size() + anchors.tail.size();
         for (int entry = first; entry < end; ++entry) {
             if (((entry - first) & 0x3FFF) == 0 && cancelled && cancelled()) {
                 hits->cancelled = true;
                 break;
             }
-            if (Glob(block.Name(entry), query))
+            const std::string_view name = block.Name(entry);
+            if (name.size() < shortest || !EqualFolded(name.data(), anchors.head.data(), anchors.head.size())
+                || !EqualFolded(name.data() + name.size() - anchors.tail.size(), anchors.tail.data(),
+                                anchors.tail.size()))
+                continue;
+            if (anchors.exact || Glob(name, query))
                 hits->byCategory[block.category[std::size_t(entry)]].push_back(entry);
         }
         break;
@@ -1004,9 +1036,22 @@ FindIndex::Hits FindIndex::Search(FindMode mode, const QString& query, const std
     const int base = mBase->Count();
     if (mode == FindMode::NamePattern) {
         if (folded.find_first_not_of('*') == std::string::npos) {
-            // Stars alone match every name.
-            for (int entry = 0; entry < base; ++entry)
-                hits.byCategory[mBase->category[std::size_t(entry)]].push_back(entry);
+            // Stars alone match every name; an index read from a file holds
+            // each category's entries in one run.
+            const std::vector<unsigned char>& categories = mBase->category;
+            if (mOrdered) {
+                auto from = categories.begin();
+                for (int c = 0; c < kTableCount; ++c) {
+                    const auto to = std::upper_bound(from, categories.end(), static_cast<unsigned char>(c));
+                    std::vector<int>& found = hits.byCategory[std::size_t(c)];
+                    found.resize(std::size_t(to - from));
+                    std::iota(found.begin(), found.end(), int(from - categories.begin()));
+                    from = to;
+                }
+            } else {
+                for (int entry = 0; entry < base; ++entry)
+                    hits.byCategory[categories[std::size_t(entry)]].push_back(entry);
+            }
             AddChanges(mode, folded, value, &hits);
             return hits;
         }

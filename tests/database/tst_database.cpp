@@ -1182,9 +1182,16 @@ void TestDatabase::findIndexChangedInPlaceOnceRead()
         const std::shared_ptr<const FindIndex> index = s.db.Find().Current()->Ready();
         if (!index)
             return QStringLiteral("read again after ") + QLatin1String(after);
-        for (const FindQuery& q : queries)
+        for (const FindQuery& q : queries) {
             if (Searched(*index, q.mode, q.text) != FullScan(workFile(), q.mode, q.text))
                 return QStringLiteral("\"%1\" after %2").arg(q.text, QLatin1String(after));
+            // Looking among the hits of the text one letter shorter finds the same.
+            if ((q.mode == FindMode::NameContains || q.mode == FindMode::TextContains) && q.text.size() > 1) {
+                const FindIndex::Hits earlier = index->Search(q.mode, q.text.chopped(1));
+                if (index->Search(q.mode, q.text, {}, &earlier).byCategory != index->Search(q.mode, q.text).byCategory)
+                    return QStringLiteral("\"%1\" narrowed after %2").arg(q.text, QLatin1String(after));
+            }
+        }
         return QString();
     };
     const auto save = [&](const QString& name, const QString& text) {

@@ -320,6 +320,12 @@ void TestFind::largeIndexFindsWhatOneScanFinds_data()
     QTest::newRow("text contains") << int(FindMode::TextContains) << QStringLiteral("lib3\"");
     QTest::newRow("pattern with a literal") << int(FindMode::NamePattern) << QStringLiteral("*1?3*");
     QTest::newRow("pattern without a literal") << int(FindMode::NamePattern) << QStringLiteral("????????");
+    QTest::newRow("pattern, a name's start") << int(FindMode::NamePattern) << QStringLiteral("b12*");
+    QTest::newRow("pattern, a name's end") << int(FindMode::NamePattern) << QStringLiteral("*9_0");
+    QTest::newRow("pattern, start and end") << int(FindMode::NamePattern) << QStringLiteral("C1*_1");
+    QTest::newRow("pattern, start, end and one character") << int(FindMode::NamePattern) << QStringLiteral("d2?*4_?");
+    QTest::newRow("pattern, start and end overlapping") << int(FindMode::NamePattern) << QStringLiteral("a1*1_1");
+    QTest::newRow("pattern, a whole name") << int(FindMode::NamePattern) << QStringLiteral("a12_3");
     QTest::newRow("value") << int(FindMode::Value) << QStringLiteral("&H11");
 }
 
