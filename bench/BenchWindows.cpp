@@ -521,9 +521,25 @@ ChildResult MeasureFindIndexRead(const QString& dbFile, const QString& workDir)
     if (!WaitShown(*f))
         return Failed(QStringLiteral("the first search showed no results"));
     const double first = Seconds(timer);
+
+    // A constant's text saved in the main window, and the next keystroke's search.
+    const QString name = index->Name(0);
+    const QString saved = index->Text(0) + QStringLiteral(" ' saved");
+    f->txtFind()->clear();
+    WaitShown(*f);
+    s.browser.NameListSetText(name);
+    s.browser.SetItemText(saved);
+    s.db.SaveItem();
+    if (!s.ui.messages().isEmpty())
+        return Failed(QStringLiteral("the save showed: ") + s.ui.messages().first());
+    timer.start();
+    QTest::keyClick(f->txtFind(), '2');
+    if (!WaitShown(*f))
+        return Failed(QStringLiteral("the search after the save showed no results"));
+    const double afterSave = Seconds(timer);
     ChildResult r;
     r.ok = true;
     r.seconds = read;
-    r.values = {double(index->MemoryBytes()), double(QFileInfo(dbFile).size()), first, double(index->Count())};
+    r.values = {double(index->MemoryBytes()), double(QFileInfo(dbFile).size()), first, afterSave};
     return r;
 }

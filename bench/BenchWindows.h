@@ -75,5 +75,6 @@ ChildResult MeasureFindKeystrokes(const QString& dbFile, const QString& workDir,
 // The find index read after File, Open Database, on its own threads while the
 // window stays idle. seconds = from the open until the index is read; values =
 // the index's memory and the file's size (bytes), the time from Edit, Find to
-// the first results with the index read, the number of entries.
+// the first results with the index read, and the time of a keystroke's search
+// right after a constant's text was saved.
 ChildResult MeasureFindIndexRead(const QString& dbFile, const QString& workDir);

@@ -239,6 +239,35 @@ int CompareFolded(std::string_view a, std::string_view b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// The bit of a folded byte in a mask of the bytes a text holds: its own for
+// a letter, a digit, "_" or a space (ByteBitExact), else one shared with others.
+quint64 ByteBit(char folded)
+{
+    const auto b = static_cast<unsigned char>(folded);
+    if (b >= 'a' && b <= 'z')
+        return quint64(1) << (b - 'a');
+    if (b >= '0' && b <= '9')
+        return quint64(1) << (26 + b - '0');
+    if (b == '_')
+        return quint64(1) << 36;
+    if (b == ' ')
+        return quint64(1) << 37;
+    return quint64(1) << (38 + b % 26);
+}
+
+bool ByteBitExact(char folded)
+{
+    return (folded >= 'a' && folded <= 'z') || (folded >= '0' && folded <= '9') || folded == '_' || folded == ' ';
+}
+
+quint64 BytesMask(std::string_view s)
+{
+    quint64 mask = 0;
+    for (const char c : s)
+        mask |= ByteBit(FoldByte(c));
+    return mask;
+}
+
 std::string_view Utf8View(const QByteArray& bytes)
 {
     return std::string_view(bytes.constData(), std::size_t(bytes.size()));
@@ -432,13 +461,15 @@ void FindIndex::Block::Add(int entryCategory, std::string_view name, std::string
     texts.append(text);
     texts.push_back('\0');
     textStarts.push_back(qsizetype(texts.size()));
+    nameBytes.push_back(BytesMask(name));
+    textBytes.push_back(BytesMask(text));
 }
 
 qsizetype FindIndex::Block::MemoryBytes() const
 {
     const auto bytes = [](const auto& v) { return qsizetype(v.capacity() * sizeof(v[0])); };
     return bytes(category) + bytes(value) + bytes(hasValue) + qsizetype(names.capacity()) + bytes(nameStarts)
-           + qsizetype(texts.capacity()) + bytes(textStarts);
+           + qsizetype(texts.capacity()) + bytes(textStarts) + bytes(nameBytes) + bytes(textBytes);
 }
 
 FindIndex::FindIndex()
@@ -584,6 +615,8 @@ std::optional<FindIndex> FindIndex::FromRows(const std::vector<FindRows>& pieces
     block.category = std::move(categories);
     block.value.assign(kept, 0);
     block.hasValue.assign(kept, 0);
+    block.nameBytes.resize(kept);
+    block.textBytes.resize(kept);
     block.names.Allocate(std::size_t(block.nameStarts[kept]));
     block.texts.Allocate(std::size_t(block.textStarts[kept]));
 
@@ -602,6 +635,8 @@ std::optional<FindIndex> FindIndex::FromRows(const std::vector<FindRows>& pieces
             char* t = block.texts.data() + block.textStarts[i];
             std::memcpy(t, text.data(), text.size());
             t[text.size()] = '\0';
+            block.nameBytes[i] = BytesMask(name);
+            block.textBytes[i] = BytesMask(text);
             if (block.category[i] == CatConstants) {
                 const std::optional<qint64> value = ConstantValueUtf8(text);
                 block.value[i] = value.value_or(0);
@@ -821,6 +856,25 @@ void FindIndex::Contains(bool names, std::string_view needle, std::string_view p
     const Block& block = *mBase;
     const FindBytes& buffer = names ? block.names : block.texts;
     const std::vector<qsizetype>& starts = names ? block.nameStarts : block.textStarts;
+    if (needle.size() == 1) {
+        // One byte is looked up in each entry's mask of the bytes it holds,
+        // which answers for most bytes without reading the text.
+        const std::vector<quint64>& masks = names ? block.nameBytes : block.textBytes;
+        const quint64 bit = ByteBit(needle[0]);
+        const bool exact = ByteBitExact(needle[0]);
+        for (int entry = first; entry < end; ++entry) {
+            if (((entry - first) & 0x3FFF) == 0 && cancelled && cancelled()) {
+                hits->cancelled = true;
+                return;
+            }
+            if (!(masks[std::size_t(entry)] & bit))
+                continue;
+            const std::string_view text = Slice(buffer, starts, entry);
+            if ((exact || FindFoldedIn(text.data(), text.size(), needle)) && (pattern.empty() || Glob(text, pattern)))
+                hits->byCategory[block.category[std::size_t(entry)]].push_back(entry);
+        }
+        return;
+    }
     const char* base = buffer.data();
     std::size_t pos = std::size_t(starts[std::size_t(first)]);
     const std::size_t stop = std::size_t(starts[std::size_t(end)]);

@@ -165,6 +165,10 @@ public:
         std::vector<qsizetype> nameStarts{0};
         FindBytes texts;
         std::vector<qsizetype> textStarts{0};
+        // Which bytes each name and text holds, one bit for a folded letter,
+        // a digit, "_" or a space, and bits shared by all other bytes.
+        std::vector<quint64> nameBytes;
+        std::vector<quint64> textBytes;
 
         int Count() const { return int(category.size()); }
         std::string_view Name(int entry) const;

@@ -318,6 +318,11 @@ void TestFind::largeIndexFindsWhatOneScanFinds_data()
     QTest::newRow("name contains") << int(FindMode::NameContains) << QStringLiteral("7_");
     QTest::newRow("name contains, one letter") << int(FindMode::NameContains) << QStringLiteral("b");
     QTest::newRow("text contains") << int(FindMode::TextContains) << QStringLiteral("lib3\"");
+    QTest::newRow("text contains, one sign") << int(FindMode::TextContains) << QStringLiteral("=");
+    QTest::newRow("text contains, a quote") << int(FindMode::TextContains) << QStringLiteral("\"");
+    QTest::newRow("name contains, an underscore") << int(FindMode::NameContains) << QStringLiteral("_");
+    QTest::newRow("pattern, one letter between stars and more")
+        << int(FindMode::NamePattern) << QStringLiteral("*c*_2");
     QTest::newRow("pattern with a literal") << int(FindMode::NamePattern) << QStringLiteral("*1?3*");
     QTest::newRow("pattern without a literal") << int(FindMode::NamePattern) << QStringLiteral("????????");
     QTest::newRow("pattern, a name's start") << int(FindMode::NamePattern) << QStringLiteral("b12*");
