@@ -262,10 +262,30 @@ bool ByteBitExact(char folded)
 
 quint64 BytesMask(std::string_view s)
 {
-    quint64 mask = 0;
-    for (const char c : s)
-        mask |= ByteBit(FoldByte(c));
-    return mask;
+    // Every byte's bit, case folded, worked out once.
+    static const std::array<quint64, 256> kBits = [] {
+        std::array<quint64, 256> bits{};
+        for (int b = 0; b < 256; ++b)
+            bits[std::size_t(b)] = ByteBit(FoldByte(char(b)));
+        return bits;
+    }();
+    const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    // Four at a time, so that the lookups do not wait for one another.
+    quint64 m0 = 0;
+    quint64 m1 = 0;
+    quint64 m2 = 0;
+    quint64 m3 = 0;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        m0 |= kBits[b[i]];
+        m1 |= kBits[b[i + 1]];
+        m2 |= kBits[b[i + 2]];
+        m3 |= kBits[b[i + 3]];
+    }
+    for (; i < n; ++i)
+        m0 |= kBits[b[i]];
+    return m0 | m1 | m2 | m3;
 }
 
 std::string_view Utf8View(const QByteArray& bytes)
