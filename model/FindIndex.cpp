@@ -538,14 +538,15 @@ std::optional<FindIndex> FindIndex::FromRows(const std::vector<FindRows>& pieces
             return pieces[std::size_t(a)].keys.front() < pieces[std::size_t(b)].keys.front();
         });
         qint64 rows = 0;
-        qint64 high = 0;
         l.low = pieces[std::size_t(l.pieces.front())].keys.front();
+        qint64 high = l.low;
         for (int p : l.pieces) {
             rows += pieces[std::size_t(p)].Count();
             high = std::max(high, pieces[std::size_t(p)].keys.back());
         }
-        if (high - l.low < 4 * rows + 65536) {
-            l.slot.assign(std::size_t(high - l.low + 1), -1);
+        const quint64 span = quint64(high) - quint64(l.low);
+        if (span < quint64(4 * rows + 65536)) {
+            l.slot.assign(std::size_t(span + 1), -1);
             dense.insert(dense.end(), l.pieces.begin(), l.pieces.end());
         }
     }
@@ -554,15 +555,16 @@ std::optional<FindIndex> FindIndex::FromRows(const std::vector<FindRows>& pieces
             const FindRows& rows = pieces[std::size_t(dense[d])];
             Lookup& l = lookups[std::size_t(rows.category)];
             for (int r = 0; r < rows.Count(); ++r)
-                l.slot[std::size_t(rows.keys[std::size_t(r)] - l.low)] = (qint64(dense[d]) << 32) | r;
+                l.slot[std::size_t(quint64(rows.keys[std::size_t(r)]) - quint64(l.low))] = (qint64(dense[d]) << 32) | r;
         }
     });
     const auto find = [&](int category, qint64 key) -> Source {
         const Lookup& l = lookups[std::size_t(category)];
         if (!l.slot.empty()) {
-            if (key < l.low || quint64(key - l.low) >= l.slot.size())
+            const quint64 at = quint64(key) - quint64(l.low);
+            if (key < l.low || at >= l.slot.size())
                 return {-1, -1};
-            const qint64 v = l.slot[std::size_t(key - l.low)];
+            const qint64 v = l.slot[std::size_t(at)];
             return v < 0 ? Source{-1, -1} : Source{int(v >> 32), int(v & 0xFFFFFFFF)};
         }
         const auto piece = std::upper_bound(l.pieces.begin(), l.pieces.end(), key,

@@ -35,6 +35,7 @@ namespace {
 
 // Rows of a table read in one go: a short hold on the file.
 constexpr qint64 kRowsPerRead = 16384;
+constexpr quint64 kMaxPiecesPerTable = 1024;
 // Below this much file one thread reads faster than several start.
 constexpr qint64 kBytesPerThread = 4 << 20;
 constexpr int kMaxThreads = 8;
@@ -117,8 +118,17 @@ std::optional<FindIndex> ReadFindIndex(const QString& file, int threads, const s
                 continue;
             const qint64 low = range.getColumn(0).getInt64();
             const qint64 high = range.getColumn(1).getInt64();
-            for (qint64 first = low; first <= high; first += kRowsPerRead)
-                units.push_back({c, false, first, std::min(high, first + kRowsPerRead - 1)});
+            // Row ids far apart (another program may choose any) take wider
+            // runs, so that the pieces stay few; unsigned, as the span may not
+            // fit a signed number.
+            const quint64 span = quint64(high) - quint64(low);
+            const quint64 run = std::max<quint64>(kRowsPerRead, span / kMaxPiecesPerTable + 1);
+            for (quint64 from = 0;; from += run) {
+                const quint64 to = span - from < run ? span : from + run - 1;
+                units.push_back({c, false, qint64(quint64(low) + from), qint64(quint64(low) + to)});
+                if (to == span)
+                    break;
+            }
         }
     });
     if (failed) {
@@ -155,7 +165,7 @@ std::optional<FindIndex> ReadFindIndex(const QString& file, int threads, const s
                 sqlite3_bind_int64(query.row, 2, unit.last);
                 FindRows& piece = pieces[u];
                 piece.category = unit.category;
-                piece.Reserve(int(unit.last - unit.first + 1));
+                piece.Reserve(int(std::min<quint64>(quint64(unit.last) - quint64(unit.first) + 1, kRowsPerRead)));
                 while (query.Step() && ((++rows & 0xFF) != 0 || !stopped())) {
                     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(query.row, 1));
                     const std::string_view nameView(name ? name : "", std::size_t(sqlite3_column_bytes(query.row, 1)));

@@ -111,6 +111,7 @@ private slots:
     void readsWhatAFullScanFinds();
     void keptCurrentThroughChangesWhileReading();
     void closedDatabaseGivesNoIndex();
+    void rowIdsFarApart();
 
 private:
     QTemporaryDir mDir;
@@ -203,6 +204,32 @@ void TestFindSource::closedDatabaseGivesNoIndex()
     source.Close();
     QCOMPARE(pending->Wait({}), nullptr);
     QCOMPARE(source.Current(), nullptr);
+}
+
+// Another program may store rows under any row id: ids far apart, up to the
+// largest there is, are read in a few pieces, not one per run of ids between.
+void TestFindSource::rowIdsFarApart()
+{
+    const QString file = mDir.filePath(QStringLiteral("apart.mdb"));
+    MakeFile(file, 300);
+    {
+        SQLite::Database sql(Utf8(file), SQLite::OPEN_READWRITE);
+        sql.exec("INSERT INTO " + Quoted(CatSubs)
+                 + " (rowid, Name, Text) VALUES (4611686018427387904, 'FarSub', 'FarSub Lib \"far\" ()'), "
+                   "(9223372036854775807, 'LastSub', 'LastSub Lib \"far\" ()')");
+        sql.exec("INSERT INTO " + Quoted(CatConstants)
+                 + " (rowid, Name, Text) VALUES (-9223372036854775807, 'A_FIRST', 'A_FIRST = 1 '' far')");
+    }
+    for (const int threads : {1, 4}) {
+        ErrorInfo error;
+        const std::optional<FindIndex> index = ReadFindIndex(file, threads, {}, &error);
+        QVERIFY2(index, qPrintable(error.description));
+        for (const FindQuery& q : kQueries)
+            QCOMPARE(Searched(*index, q.mode, q.text), FullScan(file, q.mode, q.text));
+        QCOMPARE(Searched(*index, FindMode::TextContains, QStringLiteral("far")),
+                 FullScan(file, FindMode::TextContains, QStringLiteral("far")));
+        QCOMPARE(Searched(*index, FindMode::TextContains, QStringLiteral("far"))[CatSubs].size(), 2);
+    }
 }
 
 ZV_TEST_MAIN(TestFindSource)
