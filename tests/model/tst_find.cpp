@@ -339,17 +339,26 @@ void TestFind::largeIndexFindsWhatOneScanFinds()
     QFETCH(int, mode);
     QFETCH(QString, query);
 
-    // Large enough to be searched in several parts at once.
-    FindIndex index;
-    QList<QPair<int, QString>> entries;
-    for (int c = 0; c < kTableCount; ++c)
-        for (int i = 0; i < 30000; ++i) {
-            const QString name = QStringLiteral("%1%2_%3").arg(QChar(u'A' + c)).arg(i).arg(i % 9);
-            const QString text = c == CatConstants ? name + QStringLiteral(" = %1").arg(i % 40)
-                                                   : name + QStringLiteral(" Lib \"lib%1\" ()").arg(i % 5);
-            index.Append(c, name, text);
-            entries << qMakePair(c, text);
-        }
+    // Large enough to be searched in several parts at once; made once for all rows.
+    struct Large
+    {
+        FindIndex index;
+        QList<QPair<int, QString>> entries;
+    };
+    static const Large large = [] {
+        Large made;
+        for (int c = 0; c < kTableCount; ++c)
+            for (int i = 0; i < 30000; ++i) {
+                const QString name = QStringLiteral("%1%2_%3").arg(QChar(u'A' + c)).arg(i).arg(i % 9);
+                const QString text = c == CatConstants ? name + QStringLiteral(" = %1").arg(i % 40)
+                                                       : name + QStringLiteral(" Lib \"lib%1\" ()").arg(i % 5);
+                made.index.Append(c, name, text);
+                made.entries << qMakePair(c, text);
+            }
+        return made;
+    }();
+    const FindIndex& index = large.index;
+    const QList<QPair<int, QString>>& entries = large.entries;
     const auto matches = [&](int entry) {
         const QString name = index.Name(entry);
         switch (FindMode(mode)) {
