@@ -461,7 +461,7 @@ ChildResult MeasureFindKeystrokes(const QString& dbFile, const QString& workDir,
     s.browser.combo1_Click();
     s.Paint();
 
-    // Opening the dialog and its first search, which reads every declaration.
+    // Opening the dialog and its first search, right after the database showed.
     QElapsedTimer timer;
     timer.start();
     s.browser.meFind()->trigger();
@@ -539,5 +539,55 @@ ChildResult MeasureCheckWindow(const QString& set32, const QString& set64, const
         return Failed(window.Result()->error.description);
     ChildResult r = Measured(seconds, double(window.Findings()->rowCount()));
     r.values[1] = setSeconds;
+    return r;
+}
+
+ChildResult MeasureFindIndexRead(const QString& dbFile, const QString& workDir)
+{
+    BenchSession s(workDir);
+    QElapsedTimer timer;
+    timer.start();
+    if (!s.db.OpenDB(dbFile))
+        return Failed(QStringLiteral("OpenDB failed: ") + s.ui.messages().join(QStringLiteral(" | ")));
+    std::shared_ptr<const FindIndex> index;
+    while (!(index = s.db.Find().Current()->Ready())) {
+        if (timer.elapsed() > 120000)
+            return Failed(QStringLiteral("the find index was not read in two minutes"));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    const double read = Seconds(timer);
+    s.browser.SetComboIndex(CatConstants);
+    s.browser.combo1_Click();
+    s.Paint();
+
+    timer.start();
+    s.browser.meFind()->trigger();
+    frmFind* f = s.browser.FindDialog();
+    if (!f)
+        return Failed(QStringLiteral("Edit, Find opened no dialog"));
+    QTest::keyClick(f->txtFind(), '1');
+    if (!WaitShown(*f))
+        return Failed(QStringLiteral("the first search showed no results"));
+    const double first = Seconds(timer);
+
+    // A constant's text saved in the main window, and the next keystroke's search.
+    const QString name = index->Name(0);
+    const QString saved = index->Text(0) + QStringLiteral(" ' saved");
+    f->txtFind()->clear();
+    WaitShown(*f);
+    s.browser.NameListSetText(name);
+    s.browser.SetItemText(saved);
+    s.db.SaveItem();
+    if (!s.ui.messages().isEmpty())
+        return Failed(QStringLiteral("the save showed: ") + s.ui.messages().first());
+    timer.start();
+    QTest::keyClick(f->txtFind(), '2');
+    if (!WaitShown(*f))
+        return Failed(QStringLiteral("the search after the save showed no results"));
+    const double afterSave = Seconds(timer);
+    ChildResult r;
+    r.ok = true;
+    r.seconds = read;
+    r.values = {double(index->MemoryBytes()), double(QFileInfo(dbFile).size()), first, afterSave};
     return r;
 }

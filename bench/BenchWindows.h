@@ -67,7 +67,8 @@ ChildResult MeasureOpenDatabase(const QString& dbFile, const QString& workDir);
 // text's first line, or a constant's value in &H form), timed until its results
 // are in the dialog. seconds = median; values = 99th percentile, then the
 // median and 99th percentile with the dialog's repaint, then the time from
-// opening the dialog to its first results (which reads every declaration).
+// opening the dialog to its first results right after the database opened and
+// showed its first category (while its index may still be read).
 ChildResult MeasureFindKeystrokes(const QString& dbFile, const QString& workDir, FindMode mode, int keystrokes,
                                   quint64 seed);
 
@@ -76,3 +77,10 @@ ChildResult MeasureFindKeystrokes(const QString& dbFile, const QString& workDir,
 // shows its findings. values[0] = findings, values[1] = the sets' reading (s).
 ChildResult MeasureCheckWindow(const QString& set32, const QString& set64, const QString& module,
                                const QString& workDir);
+
+// The find index read after File, Open Database, on its own threads while the
+// window stays idle. seconds = from the open until the index is read; values =
+// the index's memory and the file's size (bytes), the time from Edit, Find to
+// the first results with the index read, and the time of a keystroke's search
+// right after a constant's text was saved.
+ChildResult MeasureFindIndexRead(const QString& dbFile, const QString& workDir);

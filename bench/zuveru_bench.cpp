@@ -45,6 +45,12 @@ constexpr double kImportPeakTargetMb = 200;
 // Edit, Find: every keystroke's results at this size within this time (p99).
 constexpr qint64 kFindTargetSize = 200000;
 constexpr double kFindP99Target = 0.030;
+// At this size: every keystroke within this (p99), the first results within
+// this of the first keystroke, the index in at most this many times the file.
+constexpr qint64 kFindLargeSize = 1000000;
+constexpr double kFindLargeP99Target = 0.015;
+constexpr double kFindFirstTarget = 0.100;
+constexpr double kFindMemoryTarget = 2.0;
 
 struct Options
 {
@@ -789,15 +795,57 @@ private:
             }
             if (size == kFindTargetSize && (std::isnan(mFindP99) || p99 > mFindP99))
                 mFindP99 = p99;
+            if (size == kFindLargeSize && (std::isnan(mFindLargeP99) || p99 > mFindLargeP99))
+                mFindLargeP99 = p99;
         }
-        Row first{QStringLiteral("Edit, Find to the first results (reads every declaration)"), records};
+        Row first{QStringLiteral("Edit, Find to the first results, right after the database showed (median)"), records};
         Fill(first, firsts);
         std::vector<double> times;
         for (const Sample& s : firsts)
             if (s.result.ok)
                 times.push_back(s.result.values[3]);
-        first.seconds = times.empty() ? kNaN : *std::min_element(times.begin(), times.end());
+        first.seconds = Median(times);
         mRows.push_back(first);
+        if (size == kFindLargeSize)
+            mFindLargeFirst = first.seconds;
+
+        Progress(QStringLiteral("find index read, %1 declarations").arg(Count(records)));
+        std::vector<Sample> reads;
+        for (int i = 0; i < 5; ++i)
+            reads.push_back(RunInChild([&] { return MeasureFindIndexRead(dbFile, mWork); }));
+        std::vector<double> readTimes;
+        std::vector<double> readFirsts;
+        std::vector<double> afterSaves;
+        for (const Sample& s : reads)
+            if (s.result.ok) {
+                readTimes.push_back(s.result.seconds);
+                readFirsts.push_back(s.result.values[2]);
+                afterSaves.push_back(s.result.values[3]);
+            }
+        Row read{QStringLiteral("find index read after Open Database, on its own threads (median)"), records};
+        Fill(read, reads);
+        read.seconds = Median(readTimes);
+        if (read.failure.isEmpty() && !reads.empty()) {
+            const double memory = reads.front().result.values[0];
+            const double file = reads.front().result.values[1];
+            read.time = Millis(read.seconds)
+                        + QStringLiteral("; index %1 for a %2 file (%3 x)")
+                              .arg(Megabytes(long(memory / 1024)), Megabytes(long(file / 1024)))
+                              .arg(memory / file, 0, 'f', 2);
+            if (size == kFindLargeSize)
+                mFindLargeMemory = memory / file;
+        }
+        mRows.push_back(read);
+        Row ready{QStringLiteral("Edit, Find to the first results, index read (median)"), records};
+        Fill(ready, reads);
+        ready.seconds = Median(readFirsts);
+        mRows.push_back(ready);
+        Row saved{QStringLiteral("Edit, Find: a keystroke's results right after a save (median)"), records};
+        Fill(saved, reads);
+        saved.seconds = Median(afterSaves);
+        mRows.push_back(saved);
+        if (size == kFindLargeSize)
+            mFindLargeAfterSave = saved.seconds;
         RemoveDatabaseFolder(dbDir);
     }
 
@@ -833,6 +881,19 @@ private:
             std::printf("Find keystroke p99 at %s under %.0f ms (slowest mode): %s, %s\n\n",
                         qPrintable(Count(kFindTargetSize)), kFindP99Target * 1000, qPrintable(Millis(mFindP99)),
                         qPrintable(Verdict(mFindP99 < kFindP99Target)));
+        if (!std::isnan(mFindLargeP99)) {
+            const QString at = Count(kFindLargeSize);
+            std::printf("Find at %s:\n", qPrintable(at));
+            std::printf("- keystroke p99 under %.0f ms (slowest mode): %s, %s\n", kFindLargeP99Target * 1000,
+                        qPrintable(Millis(mFindLargeP99)), qPrintable(Verdict(mFindLargeP99 < kFindLargeP99Target)));
+            const double first = std::max(mFindLargeFirst, mFindLargeAfterSave);
+            std::printf("- first results within %.0f ms (right after the database showed / after a save): "
+                        "%s / %s, %s\n",
+                        kFindFirstTarget * 1000, qPrintable(Millis(mFindLargeFirst)),
+                        qPrintable(Millis(mFindLargeAfterSave)), qPrintable(Verdict(first < kFindFirstTarget)));
+            std::printf("- index memory at most %.0f x the file: %.2f x, %s\n\n", kFindMemoryTarget, mFindLargeMemory,
+                        qPrintable(Verdict(mFindLargeMemory <= kFindMemoryTarget)));
+        }
         if (!Find(QString(), kTargetSize)) {
             std::printf("Targets: not measured (they are set at %s)\n", qPrintable(Count(kTargetSize)));
             std::printf("\nimport-ratio: n/a\n");
@@ -888,6 +949,12 @@ private:
     double mKeystrokeP99 = kNaN;
     qint64 mKeystrokeSize = 0;
     double mFindP99 = kNaN; // the slowest mode's, at kFindTargetSize
+    // At kFindLargeSize: the slowest mode's p99, the first results, the index
+    // against the file.
+    double mFindLargeP99 = kNaN;
+    double mFindLargeFirst = kNaN;
+    double mFindLargeAfterSave = kNaN;
+    double mFindLargeMemory = kNaN;
 };
 
 } // namespace

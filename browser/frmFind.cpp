@@ -1,10 +1,10 @@
 #include "browser/frmFind.h"
 
-#include "base/MousePointer.h"
 #include "browser/Browser.h"
 #include "browser/FindResultsModel.h"
 #include "database/CDatabase.h"
 #include "storage/Dao.h"
+#include "storage/FindSource.h"
 #include "vb/DocLinks.h"
 
 #include <QAction>
@@ -223,59 +223,43 @@ QRadioButton* frmFind::optMode(FindMode mode) const
     return mOpt[int(mode)];
 }
 
-std::shared_ptr<const FindIndex> frmFind::CurrentIndex()
-{
-    DaoDatabase* db = mBrowser->Database().Database();
-    if (!db) {
-        mIndex.reset();
-        mIndexDb = nullptr;
-        return nullptr;
-    }
-    const DataVersion version = ReadDataVersion(*db);
-    if (mIndex && db == mIndexDb && db->FilePath() == mIndexFile && version == mIndexVersion)
-        return mIndex;
-
-    SetMousePointer(MousePointer::Hourglass);
-    auto index = std::make_shared<FindIndex>();
-    const ErrorInfo error = LoadFindIndex(*db, index.get());
-    SetMousePointer(MousePointer::Default);
-    if (error) {
-        mIndex.reset();
-        mIndexDb = nullptr;
-        return nullptr;
-    }
-    mIndex = std::move(index);
-    mIndexDb = db;
-    mIndexFile = db->FilePath();
-    mIndexVersion = version;
-    return mIndex;
-}
-
 void frmFind::Search()
 {
     const int generation = mGeneration->fetch_add(1) + 1;
     const QString query = mTxtFind->text();
     const FindMode mode = Mode();
-    const std::shared_ptr<const FindIndex> index = query.isEmpty() ? mIndex : CurrentIndex();
-    if (query.isEmpty() || !index) {
+    const std::shared_ptr<const FindSource::Pending> pending =
+        query.isEmpty() ? nullptr : mBrowser->Database().Find().Current();
+    if (query.isEmpty() || !pending) {
         mResults->Clear();
         mShownHits.reset();
         mShownGeneration = generation;
-        mLblStatus->setText(index || query.isEmpty() ? QString() : QStringLiteral("No database is open."));
+        mLblStatus->setText(query.isEmpty() ? QString() : QStringLiteral("No database is open."));
         UpdateButtons();
         return;
     }
     const std::shared_ptr<std::atomic<int>> current = mGeneration;
+    // The earlier hits narrow the search only in the index they came from.
+    const std::shared_ptr<const FindIndex> ready = pending->Ready();
     std::shared_ptr<const FindIndex::Hits> within;
-    if (mShownHits && index == mResults->Shared() && mode == mShownMode && FindIndex::Narrows(mode, mShownQuery, query))
+    if (ready && mShownHits && ready == mResults->Shared() && mode == mShownMode
+        && FindIndex::Narrows(mode, mShownQuery, query))
         within = mShownHits;
-    mPool.start([this, generation, query, mode, index, current, within] {
-        if (current->load() != generation)
+    if (!ready)
+        mLblStatus->setText(QStringLiteral("Reading the declarations..."));
+    mPool.start([this, generation, query, mode, pending, ready, current, within] {
+        const auto cancelled = [&] { return current->load() != generation; };
+        if (cancelled())
             return;
-        auto hits = std::make_shared<const FindIndex::Hits>(index->Search(
-            mode, query, [&] { return current->load() != generation; }, within.get()));
-        if (hits->cancelled)
+        const std::shared_ptr<const FindIndex> index = ready ? ready : pending->Wait(cancelled);
+        if (cancelled())
             return;
+        std::shared_ptr<const FindIndex::Hits> hits;
+        if (index) {
+            hits = std::make_shared<const FindIndex::Hits>(index->Search(mode, query, cancelled, within.get()));
+            if (hits->cancelled)
+                return;
+        }
         // The dialog outlives this job (its destructor waits for the pool), and a
         // call queued to it is dropped if it goes before the call is delivered.
         QMetaObject::invokeMethod(
@@ -289,6 +273,15 @@ void frmFind::ShowHits(int generation, const std::shared_ptr<const FindIndex>& i
 {
     if (generation != mGeneration->load())
         return; // superseded by a later keystroke
+    if (!index) {
+        // The database was closed, or its file could not be read.
+        mResults->Clear();
+        mShownHits.reset();
+        mShownGeneration = generation;
+        mLblStatus->setText(QStringLiteral("No database is open."));
+        UpdateButtons();
+        return;
+    }
     const FindIndex::Hits& hits = *found;
     mResults->SetHits(index, hits);
     mShownHits = found;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/FindIndex.h"
-#include "storage/FindSource.h"
 
 #include <QDialog>
 #include <QThreadPool>
@@ -9,7 +8,6 @@
 #include <memory>
 
 class Browser;
-class DaoDatabase;
 class FindResultsModel;
 class QAction;
 class QLabel;
@@ -26,10 +24,10 @@ class QTreeView;
 QRect PlaceBeside(const QRect& owner, const QSize& size, int minimum, const QRect& room);
 
 // "Find Declarations": a modeless dialog of the main window that finds
-// declarations in all four categories as the user types. The declarations are
-// read into memory when it first searches and again whenever the file has
-// changed; each search runs on a worker thread, and a new keystroke stops the
-// one still running. Enter or a double-click shows the chosen result in the main
+// declarations in all four categories as the user types, in the index the
+// database reads as it opens (CDatabase::Find). Each search runs on a worker
+// thread, which waits there for the index while it is being read, and a new
+// keystroke stops the one still running. Enter or a double-click shows the chosen result in the main
 // window; Add puts it in the selection list.
 class frmFind : public QDialog
 {
@@ -71,9 +69,6 @@ private:
     void Search();
     void ShowHits(int generation, const std::shared_ptr<const FindIndex>& index,
                   const std::shared_ptr<const FindIndex::Hits>& hits, FindMode mode, const QString& query);
-    // The index of the open database, read again when the file has changed; null
-    // when no database is open or it cannot be read.
-    std::shared_ptr<const FindIndex> CurrentIndex();
     void MoveCurrent(int step);
     void SelectRow(int row);
     int CurrentEntry() const;
@@ -94,11 +89,6 @@ private:
     QPushButton* mBtnClose = nullptr;
     QLabel* mLblDoc = nullptr;
     QAction* mActDoc = nullptr;
-
-    std::shared_ptr<const FindIndex> mIndex;
-    const DaoDatabase* mIndexDb = nullptr;
-    QString mIndexFile;
-    DataVersion mIndexVersion;
 
     // One worker: a search waits for the one before it, which has stopped.
     QThreadPool mPool;

@@ -126,12 +126,14 @@ bool CDatabase::OpenDB(const QString& f)
         mBrowser->SetCaption(AppTitle() + QStringLiteral(" - ")
                              + name.mid(name.lastIndexOf(QLatin1Char('/')) + 1).toUpper());
     }
+    mFind.Open(*mDatabase);
     SetMousePointer(MousePointer::Default);
     return true;
 }
 
 void CDatabase::CloseDB()
 {
+    mFind.Close();
     // The browsing set's statements belong to the connection: they go first.
     mRecordset.reset();
     mDatabase.reset();
@@ -289,9 +291,10 @@ CDatabase::StoreOutcome CDatabase::StoreNewItem(const QString& typed)
 
     outcome.name = name;
     outcome.error = mRecordset ? mRecordset->AddNew(name, text) : NoCategoryOpen();
-    if (!outcome.error)
+    if (!outcome.error) {
         outcome.result = StoreOutcome::Stored;
-    else if (outcome.error.number == kErrDuplicateName)
+        mFind.Stored(TableIndex(mRecordset->Table()), QString(), name);
+    } else if (outcome.error.number == kErrDuplicateName)
         outcome.result = StoreOutcome::Duplicate;
     else
         outcome.result = StoreOutcome::Failed;
@@ -399,7 +402,10 @@ void CDatabase::SaveItem()
         return;
     }
 
+    const QString previous = mRecordset->Name();
     const ErrorInfo error = mRecordset->Edit(*newName, form);
+    if (!error)
+        mFind.Stored(TableIndex(mRecordset->Table()), previous, *newName);
     if (error.number == kErrRecordChanged) {
         ReportChangedElsewhere(name);
         return;
@@ -438,6 +444,7 @@ void CDatabase::DeleteItem()
         return;
 
     SetMousePointer(MousePointer::Hourglass);
+    const QString gone = mRecordset->Name();
     const ErrorInfo error = mRecordset->Delete();
     if (error.number == kErrRecordChanged) {
         SetMousePointer(MousePointer::Default);
@@ -450,6 +457,7 @@ void CDatabase::DeleteItem()
         ShowError(QStringLiteral("Unable to delete item."), error);
         return;
     }
+    mFind.Deleted(TableIndex(mRecordset->Table()), gone);
     mBrowser->SetItemText(QString());
     RereadNameList();
     SetMousePointer(MousePointer::Default);

@@ -2,6 +2,7 @@
 
 #include "model/Progress.h"
 #include "storage/Dao.h"
+#include "storage/FindSource.h"
 
 #include <QString>
 #include <memory>
@@ -42,6 +43,9 @@ public:
     bool IsOpen() const { return mDatabase != nullptr; }
     // The open database, for reading across its tables (finding); null when none.
     DaoDatabase* Database() const { return mDatabase.get(); }
+    // Its declarations for finding, read as soon as it opens and kept current
+    // with what is stored.
+    FindSource& Find() { return mFind; }
 
 private:
     // What became of a typed new item.
@@ -67,4 +71,5 @@ private:
     DaoWorkspace mWorkspace;
     std::unique_ptr<DaoDatabase> mDatabase;
     std::unique_ptr<DaoRecordset> mRecordset;
+    FindSource mFind;
 };

@@ -13,6 +13,8 @@ void CDatabase::ImportTextToDB(const QString& f)
         return;
     if (mBrowser)
         mBrowser->SetBusy(true);
+    // Reading the index while every batch changes the file would be work thrown away.
+    mFind.Hold();
     const std::unique_ptr<IProgress> progress = NewProgress();
     progress->Start(QStringLiteral("Importing Declarations to database"));
     progress->Text(f);
@@ -26,6 +28,7 @@ void CDatabase::ImportTextToDB(const QString& f)
         ShowError(QStringLiteral("Error reading file."), error);
 
     progress->End();
+    mFind.Changed();
     if (mBrowser)
         mBrowser->SetBusy(false);
 }

@@ -52,6 +52,7 @@ void CDatabase::ImportTranslationsToDB(ITranslatorView& translator)
         return;
     // The main window is disabled with every other one.
     translator.SetBusy(true);
+    mFind.Hold();
     const std::unique_ptr<IProgress> progress = NewProgress();
     progress->Start(QStringLiteral("Importing Declarations to Database"));
 
@@ -101,5 +102,6 @@ void CDatabase::ImportTranslationsToDB(ITranslatorView& translator)
     }
 
     progress->End();
+    mFind.Changed();
     translator.SetBusy(false);
 }

@@ -7,10 +7,12 @@
 #include "database/CDatabase.h"
 #include "model/Categories.h"
 #include "storage/Dao.h"
+#include "support/FindScan.h"
 #include "support/ScriptedBoxes.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include <QDir>
 #include <QFile>
@@ -167,6 +169,8 @@ private slots:
     void deleteItem();
     void itemGoneFromFile_data();
     void itemGoneFromFile();
+    void findIndexCurrentWithWhatIsStored();
+    void findIndexChangedInPlaceOnceRead();
 
 private:
     QStringList mHomeEntries;
@@ -1062,6 +1066,181 @@ void TestDatabase::itemGoneFromFile()
     for (int i = 0; i < shown.size(); ++i)
         QVERIFY2(shown.at(i).endsWith(messageEnds.at(i)), qPrintable(shown.at(i)));
     QCOMPARE(s.view.rows, QStringList{QStringLiteral("C_VALUE")});
+}
+
+// Saves, deletes and an import made while the index of a large file is read,
+// and a second copy's insert: finding gives what a scan of the file gives.
+void TestDatabase::findIndexCurrentWithWhatIsStored()
+{
+    Session s;
+    QVERIFY(prepare(s, QStringLiteral("Functions"), {}));
+    {
+        // A second copy stores many, in one transaction.
+        SQLite::Database other(utf8(workFile()), SQLite::OPEN_READWRITE, 5000);
+        SQLite::Transaction transaction(other);
+        SQLite::Statement insert(other, "INSERT INTO Functions (Name, Text) VALUES (?, ?)");
+        for (int i = 0; i < 45000; ++i) {
+            const QString name = QStringLiteral("Fn%1").arg(i, 5, 10, QLatin1Char('0'));
+            insert.bind(1, utf8(name));
+            insert.bind(2, utf8(name
+                                + QStringLiteral(" Lib \"lib%1\" (ByVal hWnd As Long, ByVal lpString As String, "
+                                                 "ByVal nMaxCount As Long) As Long")
+                                      .arg(i % 7)));
+            insert.exec();
+            insert.reset();
+        }
+        transaction.commit();
+    }
+    QVERIFY(QFileInfo(workFile()).size() > 4 << 20);
+    // Opened again, the large file's index is read at once, while these are made.
+    QVERIFY(s.db.OpenDB(workFile()));
+    openCategory(s, QStringLiteral("Functions"));
+    s.view.SelectName(QStringLiteral("Fn00100"));
+    s.view.itemText = QStringLiteral("Fn00100 Lib \"edited\" () As Long");
+    s.db.SaveItem();
+    s.view.SelectName(QStringLiteral("Fn00200"));
+    s.view.itemText = QStringLiteral("Renamed200 Lib \"k\" () As Long");
+    s.db.SaveItem();
+    s.ui.messageAnswers = {MsgResult::Yes};
+    s.view.SelectName(QStringLiteral("Fn00300"));
+    s.db.DeleteItem();
+    const QString imported = homeFile(QStringLiteral("imported.txt"));
+    QFile file(imported);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Public Const IMPORTED_ONE = &H1F\r\nDeclare Sub ImportedSub Lib \"k\" ()\r\n");
+    file.close();
+    s.db.ImportTextToDB(imported);
+    {
+        SQLite::Database other(utf8(workFile()), SQLite::OPEN_READWRITE, 5000);
+        other.exec(
+            "INSERT INTO Types (Name, Text) VALUES ('ELSEWHERE', 'Type ELSEWHERE' || char(13, 10) || 'End Type')");
+    }
+    // The delete's question, and nothing else.
+    QCOMPARE(s.ui.messages().size(), 1);
+
+    const std::shared_ptr<const FindSource::Pending> pending = s.db.Find().Current();
+    QVERIFY(pending);
+    const std::shared_ptr<const FindIndex> index = pending->Wait({});
+    QVERIFY(index);
+    const QList<FindQuery> queries = {
+        {FindMode::NameContains, QStringLiteral("fn002")},
+        {FindMode::NameContains, QStringLiteral("renamed")},
+        {FindMode::NamePattern, QStringLiteral("Fn003*")},
+        {FindMode::NamePattern, QStringLiteral("*sub*")},
+        {FindMode::Value, QStringLiteral("31")},
+        {FindMode::TextContains, QStringLiteral("edited")},
+        {FindMode::TextContains, QStringLiteral("lib3\"")},
+        {FindMode::TextContains, QStringLiteral("type else")},
+    };
+    for (const FindQuery& q : queries)
+        QCOMPARE(Searched(*index, q.mode, q.text), FullScan(workFile(), q.mode, q.text));
+}
+
+namespace {
+
+// A second copy's insert of many functions, in one transaction: a file large
+// enough for its index to be read as soon as it opens.
+void FillFunctions(const QString& file, int count)
+{
+    SQLite::Database other(utf8(file), SQLite::OPEN_READWRITE, 5000);
+    SQLite::Transaction transaction(other);
+    SQLite::Statement insert(other, "INSERT INTO Functions (Name, Text) VALUES (?, ?)");
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("Fn%1").arg(i, 5, 10, QLatin1Char('0'));
+        insert.bind(1, utf8(name));
+        insert.bind(2, utf8(name
+                            + QStringLiteral(" Lib \"lib%1\" (ByVal hWnd As Long, ByVal lpString As String, "
+                                             "ByVal nMaxCount As Long) As Long")
+                                  .arg(i % 7)));
+        insert.exec();
+        insert.reset();
+    }
+    transaction.commit();
+}
+
+} // namespace
+
+// Once a large file's index is read, what this program stores or deletes is
+// put in it at once (the next search finds it ready), in each category and at
+// each name's place; finding gives what a scan of the file gives.
+void TestDatabase::findIndexChangedInPlaceOnceRead()
+{
+    Session s;
+    QVERIFY(prepare(s, QStringLiteral("Constants"),
+                    {record(QStringLiteral("WM_USER"), QStringLiteral("WM_USER = &H400"))}));
+    FillFunctions(workFile(), 45000);
+    QVERIFY(s.db.OpenDB(workFile()));
+    QVERIFY(s.db.Find().Current()->Wait({}));
+
+    const QList<FindQuery> queries = {
+        {FindMode::NameContains, QStringLiteral("fn001")},  {FindMode::NameContains, QStringLiteral("a")},
+        {FindMode::NamePattern, QStringLiteral("*0?0")},    {FindMode::NamePattern, QStringLiteral("*")},
+        {FindMode::Value, QStringLiteral("&H400")},         {FindMode::Value, QStringLiteral("77")},
+        {FindMode::TextContains, QStringLiteral("LIB \"")}, {FindMode::TextContains, QStringLiteral("changed")},
+    };
+    const auto sameAsScan = [&](const char* after) -> QString {
+        const std::shared_ptr<const FindIndex> index = s.db.Find().Current()->Ready();
+        if (!index)
+            return QStringLiteral("read again after ") + QLatin1String(after);
+        for (const FindQuery& q : queries) {
+            if (Searched(*index, q.mode, q.text) != FullScan(workFile(), q.mode, q.text))
+                return QStringLiteral("\"%1\" after %2").arg(q.text, QLatin1String(after));
+            // Looking among the hits of the text one letter shorter finds the same.
+            if ((q.mode == FindMode::NameContains || q.mode == FindMode::TextContains) && q.text.size() > 1) {
+                const FindIndex::Hits earlier = index->Search(q.mode, q.text.chopped(1));
+                if (index->Search(q.mode, q.text, {}, &earlier).byCategory != index->Search(q.mode, q.text).byCategory)
+                    return QStringLiteral("\"%1\" narrowed after %2").arg(q.text, QLatin1String(after));
+            }
+        }
+        return QString();
+    };
+    const auto save = [&](const QString& name, const QString& text) {
+        s.view.SelectName(name);
+        s.view.itemText = text;
+        s.db.SaveItem();
+    };
+    const auto remove = [&](const QString& name) {
+        s.ui.messageAnswers = {MsgResult::Yes};
+        s.view.SelectName(name);
+        s.db.DeleteItem();
+    };
+    const auto add = [&](const QString& typed) {
+        s.view.newItemAnswers = {typed};
+        s.db.AddNewItem();
+    };
+
+    openCategory(s, QStringLiteral("Functions"));
+    save(QStringLiteral("Fn00100"), QStringLiteral("Fn00100 Lib \"changed\" () As Long"));
+    save(QStringLiteral("Fn00101"), QStringLiteral("AAFirst Lib \"changed\" () As Long"));
+    save(QStringLiteral("Fn00102"), QStringLiteral("fn00102 Lib \"case\" () As Long"));
+    remove(QStringLiteral("Fn00103"));
+    add(QStringLiteral("Fn00103b Lib \"changed\" () As Long"));
+    add(QStringLiteral("Fn00103 Lib \"back\" () As Long"));
+    QCOMPARE(sameAsScan("the functions' changes"), QString());
+
+    openCategory(s, QStringLiteral("Constants"));
+    add(QStringLiteral("AN_ADDED = 77"));
+    add(QStringLiteral("ZZ_LAST = &H400 ' changed"));
+    save(QStringLiteral("WM_USER"), QStringLiteral("WM_USER = 77"));
+    save(QStringLiteral("AN_ADDED"), QStringLiteral("AN_RENAMED = 78"));
+    remove(QStringLiteral("ZZ_LAST"));
+    QCOMPARE(sameAsScan("the constants' changes"), QString());
+
+    openCategory(s, QStringLiteral("Types"));
+    add(QStringLiteral("Type ADDED\r\n    cb As Long\r\nEnd Type"));
+    QCOMPARE(sameAsScan("a new Type"), QString());
+    // Only the delete's question was asked; every change was stored.
+    QCOMPARE(s.ui.messages().size(), 2);
+
+    // Another program's change is not known in detail: the file is read again.
+    {
+        SQLite::Database other(utf8(workFile()), SQLite::OPEN_READWRITE, 5000);
+        other.exec("INSERT INTO Subs (Name, Text) VALUES ('Elsewhere', 'Elsewhere Lib \"changed\" ()')");
+    }
+    const std::shared_ptr<const FindIndex> reread = s.db.Find().Current()->Wait({});
+    QVERIFY(reread);
+    for (const FindQuery& q : queries)
+        QCOMPARE(Searched(*reread, q.mode, q.text), FullScan(workFile(), q.mode, q.text));
 }
 
 ZV_TEST_MAIN(TestDatabase)

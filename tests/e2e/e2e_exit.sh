@@ -2,8 +2,9 @@
 # The program ends as soon as its main window is closed, in a real X window with
 # a window manager (openbox), whose Alt+F4 asks a window to close as its close
 # box does: right after start-up, after Find Declarations has searched, while a
-# search has just been typed, and with Import Declarations open. Each run starts
-# the program afresh on the same small database.
+# search has just been typed, with Import Declarations open, and while the find
+# index of a large file is being read. Each run starts the program afresh on the
+# same database, made large for the last run.
 #
 #   e2e_exit.sh ZUVERU_EXECUTABLE DATA_FOLDER
 #
@@ -19,7 +20,7 @@ data=${2:?usage: e2e_exit.sh ZUVERU_EXECUTABLE DATA_FOLDER}
 [ -x "$zuveru" ] || fail "no executable at $zuveru"
 [ -f "$data/declarations.txt" ] || fail "no fixture at $data/declarations.txt"
 
-need_tools xdotool sqlite3 openbox awk
+need_tools xdotool sqlite3 openbox awk taskset
 make_work
 FAIL_SHOT="$PWD/e2e_exit-failure.png"
 start_display 1600x1200x24 96
@@ -30,11 +31,13 @@ start_window_manager
 # A fault check, not a measurement: the program ends in well under this.
 limit=0.8
 
-# close_and_time WID WHAT: Alt+F4 on the main window; fails unless the program
-# has ended within $limit seconds of the request.
+# close_and_time WID WHAT [CHECK]: Alt+F4 on the main window; fails unless the
+# program has ended within $limit seconds of the request. CHECK, a command, must
+# hold right before the close.
 close_and_time() {
     xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null
     sleep 0.3
+    [ $# -lt 3 ] || "$3" || fail "$2: $3 did not hold before the close"
     xdotool key alt+F4
     local start; start=$(now)
     wait_program_exit 10 || fail "$2: the program still runs 10 s after its main window was closed"
@@ -88,6 +91,20 @@ focus "$MAIN"
 keys alt+f i Return
 wait_window '^Import Declarations$'
 close_and_time "$MAIN" "with Import Declarations open"
+
+say "closing while the find index of a large file is read"
+# A million more functions: the index of the file, read as soon as it opens,
+# takes a good while on a single processor.
+sqlite3 "$DB_FILE" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000)
+    INSERT INTO Functions (Name, Text) SELECT 'Many' || i,
+        'Many' || i || ' Lib \"many\" (ByVal hWnd As Long, ByVal lpString As String, ByVal n As Long) As Long'
+    FROM n;" || fail "could not make the database large"
+reading_index() { grep -qx 'find index' /proc/"$PROGRAM_PID"/task/*/comm 2>/dev/null; }
+taskset -c 0 "$zuveru" >"$PROGRAM_LOG" 2>&1 &   # taskset becomes the program: one process id
+PROGRAM_PID=$!
+PIDS_TO_STOP+=("$PROGRAM_PID")
+wait_window '^Zuveru - WIN32API'
+close_and_time "$WID" "while the find index is read" reading_index
 
 say "passed"
 exit 0

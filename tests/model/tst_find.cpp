@@ -318,8 +318,19 @@ void TestFind::largeIndexFindsWhatOneScanFinds_data()
     QTest::newRow("name contains") << int(FindMode::NameContains) << QStringLiteral("7_");
     QTest::newRow("name contains, one letter") << int(FindMode::NameContains) << QStringLiteral("b");
     QTest::newRow("text contains") << int(FindMode::TextContains) << QStringLiteral("lib3\"");
+    QTest::newRow("text contains, one sign") << int(FindMode::TextContains) << QStringLiteral("=");
+    QTest::newRow("text contains, a quote") << int(FindMode::TextContains) << QStringLiteral("\"");
+    QTest::newRow("name contains, an underscore") << int(FindMode::NameContains) << QStringLiteral("_");
+    QTest::newRow("pattern, one letter between stars and more")
+        << int(FindMode::NamePattern) << QStringLiteral("*c*_2");
     QTest::newRow("pattern with a literal") << int(FindMode::NamePattern) << QStringLiteral("*1?3*");
     QTest::newRow("pattern without a literal") << int(FindMode::NamePattern) << QStringLiteral("????????");
+    QTest::newRow("pattern, a name's start") << int(FindMode::NamePattern) << QStringLiteral("b12*");
+    QTest::newRow("pattern, a name's end") << int(FindMode::NamePattern) << QStringLiteral("*9_0");
+    QTest::newRow("pattern, start and end") << int(FindMode::NamePattern) << QStringLiteral("C1*_1");
+    QTest::newRow("pattern, start, end and one character") << int(FindMode::NamePattern) << QStringLiteral("d2?*4_?");
+    QTest::newRow("pattern, start and end overlapping") << int(FindMode::NamePattern) << QStringLiteral("a1*1_1");
+    QTest::newRow("pattern, a whole name") << int(FindMode::NamePattern) << QStringLiteral("a12_3");
     QTest::newRow("value") << int(FindMode::Value) << QStringLiteral("&H11");
 }
 
@@ -328,17 +339,26 @@ void TestFind::largeIndexFindsWhatOneScanFinds()
     QFETCH(int, mode);
     QFETCH(QString, query);
 
-    // Large enough to be searched in several parts at once.
-    FindIndex index;
-    QList<QPair<int, QString>> entries;
-    for (int c = 0; c < kTableCount; ++c)
-        for (int i = 0; i < 30000; ++i) {
-            const QString name = QStringLiteral("%1%2_%3").arg(QChar(u'A' + c)).arg(i).arg(i % 9);
-            const QString text = c == CatConstants ? name + QStringLiteral(" = %1").arg(i % 40)
-                                                   : name + QStringLiteral(" Lib \"lib%1\" ()").arg(i % 5);
-            index.Append(c, name, text);
-            entries << qMakePair(c, text);
-        }
+    // Large enough to be searched in several parts at once; made once for all rows.
+    struct Large
+    {
+        FindIndex index;
+        QList<QPair<int, QString>> entries;
+    };
+    static const Large large = [] {
+        Large made;
+        for (int c = 0; c < kTableCount; ++c)
+            for (int i = 0; i < 30000; ++i) {
+                const QString name = QStringLiteral("%1%2_%3").arg(QChar(u'A' + c)).arg(i).arg(i % 9);
+                const QString text = c == CatConstants ? name + QStringLiteral(" = %1").arg(i % 40)
+                                                       : name + QStringLiteral(" Lib \"lib%1\" ()").arg(i % 5);
+                made.index.Append(c, name, text);
+                made.entries << qMakePair(c, text);
+            }
+        return made;
+    }();
+    const FindIndex& index = large.index;
+    const QList<QPair<int, QString>>& entries = large.entries;
     const auto matches = [&](int entry) {
         const QString name = index.Name(entry);
         switch (FindMode(mode)) {
