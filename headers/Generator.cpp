@@ -12,8 +12,10 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <memory>
+#include <mutex>
 
 namespace headers {
 
@@ -39,6 +41,55 @@ struct UnitDeleter
     void operator()(CXTranslationUnitImpl* tu) const { clang_disposeTranslationUnit(tu); }
 };
 using UnitPtr = std::unique_ptr<CXTranslationUnitImpl, UnitDeleter>;
+using IndexPtr = std::unique_ptr<void, IndexDeleter>;
+
+const char* kConstantsFile = "zuveru-constants.c";
+
+// libclang sets up its globals as an index is made, so one thread at a time does it.
+// An index serves one thread: each parse made on a worker has its own.
+IndexPtr NewIndex(bool excludePchDeclarations = false)
+{
+    static std::mutex mutex;
+    const std::lock_guard<std::mutex> lock(mutex);
+    return IndexPtr(clang_createIndex(excludePchDeclarations ? 1 : 0, 0));
+}
+
+// Parses `files` (the first is the main file) with `arguments`; nullptr with clang's
+// error code in *rc when it cannot.
+UnitPtr ParseFiles(CXIndex index, const QStringList& arguments, const std::vector<CXUnsavedFile>& files,
+                   unsigned options, CXErrorCode* rc)
+{
+    std::vector<QByteArray> storage;
+    for (const QString& a : arguments)
+        storage.push_back(a.toLocal8Bit());
+    std::vector<const char*> argv;
+    for (const QByteArray& a : storage)
+        argv.push_back(a.constData());
+    CXTranslationUnit tu = nullptr;
+    *rc = clang_parseTranslationUnit2(index, files.front().Filename, argv.data(), int(argv.size()),
+                                      const_cast<CXUnsavedFile*>(files.data()), unsigned(files.size()), options, &tu);
+    if (*rc == CXError_Success && !tu)
+        *rc = CXError_Failure;
+    return UnitPtr(*rc == CXError_Success ? tu : nullptr);
+}
+
+CXUnsavedFile Unsaved(const char* name, const QByteArray& text)
+{
+    return {name, text.constData(), static_cast<unsigned long>(text.size())};
+}
+
+// One unit's headers, parsed by a worker while earlier units are read; with parts,
+// also compiled once more into a file that the parts of its constants start from.
+struct ParsedUnit
+{
+    QString name; // its headers, for messages
+    QByteArray includes;
+    IndexPtr index;
+    UnitPtr tu;
+    CXErrorCode rc = CXError_Success;
+    QString compiled; // empty: none, evaluate the constants in one parse of the headers
+    Workers::Handle parsed, compiling;
+};
 
 // A constant of the headers: an object-like macro or an enumerator.
 struct ConstantSource
@@ -108,21 +159,26 @@ bool FitsIn32(qint64 v, bool isUnsigned)
 class UnitReader
 {
 public:
-    UnitReader(const GeneratorOptions& options, const SymbolLookup& symbols, DeclarationSet* set, TypeMapper* mapper)
+    UnitReader(const GeneratorOptions& options, const SymbolLookup& symbols, DeclarationSet* set, TypeMapper* mapper,
+               Workers* workers)
         : mOptions(options)
         , mSymbols(symbols)
         , mSet(set)
         , mMapper(mapper)
+        , mWorkers(workers)
     {
     }
 
-    bool Read(int number, const QStringList& headers, QString* error);
+    bool Read(int number, ParsedUnit& unit, QString* error);
 
 private:
     QStringList Arguments() const;
     UnitPtr Parse(const QByteArray& mainText, unsigned options, QString* error) const;
     void Collect(CXTranslationUnit tu);
-    void ReadConstants(const QByteArray& includes);
+    void ReadConstants(ParsedUnit& unit);
+    // The values of the declarations, each a constant's two, evaluated in parts from the
+    // unit's compiled headers; empty when a part could not be parsed.
+    std::vector<MacroValue> EvaluateInParts(const ParsedUnit& unit, const std::vector<QByteArray>& declarations);
     bool IsHex(const QString& name, int depth = 0);
     void AddConstant(const ConstantSource& c, const MacroValue& v);
     // A function mapped to a Declare, or why it is not: the checks come after.
@@ -147,7 +203,8 @@ private:
     const SymbolLookup& mSymbols;
     DeclarationSet* mSet;
     TypeMapper* mMapper;
-    std::unique_ptr<void, IndexDeleter> mIndex{clang_createIndex(0, 0)};
+    Workers* mWorkers;
+    IndexPtr mIndex = NewIndex(); // for the parses made in the reading thread
     std::unique_ptr<HeaderNames> mHeaders;
     QString mUnitName;
 
@@ -185,21 +242,11 @@ QStringList UnitReader::Arguments() const
 
 UnitPtr UnitReader::Parse(const QByteArray& mainText, unsigned options, QString* error) const
 {
-    std::vector<QByteArray> storage;
-    for (const QString& a : Arguments())
-        storage.push_back(a.toLocal8Bit());
-    std::vector<const char*> argv;
-    for (const QByteArray& a : storage)
-        argv.push_back(a.constData());
-    CXUnsavedFile unsaved{kMainFile, mainText.constData(), static_cast<unsigned long>(mainText.size())};
-    CXTranslationUnit tu = nullptr;
-    const CXErrorCode rc =
-        clang_parseTranslationUnit2(mIndex.get(), kMainFile, argv.data(), int(argv.size()), &unsaved, 1, options, &tu);
-    if (rc != CXError_Success || !tu) {
+    CXErrorCode rc = CXError_Success;
+    UnitPtr tu = ParseFiles(mIndex.get(), Arguments(), {Unsaved(kMainFile, mainText)}, options, &rc);
+    if (!tu)
         *error = QStringLiteral("clang could not parse %1 (error %2)").arg(mUnitName).arg(int(rc));
-        return UnitPtr();
-    }
-    return UnitPtr(tu);
+    return tu;
 }
 
 void UnitReader::Collect(CXTranslationUnit tu)
@@ -349,12 +396,139 @@ bool UnitReader::IsHex(const QString& name, int depth)
     return hex;
 }
 
-void UnitReader::ReadConstants(const QByteArray& includes)
+// The values of the constants zv_c_<first>... declared in `tu`, `count` of them; a
+// pointer's value (a handle such as INVALID_HANDLE_VALUE) comes through zv_p_, an
+// integer of pointer size.
+std::vector<MacroValue> EvaluateConstants(CXTranslationUnit tu, size_t first, size_t count)
+{
+    std::vector<MacroValue> values(count);
+    struct Context
+    {
+        std::vector<MacroValue>* values;
+        size_t first;
+        std::vector<qint64> pointers;
+        std::vector<char> pointerOk;
+        std::vector<char> wantPointer;
+    } ctx{&values, first, std::vector<qint64>(count), std::vector<char>(count), std::vector<char>(count)};
+    clang_visitChildren(
+        clang_getTranslationUnitCursor(tu),
+        [](CXCursor c, CXCursor, CXClientData data) {
+            if (clang_getCursorKind(c) != CXCursor_VarDecl)
+                return CXChildVisit_Continue;
+            auto* ctx = static_cast<Context*>(data);
+            const QString name = Spelling(c);
+            if (!name.startsWith(QLatin1String("zv_")))
+                return CXChildVisit_Continue;
+            const bool pointer = name.startsWith(QLatin1String("zv_p_"));
+            const size_t n = name.mid(5).toULongLong();
+            if (n < ctx->first || n - ctx->first >= ctx->values->size())
+                return CXChildVisit_Continue;
+            const size_t i = n - ctx->first;
+            MacroValue& v = (*ctx->values)[i];
+            const CXType type = clang_getCanonicalType(clang_getCursorType(c));
+            if (!pointer && type.kind == CXType_Pointer) {
+                const CXType pointee = clang_getPointeeType(Desugared(clang_getCursorType(c)));
+                const CXType p = clang_getCanonicalType(pointee);
+                if (p.kind == CXType_Char_S || p.kind == CXType_Char_U) {
+                    CXEvalResult r = clang_Cursor_Evaluate(c);
+                    if (r && clang_EvalResult_getKind(r) == CXEval_StrLiteral) {
+                        v.kind = MacroValue::String;
+                        v.text = DecodeCp1252(QByteArrayView(clang_EvalResult_getAsStr(r)));
+                    }
+                    if (r)
+                        clang_EvalResult_dispose(r);
+                } else if (clang_Type_getSizeOf(p) == 2 && (p.kind == CXType_UShort || p.kind == CXType_WChar)) {
+                    v.kind = MacroValue::WideString;
+                } else if (p.kind != CXType_FunctionProto && p.kind != CXType_FunctionNoProto) {
+                    ctx->wantPointer[i] = true;
+                }
+                return CXChildVisit_Continue;
+            }
+            CXEvalResult r = clang_Cursor_Evaluate(c);
+            if (!r)
+                return CXChildVisit_Continue;
+            if (clang_EvalResult_getKind(r) == CXEval_Int) {
+                const bool isUnsigned = clang_EvalResult_isUnsignedInt(r);
+                const qint64 value =
+                    isUnsigned ? qint64(clang_EvalResult_getAsUnsigned(r)) : qint64(clang_EvalResult_getAsLongLong(r));
+                if (pointer) {
+                    ctx->pointers[i] = value;
+                    ctx->pointerOk[i] = FitsIn32(value, false);
+                } else {
+                    v.kind = MacroValue::Integer;
+                    v.integer = value;
+                    v.fits = FitsIn32(value, isUnsigned);
+                }
+            } else if (!pointer && clang_EvalResult_getKind(r) == CXEval_Float) {
+                v.kind = MacroValue::Float;
+                v.real = clang_EvalResult_getAsDouble(r);
+                v.single = type.kind == CXType_Float;
+            }
+            clang_EvalResult_dispose(r);
+            return CXChildVisit_Continue;
+        },
+        &ctx);
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (ctx.wantPointer[i] && values[i].kind == MacroValue::None) {
+            values[i].kind = MacroValue::Integer;
+            values[i].integer = ctx.pointers[i];
+            values[i].fits = ctx.pointerOk[i];
+        }
+    }
+    return values;
+}
+
+std::vector<MacroValue> UnitReader::EvaluateInParts(const ParsedUnit& unit, const std::vector<QByteArray>& declarations)
+{
+    // A part is worth its start (reading the compiled headers) from some thousand constants.
+    const size_t parts = std::clamp<size_t>(declarations.size() / 2000, 1, size_t(std::max(1, mOptions.parts)));
+    struct Part
+    {
+        size_t first = 0, count = 0;
+        QByteArray text;
+        std::vector<MacroValue> values;
+        bool ok = false;
+        Workers::Handle job;
+    };
+    std::vector<Part> list(parts);
+    QStringList arguments = Arguments();
+    arguments << QStringLiteral("-include-pch") << unit.compiled;
+    for (size_t p = 0; p < parts; ++p) {
+        Part& part = list[p];
+        part.first = declarations.size() * p / parts;
+        part.count = declarations.size() * (p + 1) / parts - part.first;
+        for (size_t k = part.first; k < part.first + part.count; ++k)
+            part.text += declarations[k];
+        part.job = mWorkers->Start([&part, &arguments, &unit] {
+            // Without the compiled headers' own declarations, the visit sees only the part's.
+            const IndexPtr index = NewIndex(true);
+            CXErrorCode rc = CXError_Success;
+            // The compiled headers name the unit's main file, which clang reads again.
+            const UnitPtr tu = ParseFiles(index.get(), arguments,
+                                          {Unsaved(kConstantsFile, part.text), Unsaved(kMainFile, unit.includes)},
+                                          CXTranslationUnit_SkipFunctionBodies | CXTranslationUnit_KeepGoing, &rc);
+            if (tu) {
+                part.values = EvaluateConstants(tu.get(), part.first, part.count);
+                part.ok = true;
+            }
+        });
+    }
+    std::vector<MacroValue> values;
+    values.reserve(declarations.size());
+    bool ok = true;
+    for (Part& part : list) {
+        mWorkers->Wait(part.job);
+        ok = ok && part.ok;
+        values.insert(values.end(), part.values.begin(), part.values.end());
+    }
+    return ok ? values : std::vector<MacroValue>();
+}
+
+void UnitReader::ReadConstants(ParsedUnit& unit)
 {
     // Each macro that may be a constant becomes a declaration of its own after the
-    // headers, and clang evaluates it. A pointer's value (a handle such as
-    // INVALID_HANDLE_VALUE) comes through an integer of pointer size.
-    QByteArray text = includes;
+    // headers, and clang evaluates it.
+    std::vector<QByteArray> declarations;
     std::vector<size_t> asked;
     for (size_t i = 0; i < mConstants.size(); ++i) {
         const ConstantSource& c = mConstants[i];
@@ -362,87 +536,28 @@ void UnitReader::ReadConstants(const QByteArray& includes)
             continue;
         const QByteArray name = c.name.toUtf8();
         const QByteArray n = QByteArray::number(qulonglong(asked.size()));
-        text += "static const __auto_type zv_c_" + n + " = " + name + ";\n";
-        text += "static const long long zv_p_" + n + " = __builtin_choose_expr(__builtin_classify_type(" + name
-                + ") == 5, (long long)(__INTPTR_TYPE__)(" + name + "), 0LL);\n";
+        declarations.push_back("static const __auto_type zv_c_" + n + " = " + name + ";\n"
+                               + "static const long long zv_p_" + n
+                               + " = __builtin_choose_expr(__builtin_classify_type(" + name
+                               + ") == 5, (long long)(__INTPTR_TYPE__)(" + name + "), 0LL);\n");
         asked.push_back(i);
     }
-    std::vector<MacroValue> values(asked.size());
-    QString error;
-    UnitPtr tu = Parse(text, CXTranslationUnit_SkipFunctionBodies | CXTranslationUnit_KeepGoing, &error);
-    if (tu) {
-        struct Context
-        {
-            std::vector<MacroValue>* values;
-            std::vector<qint64> pointers;
-            std::vector<bool> pointerOk;
-            std::vector<bool> wantPointer;
-        } ctx{&values, std::vector<qint64>(asked.size()), std::vector<bool>(asked.size()),
-              std::vector<bool>(asked.size())};
-        clang_visitChildren(
-            clang_getTranslationUnitCursor(tu.get()),
-            [](CXCursor c, CXCursor, CXClientData data) {
-                if (clang_getCursorKind(c) != CXCursor_VarDecl)
-                    return CXChildVisit_Continue;
-                auto* ctx = static_cast<Context*>(data);
-                const QString name = Spelling(c);
-                if (!name.startsWith(QLatin1String("zv_")))
-                    return CXChildVisit_Continue;
-                const bool pointer = name.startsWith(QLatin1String("zv_p_"));
-                const size_t i = name.mid(5).toULongLong();
-                if (i >= ctx->values->size())
-                    return CXChildVisit_Continue;
-                MacroValue& v = (*ctx->values)[i];
-                const CXType type = clang_getCanonicalType(clang_getCursorType(c));
-                if (!pointer && type.kind == CXType_Pointer) {
-                    const CXType pointee = clang_getPointeeType(Desugared(clang_getCursorType(c)));
-                    const CXType p = clang_getCanonicalType(pointee);
-                    if (p.kind == CXType_Char_S || p.kind == CXType_Char_U) {
-                        CXEvalResult r = clang_Cursor_Evaluate(c);
-                        if (r && clang_EvalResult_getKind(r) == CXEval_StrLiteral) {
-                            v.kind = MacroValue::String;
-                            v.text = DecodeCp1252(QByteArrayView(clang_EvalResult_getAsStr(r)));
-                        }
-                        if (r)
-                            clang_EvalResult_dispose(r);
-                    } else if (clang_Type_getSizeOf(p) == 2 && (p.kind == CXType_UShort || p.kind == CXType_WChar)) {
-                        v.kind = MacroValue::WideString;
-                    } else if (p.kind != CXType_FunctionProto && p.kind != CXType_FunctionNoProto) {
-                        ctx->wantPointer[i] = true;
-                    }
-                    return CXChildVisit_Continue;
-                }
-                CXEvalResult r = clang_Cursor_Evaluate(c);
-                if (!r)
-                    return CXChildVisit_Continue;
-                if (clang_EvalResult_getKind(r) == CXEval_Int) {
-                    const bool isUnsigned = clang_EvalResult_isUnsignedInt(r);
-                    const qint64 value = isUnsigned ? qint64(clang_EvalResult_getAsUnsigned(r))
-                                                    : qint64(clang_EvalResult_getAsLongLong(r));
-                    if (pointer) {
-                        ctx->pointers[i] = value;
-                        ctx->pointerOk[i] = FitsIn32(value, false);
-                    } else {
-                        v.kind = MacroValue::Integer;
-                        v.integer = value;
-                        v.fits = FitsIn32(value, isUnsigned);
-                    }
-                } else if (!pointer && clang_EvalResult_getKind(r) == CXEval_Float) {
-                    v.kind = MacroValue::Float;
-                    v.real = clang_EvalResult_getAsDouble(r);
-                    v.single = type.kind == CXType_Float;
-                }
-                clang_EvalResult_dispose(r);
-                return CXChildVisit_Continue;
-            },
-            &ctx);
-        for (size_t i = 0; i < values.size(); ++i) {
-            if (ctx.wantPointer[i] && values[i].kind == MacroValue::None) {
-                values[i].kind = MacroValue::Integer;
-                values[i].integer = ctx.pointers[i];
-                values[i].fits = ctx.pointerOk[i];
-            }
-        }
+    std::vector<MacroValue> values;
+    if (unit.compiling)
+        mWorkers->Wait(unit.compiling);
+    if (!unit.compiled.isEmpty()) {
+        if (!declarations.empty())
+            values = EvaluateInParts(unit, declarations);
+        QFile::remove(unit.compiled);
+    }
+    if (values.size() != asked.size()) {
+        // In one parse of the headers and every declaration after them.
+        QByteArray text = unit.includes;
+        for (const QByteArray& d : declarations)
+            text += d;
+        QString error;
+        const UnitPtr tu = Parse(text, CXTranslationUnit_SkipFunctionBodies | CXTranslationUnit_KeepGoing, &error);
+        values = tu ? EvaluateConstants(tu.get(), 0, asked.size()) : std::vector<MacroValue>(asked.size());
     }
     std::vector<const MacroValue*> byConstant(mConstants.size(), nullptr);
     for (size_t k = 0; k < asked.size(); ++k)
@@ -748,22 +863,21 @@ void UnitReader::CheckAndAdd(std::vector<MappedFunction>& functions)
     }
 }
 
-bool UnitReader::Read(int number, const QStringList& headers, QString* error)
+bool UnitReader::Read(int number, ParsedUnit& unit, QString* error)
 {
-    mUnitName = headers.join(QStringLiteral(", "));
+    mUnitName = unit.name;
     const QString step = QStringLiteral("unit %1/%2").arg(number).arg(mOptions.units.size());
-    QByteArray includes;
-    for (const QString& h : headers)
-        includes += "#include <" + h.toUtf8() + ">\n";
 
     Progress(step + QStringLiteral(": parsing"));
-    UnitPtr tu =
-        Parse(includes, CXTranslationUnit_DetailedPreprocessingRecord | CXTranslationUnit_SkipFunctionBodies, error);
-    if (!tu)
+    mWorkers->Wait(unit.parsed);
+    if (!unit.tu) {
+        *error = QStringLiteral("clang could not parse %1 (error %2)").arg(mUnitName).arg(int(unit.rc));
         return false;
-    const unsigned diagnostics = clang_getNumDiagnostics(tu.get());
+    }
+    CXTranslationUnit tu = unit.tu.get();
+    const unsigned diagnostics = clang_getNumDiagnostics(tu);
     for (unsigned i = 0; i < diagnostics; ++i) {
-        CXDiagnostic diag = clang_getDiagnostic(tu.get(), i);
+        CXDiagnostic diag = clang_getDiagnostic(tu, i);
         const CXDiagnosticSeverity severity = clang_getDiagnosticSeverity(diag);
         if (severity >= CXDiagnostic_Error) {
             *error = QStringLiteral("the headers do not compile: ")
@@ -776,10 +890,10 @@ bool UnitReader::Read(int number, const QStringList& headers, QString* error)
 
     mHeaders = std::make_unique<HeaderNames>(mOptions.target.includeDir);
     mMapper->SetHeaders(mHeaders.get());
-    Collect(tu.get());
+    Collect(tu);
 
     Progress(step + QStringLiteral(": constants"));
-    ReadConstants(includes);
+    ReadConstants(unit);
     Progress(step + QStringLiteral(": Types"));
     for (CXCursor r : mRecords)
         mMapper->RecordType(r);
@@ -855,17 +969,77 @@ bool Generate(const GeneratorOptions& options, const SymbolLookup& symbols, Decl
                 .arg(options.clangInclude);
         return false;
     }
+    Workers inCaller(0);
+    Workers* workers = options.workers ? options.workers : &inCaller;
+    QTemporaryDir compiledDir;
+    const bool compile = options.parts > 1 && compiledDir.isValid();
+    const QStringList arguments = ClangArguments(options);
+    std::vector<std::unique_ptr<ParsedUnit>> units;
+    for (size_t u = 0; u < options.units.size(); ++u) {
+        auto unit = std::make_unique<ParsedUnit>();
+        unit->name = options.units[u].join(QStringLiteral(", "));
+        for (const QString& h : options.units[u])
+            unit->includes += "#include <" + h.toUtf8() + ">\n";
+        if (compile)
+            unit->compiled = compiledDir.filePath(QStringLiteral("unit-%1.pch").arg(u + 1));
+        units.push_back(std::move(unit));
+    }
+    // A unit is parsed while the one before it is read: one unit ahead, so that no
+    // more than two units' headers are held at once.
+    auto start = [&](size_t u) {
+        if (u >= units.size())
+            return;
+        ParsedUnit* unit = units[u].get();
+        unit->parsed = workers->Start([unit, &arguments] {
+            unit->index = NewIndex();
+            unit->tu = ParseFiles(unit->index.get(), arguments, {Unsaved(kMainFile, unit->includes)},
+                                  CXTranslationUnit_DetailedPreprocessingRecord | CXTranslationUnit_SkipFunctionBodies,
+                                  &unit->rc);
+        });
+        if (unit->compiled.isEmpty())
+            return;
+        unit->compiling = workers->Start([unit, &arguments] {
+            const IndexPtr index = NewIndex();
+            CXErrorCode rc = CXError_Success;
+            const UnitPtr tu = ParseFiles(index.get(), arguments, {Unsaved(kMainFile, unit->includes)},
+                                          CXTranslationUnit_SkipFunctionBodies | CXTranslationUnit_Incomplete
+                                              | CXTranslationUnit_ForSerialization,
+                                          &rc);
+            if (!tu
+                || clang_saveTranslationUnit(tu.get(), QFile::encodeName(unit->compiled).constData(),
+                                             clang_defaultSaveOptions(tu.get()))
+                       != CXSaveError_None)
+                unit->compiled.clear();
+        });
+    };
+    // Every job started has ended before its unit goes, whatever the outcome.
+    auto finish = [&](size_t u) {
+        for (const Workers::Handle& job : {units[u]->parsed, units[u]->compiling})
+            if (job)
+                workers->Wait(job);
+        units[u].reset();
+    };
+
     vb::LayoutTable layouts;
     TypeMapper mapper(t, set, &layouts);
     QSet<QString> seenHeaders, functionNames, functionsDone;
-    int number = 0;
-    for (const QStringList& unit : options.units) {
-        UnitReader reader(options, symbols, set, &mapper);
-        reader.seenHeaders = &seenHeaders;
-        reader.functionNames = &functionNames;
-        reader.functionsDone = &functionsDone;
-        if (!reader.Read(++number, unit, error))
+    start(0);
+    for (size_t u = 0; u < units.size(); ++u) {
+        start(u + 1);
+        bool read = false;
+        {
+            UnitReader reader(options, symbols, set, &mapper, workers);
+            reader.seenHeaders = &seenHeaders;
+            reader.functionNames = &functionNames;
+            reader.functionsDone = &functionsDone;
+            read = reader.Read(int(u) + 1, *units[u], error);
+        }
+        if (!read) {
+            for (size_t v = u; v < units.size() && v <= u + 1; ++v)
+                finish(v);
             return false;
+        }
+        finish(u);
     }
     return true;
 }
