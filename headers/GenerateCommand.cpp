@@ -186,11 +186,12 @@ int RunGenerateCommand(const QStringList& args)
                             .arg(target.libDir, target.package));
     }
 
-    // Each set is made on a thread of its own while the workers parse; the sets made
-    // side by side share the threads.
+    // Each set is made on a thread of its own, which maps what the workers parse; the
+    // sets made side by side share the workers. A part of a set's constants holds some
+    // 40 MB while it is parsed: four at once keep that within 200 MB a set.
     const int sideBySide = std::min(int(chosen.size()), jobs);
-    Workers workers(jobs - sideBySide);
-    const int parts = std::max(1, jobs / sideBySide);
+    Workers workers(jobs);
+    const int parts = std::clamp(jobs / sideBySide, 1, 4);
 
     // Every target's libraries, so that every set names the same DLL for a function.
     std::vector<std::unique_ptr<Libraries>> libraries;

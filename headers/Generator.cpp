@@ -14,8 +14,10 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace headers {
 
@@ -42,6 +44,14 @@ struct UnitDeleter
 };
 using UnitPtr = std::unique_ptr<CXTranslationUnitImpl, UnitDeleter>;
 using IndexPtr = std::unique_ptr<void, IndexDeleter>;
+
+// A parse's memory is freed into the arena of the thread that made it, where other
+// threads' parses do not take it again: given back once a large parse is done, so
+// that the process holds what it uses rather than what every thread once used.
+void GiveBackFreedMemory()
+{
+    malloc_trim(0);
+}
 
 const char* kConstantsFile = "zuveru-constants.c";
 
@@ -169,13 +179,19 @@ public:
     {
     }
 
-    bool Read(int number, ParsedUnit& unit, QString* error);
+    // Parses the unit's headers, collects what they declare and evaluates its
+    // constants: the part that may run while the unit before it is mapped, on any one
+    // thread. False, with the reason in *error, when the headers cannot be read.
+    bool Prepare(int number, ParsedUnit& unit, QString* error);
+    // Maps what Prepare read into the set, in the reading thread, after the units before.
+    void Map();
 
 private:
     QStringList Arguments() const;
-    UnitPtr Parse(const QByteArray& mainText, unsigned options, QString* error) const;
     void Collect(CXTranslationUnit tu);
+    // Evaluates the macros that may be constants, as a worker may, for AddConstants.
     void ReadConstants(ParsedUnit& unit);
+    void AddConstants();
     // The values of the declarations, each a constant's two, evaluated in parts from the
     // unit's compiled headers; empty when a part could not be parsed.
     std::vector<MacroValue> EvaluateInParts(const ParsedUnit& unit, const std::vector<QByteArray>& declarations);
@@ -204,11 +220,17 @@ private:
     DeclarationSet* mSet;
     TypeMapper* mMapper;
     Workers* mWorkers;
-    IndexPtr mIndex = NewIndex(); // for the parses made in the reading thread
     std::unique_ptr<HeaderNames> mHeaders;
     QString mUnitName;
+    int mNumber = 0;
 
     std::vector<ConstantSource> mConstants;
+    std::vector<size_t> mAsked;      // the macros evaluated, by their place in mConstants
+    std::vector<MacroValue> mValues; // their values
+    // What the unit's typedefs name and the functions it declares, told to the mapper
+    // and the units' common list only when the unit is mapped, after the one before it.
+    std::vector<std::pair<CXCursor, QString>> mRecordNames;
+    QStringList mFunctionNames;
     QHash<QString, size_t> mConstantIndex;
     QHash<QString, bool> mHex;
     std::vector<CXCursor> mRecords;
@@ -233,20 +255,13 @@ public:
     QSet<QString>* seenHeaders = nullptr;
     QSet<QString>* functionNames = nullptr;
     QSet<QString>* functionsDone = nullptr;
+    // Told when the constants are read and the memory of their parse is free again.
+    std::function<void()> constantsRead;
 };
 
 QStringList UnitReader::Arguments() const
 {
     return ClangArguments(mOptions);
-}
-
-UnitPtr UnitReader::Parse(const QByteArray& mainText, unsigned options, QString* error) const
-{
-    CXErrorCode rc = CXError_Success;
-    UnitPtr tu = ParseFiles(mIndex.get(), Arguments(), {Unsaved(kMainFile, mainText)}, options, &rc);
-    if (!tu)
-        *error = QStringLiteral("clang could not parse %1 (error %2)").arg(mUnitName).arg(int(rc));
-    return tu;
 }
 
 void UnitReader::Collect(CXTranslationUnit tu)
@@ -356,7 +371,7 @@ void UnitReader::Collect(CXTranslationUnit tu)
                 if (under.kind == CXType_Elaborated)
                     under = clang_Type_getNamedType(under);
                 if (under.kind == CXType_Record) {
-                    self->mMapper->NameRecord(clang_getTypeDeclaration(under), Spelling(c));
+                    self->mRecordNames.emplace_back(clang_getTypeDeclaration(under), Spelling(c));
                 } else if (under.kind == CXType_Typedef) {
                     const QString name = Spelling(c);
                     const QString target = Spelling(clang_getTypeDeclaration(under));
@@ -366,7 +381,7 @@ void UnitReader::Collect(CXTranslationUnit tu)
                 break;
             }
             case CXCursor_FunctionDecl:
-                self->functionNames->insert(Spelling(c));
+                self->mFunctionNames << Spelling(c);
                 self->mFunctions.push_back(c);
                 break;
             default: break;
@@ -480,48 +495,58 @@ std::vector<MacroValue> EvaluateConstants(CXTranslationUnit tu, size_t first, si
 
 std::vector<MacroValue> UnitReader::EvaluateInParts(const ParsedUnit& unit, const std::vector<QByteArray>& declarations)
 {
-    // A part is worth its start (reading the compiled headers) from some thousand constants.
-    const size_t parts = std::clamp<size_t>(declarations.size() / 2000, 1, size_t(std::max(1, mOptions.parts)));
+    // Each parse of a part holds the types its constants use, read from the compiled
+    // headers, so the parts are small and a worker parses its parts one after another:
+    // what is held at once is a few parts' worth, however many constants there are.
+    const size_t partSize = 2000;
+    const size_t parts = (declarations.size() + partSize - 1) / partSize;
+    const size_t workers = std::clamp<size_t>(parts, 1, size_t(std::max(1, mOptions.parts)));
     struct Part
     {
         size_t first = 0, count = 0;
-        QByteArray text;
         std::vector<MacroValue> values;
         bool ok = false;
-        Workers::Handle job;
     };
     std::vector<Part> list(parts);
+    for (size_t p = 0; p < parts; ++p) {
+        list[p].first = p * partSize;
+        list[p].count = std::min(partSize, declarations.size() - list[p].first);
+    }
     QStringList arguments = Arguments();
     arguments << QStringLiteral("-include-pch") << unit.compiled;
-    for (size_t p = 0; p < parts; ++p) {
-        Part& part = list[p];
-        part.first = declarations.size() * p / parts;
-        part.count = declarations.size() * (p + 1) / parts - part.first;
-        for (size_t k = part.first; k < part.first + part.count; ++k)
-            part.text += declarations[k];
-        part.job = mWorkers->Start([&part, &arguments, &unit] {
+    std::vector<Workers::Handle> jobs;
+    for (size_t w = 0; w < workers; ++w) {
+        jobs.push_back(mWorkers->Start([&list, &arguments, &unit, &declarations, w, workers] {
             // Without the compiled headers' own declarations, the visit sees only the part's.
             const IndexPtr index = NewIndex(true);
-            CXErrorCode rc = CXError_Success;
-            // The compiled headers name the unit's main file, which clang reads again.
-            const UnitPtr tu = ParseFiles(index.get(), arguments,
-                                          {Unsaved(kConstantsFile, part.text), Unsaved(kMainFile, unit.includes)},
-                                          CXTranslationUnit_SkipFunctionBodies | CXTranslationUnit_KeepGoing, &rc);
-            if (tu) {
+            for (size_t p = w; p < list.size(); p += workers) {
+                Part& part = list[p];
+                QByteArray text;
+                for (size_t k = part.first; k < part.first + part.count; ++k)
+                    text += declarations[k];
+                CXErrorCode rc = CXError_Success;
+                // The compiled headers name the unit's main file, which clang reads again.
+                const UnitPtr tu = ParseFiles(index.get(), arguments,
+                                              {Unsaved(kConstantsFile, text), Unsaved(kMainFile, unit.includes)},
+                                              CXTranslationUnit_SkipFunctionBodies | CXTranslationUnit_KeepGoing, &rc);
+                if (!tu)
+                    return;
                 part.values = EvaluateConstants(tu.get(), part.first, part.count);
                 part.ok = true;
             }
-        });
+            GiveBackFreedMemory();
+        }));
     }
+    for (const Workers::Handle& job : jobs)
+        mWorkers->Wait(job);
     std::vector<MacroValue> values;
     values.reserve(declarations.size());
-    bool ok = true;
-    for (Part& part : list) {
-        mWorkers->Wait(part.job);
-        ok = ok && part.ok;
+    for (const Part& part : list) {
+        if (!part.ok)
+            return {};
         values.insert(values.end(), part.values.begin(), part.values.end());
     }
-    return ok ? values : std::vector<MacroValue>();
+    return values;
 }
 
 void UnitReader::ReadConstants(ParsedUnit& unit)
@@ -555,13 +580,26 @@ void UnitReader::ReadConstants(ParsedUnit& unit)
         QByteArray text = unit.includes;
         for (const QByteArray& d : declarations)
             text += d;
-        QString error;
-        const UnitPtr tu = Parse(text, CXTranslationUnit_SkipFunctionBodies | CXTranslationUnit_KeepGoing, &error);
-        values = tu ? EvaluateConstants(tu.get(), 0, asked.size()) : std::vector<MacroValue>(asked.size());
+        const QStringList arguments = Arguments();
+        mWorkers->Wait(mWorkers->Start([&text, &arguments, &values, count = asked.size()] {
+            const IndexPtr index = NewIndex();
+            CXErrorCode rc = CXError_Success;
+            UnitPtr tu = ParseFiles(index.get(), arguments, {Unsaved(kMainFile, text)},
+                                    CXTranslationUnit_SkipFunctionBodies | CXTranslationUnit_KeepGoing, &rc);
+            values = tu ? EvaluateConstants(tu.get(), 0, count) : std::vector<MacroValue>(count);
+            tu.reset();
+            GiveBackFreedMemory();
+        }));
     }
+    mAsked = std::move(asked);
+    mValues = std::move(values);
+}
+
+void UnitReader::AddConstants()
+{
     std::vector<const MacroValue*> byConstant(mConstants.size(), nullptr);
-    for (size_t k = 0; k < asked.size(); ++k)
-        byConstant[asked[k]] = &values[k];
+    for (size_t k = 0; k < mAsked.size(); ++k)
+        byConstant[mAsked[k]] = &mValues[k];
     for (size_t i = 0; i < mConstants.size(); ++i) {
         const ConstantSource& c = mConstants[i];
         if (c.macro) {
@@ -863,8 +901,9 @@ void UnitReader::CheckAndAdd(std::vector<MappedFunction>& functions)
     }
 }
 
-bool UnitReader::Read(int number, ParsedUnit& unit, QString* error)
+bool UnitReader::Prepare(int number, ParsedUnit& unit, QString* error)
 {
+    mNumber = number;
     mUnitName = unit.name;
     const QString step = QStringLiteral("unit %1/%2").arg(number).arg(mOptions.units.size());
 
@@ -889,11 +928,31 @@ bool UnitReader::Read(int number, ParsedUnit& unit, QString* error)
     }
 
     mHeaders = std::make_unique<HeaderNames>(mOptions.target.includeDir);
-    mMapper->SetHeaders(mHeaders.get());
     Collect(tu);
+    // What a later unit leaves out, known now, so that it can be read meanwhile.
+    for (const ConstantSource& c : mConstants)
+        seenHeaders->insert(c.header);
+    for (CXCursor r : mRecords)
+        seenHeaders->insert(mHeaders->Of(r));
+    for (CXCursor f : mFunctions)
+        seenHeaders->insert(mHeaders->Of(f));
 
     Progress(step + QStringLiteral(": constants"));
     ReadConstants(unit);
+    if (constantsRead)
+        constantsRead();
+    return true;
+}
+
+void UnitReader::Map()
+{
+    const QString step = QStringLiteral("unit %1/%2").arg(mNumber).arg(mOptions.units.size());
+    mMapper->SetHeaders(mHeaders.get());
+    for (const auto& [record, name] : mRecordNames)
+        mMapper->NameRecord(record, name);
+    for (const QString& name : mFunctionNames)
+        functionNames->insert(name);
+    AddConstants();
     Progress(step + QStringLiteral(": Types"));
     for (CXCursor r : mRecords)
         mMapper->RecordType(r);
@@ -917,17 +976,7 @@ bool UnitReader::Read(int number, ParsedUnit& unit, QString* error)
         MapFunction(f, &mapped);
     MapMacros(&mapped);
     CheckAndAdd(mapped);
-
-    QSet<QString> read;
-    for (const ConstantSource& c : mConstants)
-        read.insert(c.header);
-    for (CXCursor r : mRecords)
-        read.insert(mHeaders->Of(r));
-    for (CXCursor f : mFunctions)
-        read.insert(mHeaders->Of(f));
-    *seenHeaders += read;
     mMapper->SetHeaders(nullptr);
-    return true;
 }
 
 } // namespace
@@ -980,12 +1029,15 @@ bool Generate(const GeneratorOptions& options, const SymbolLookup& symbols, Decl
         unit->name = options.units[u].join(QStringLiteral(", "));
         for (const QString& h : options.units[u])
             unit->includes += "#include <" + h.toUtf8() + ">\n";
-        if (compile)
+        if (compile && u == 0)
             unit->compiled = compiledDir.filePath(QStringLiteral("unit-%1.pch").arg(u + 1));
         units.push_back(std::move(unit));
     }
-    // A unit is parsed while the one before it is read: one unit ahead, so that no
-    // more than two units' headers are held at once.
+    // A unit is parsed once the one before it has its constants, and prepared while
+    // that one is mapped: at most two units' headers are held at once. Only the first
+    // unit's headers are compiled for the parts of its constants, alongside its parse;
+    // a later one's would be compiled while the unit before it is held, and its few
+    // constants are evaluated in one parse.
     auto start = [&](size_t u) {
         if (u >= units.size())
             return;
@@ -1001,44 +1053,74 @@ bool Generate(const GeneratorOptions& options, const SymbolLookup& symbols, Decl
         unit->compiling = workers->Start([unit, &arguments] {
             const IndexPtr index = NewIndex();
             CXErrorCode rc = CXError_Success;
-            const UnitPtr tu = ParseFiles(index.get(), arguments, {Unsaved(kMainFile, unit->includes)},
-                                          CXTranslationUnit_SkipFunctionBodies | CXTranslationUnit_Incomplete
-                                              | CXTranslationUnit_ForSerialization,
-                                          &rc);
+            UnitPtr tu = ParseFiles(index.get(), arguments, {Unsaved(kMainFile, unit->includes)},
+                                    CXTranslationUnit_SkipFunctionBodies | CXTranslationUnit_Incomplete
+                                        | CXTranslationUnit_ForSerialization,
+                                    &rc);
             if (!tu
                 || clang_saveTranslationUnit(tu.get(), QFile::encodeName(unit->compiled).constData(),
                                              clang_defaultSaveOptions(tu.get()))
                        != CXSaveError_None)
                 unit->compiled.clear();
+            tu.reset();
+            GiveBackFreedMemory();
         });
-    };
-    // Every job started has ended before its unit goes, whatever the outcome.
-    auto finish = [&](size_t u) {
-        for (const Workers::Handle& job : {units[u]->parsed, units[u]->compiling})
-            if (job)
-                workers->Wait(job);
-        units[u].reset();
     };
 
     vb::LayoutTable layouts;
     TypeMapper mapper(t, set, &layouts);
     QSet<QString> seenHeaders, functionNames, functionsDone;
+    struct Prepared
+    {
+        std::unique_ptr<UnitReader> reader;
+        bool ok = false;
+        QString error;
+        std::thread thread; // it waits for the workers' jobs, so it is none of them
+    };
+    std::vector<Prepared> prepared(units.size());
+    auto prepare = [&](size_t u) {
+        Prepared& p = prepared[u];
+        p.reader = std::make_unique<UnitReader>(options, symbols, set, &mapper, workers);
+        p.reader->seenHeaders = &seenHeaders;
+        p.reader->functionNames = &functionNames;
+        p.reader->functionsDone = &functionsDone;
+        p.reader->constantsRead = [&start, u] { start(u + 1); };
+        ParsedUnit* unit = units[u].get();
+        auto run = [&p, unit, u] { p.ok = p.reader->Prepare(int(u) + 1, *unit, &p.error); };
+        if (workers->Threads() > 0)
+            p.thread = std::thread(run);
+        else
+            run();
+    };
+    // Every job started has ended before its unit goes, whatever the outcome.
+    auto finish = [&](size_t u) {
+        if (u >= units.size())
+            return;
+        if (prepared[u].thread.joinable())
+            prepared[u].thread.join();
+        for (const Workers::Handle& job : {units[u]->parsed, units[u]->compiling})
+            if (job)
+                workers->Wait(job);
+        prepared[u].reader.reset();
+        units[u].reset();
+        GiveBackFreedMemory();
+    };
+
     start(0);
+    if (!units.empty())
+        prepare(0);
     for (size_t u = 0; u < units.size(); ++u) {
-        start(u + 1);
-        bool read = false;
-        {
-            UnitReader reader(options, symbols, set, &mapper, workers);
-            reader.seenHeaders = &seenHeaders;
-            reader.functionNames = &functionNames;
-            reader.functionsDone = &functionsDone;
-            read = reader.Read(int(u) + 1, *units[u], error);
-        }
-        if (!read) {
-            for (size_t v = u; v < units.size() && v <= u + 1; ++v)
-                finish(v);
+        if (prepared[u].thread.joinable())
+            prepared[u].thread.join();
+        if (!prepared[u].ok) {
+            *error = prepared[u].error;
+            finish(u);
+            finish(u + 1);
             return false;
         }
+        if (u + 1 < units.size())
+            prepare(u + 1);
+        prepared[u].reader->Map();
         finish(u);
     }
     return true;

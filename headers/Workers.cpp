@@ -32,37 +32,24 @@ Workers::~Workers()
 Workers::Handle Workers::Start(std::function<void()> work)
 {
     auto job = std::make_shared<Job>();
+    if (mThreads.empty()) {
+        work();
+        job->done = true;
+        return job;
+    }
     job->work = std::move(work);
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mQueue.push_back(job);
     }
     mQueued.notify_one();
-    mFinished.notify_all(); // a waiting thread may run it
     return job;
-}
-
-void Workers::RunFirst(std::unique_lock<std::mutex>& lock)
-{
-    Handle job = std::move(mQueue.front());
-    mQueue.pop_front();
-    lock.unlock();
-    job->work();
-    job->work = nullptr; // what it holds goes as soon as it has run
-    lock.lock();
-    job->done = true;
-    mFinished.notify_all();
 }
 
 void Workers::Wait(const Handle& job)
 {
     std::unique_lock<std::mutex> lock(mMutex);
-    while (!job->done) {
-        if (!mQueue.empty())
-            RunFirst(lock);
-        else
-            mFinished.wait(lock);
-    }
+    mFinished.wait(lock, [&job] { return job->done; });
 }
 
 void Workers::Loop()
@@ -72,7 +59,14 @@ void Workers::Loop()
         mQueued.wait(lock, [this] { return mStopping || !mQueue.empty(); });
         if (mQueue.empty())
             return;
-        RunFirst(lock);
+        Handle job = std::move(mQueue.front());
+        mQueue.pop_front();
+        lock.unlock();
+        job->work();
+        job->work = nullptr; // what it holds goes as soon as it has run
+        lock.lock();
+        job->done = true;
+        mFinished.notify_all();
     }
 }
 

@@ -10,9 +10,9 @@
 
 namespace headers {
 
-// A fixed number of threads that run jobs in the order they were started. A thread
-// that waits for a job runs queued jobs meanwhile, so a job may start jobs and wait
-// for them, and with no threads at all every job runs in the thread that waits.
+// A fixed number of threads that run jobs in the order they were started; with no
+// threads, a job runs at once in the thread that starts it. A job must not wait for
+// another job: the thread that waits is the one that started them.
 class Workers
 {
 public:
@@ -31,12 +31,10 @@ public:
 
 private:
     void Loop();
-    // Runs the first queued job; `lock` is held before and after.
-    void RunFirst(std::unique_lock<std::mutex>& lock);
 
     std::mutex mMutex;
     std::condition_variable mQueued;
-    std::condition_variable mFinished; // a job ran or was queued
+    std::condition_variable mFinished;
     std::deque<Handle> mQueue;
     bool mStopping = false;
     std::vector<std::thread> mThreads;
