@@ -45,7 +45,8 @@ const char* kUsage = "Usage: zuveru-headers [--target win32|win64] [--out FILE] 
                      "  --help          show this text\n"
                      "  --target A,B    several targets (also --target A --target B): their sets are made\n"
                      "                  side by side in one run\n"
-                     "  --out-dir DIR   each set in DIR under its default name, its report beside it\n"
+                     "  --out-dir DIR   each set in DIR (made when missing) under its default name, its\n"
+                     "                  report beside it\n"
                      "  --jobs N        threads that parse the headers at once (default: as many as the\n"
                      "                  machine runs at once); the sets are the same for any N\n"
                      "\n"
@@ -180,6 +181,8 @@ int RunGenerateCommand(const QStringList& args)
         return 1;
     };
 
+    if (!outDir.isEmpty() && !QDir().mkpath(outDir))
+        return fail(QStringLiteral("cannot make the folder %1").arg(outDir));
     for (const Target& target : chosen) {
         if (!QFileInfo(target.libDir).isDir())
             return fail(QStringLiteral("no import libraries in %1: install the Debian package %2")

@@ -785,18 +785,20 @@ private slots:
         QProcess p;
         p.start(QStringLiteral(ZV_HEADERS_PROGRAM),
                 {QStringLiteral("--target"), QStringLiteral("win32,win64"), QStringLiteral("--headers"),
-                 QStringLiteral("windows.h"), QStringLiteral("--out-dir"), dir.path(), QStringLiteral("--jobs"),
-                 QStringLiteral("3")});
+                 QStringLiteral("windows.h"), QStringLiteral("--out-dir"), dir.filePath(QStringLiteral("sets")),
+                 QStringLiteral("--jobs"), QStringLiteral("3")});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 0);
         // A summary line a set, in the order the targets were named.
         const QStringList said = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(said.size(), 2);
-        QVERIFY2(said[0].startsWith(dir.filePath(QStringLiteral("win32api.txt"))), qPrintable(said[0]));
-        QVERIFY2(said[1].startsWith(dir.filePath(QStringLiteral("win64api.txt"))), qPrintable(said[1]));
+        // The folder is made when missing.
+        const QDir sets(dir.filePath(QStringLiteral("sets")));
+        QVERIFY2(said[0].startsWith(sets.filePath(QStringLiteral("win32api.txt"))), qPrintable(said[0]));
+        QVERIFY2(said[1].startsWith(sets.filePath(QStringLiteral("win64api.txt"))), qPrintable(said[1]));
         for (const char* name : {"win32api.txt", "win32api-skipped.txt", "win64api.txt", "win64api-skipped.txt"})
-            QVERIFY2(QFileInfo(dir.filePath(QLatin1String(name))).size() > 0, name);
-        QFile set64(dir.filePath(QStringLiteral("win64api.txt")));
+            QVERIFY2(QFileInfo(sets.filePath(QLatin1String(name))).size() > 0, name);
+        QFile set64(sets.filePath(QStringLiteral("win64api.txt")));
         QVERIFY(set64.open(QIODevice::ReadOnly));
         QVERIFY(set64.readAll().contains("ByVal hWnd As LongPtr"));
     }
