@@ -1033,13 +1033,14 @@ bool Generate(const GeneratorOptions& options, const SymbolLookup& symbols, Decl
             unit->compiled = compiledDir.filePath(QStringLiteral("unit-%1.pch").arg(u + 1));
         units.push_back(std::move(unit));
     }
-    // A unit is parsed once the one before it has its constants, and prepared while
-    // that one is mapped: at most two units' headers are held at once. Only the first
-    // unit's headers are compiled for the parts of its constants, alongside its parse;
-    // a later one's would be compiled while the unit before it is held, and its few
-    // constants are evaluated in one parse.
+    // The two units after one are parsed once it has its constants, and the next is
+    // prepared while it is mapped: with the first unit's constants evaluated, the
+    // headers of at most three units are held at once. Only the first unit's headers
+    // are compiled for the parts of its constants, alongside its parse; a later one's
+    // would be compiled while the unit before it is held, and its few constants are
+    // evaluated in one parse.
     auto start = [&](size_t u) {
-        if (u >= units.size())
+        if (u >= units.size() || units[u]->parsed)
             return;
         ParsedUnit* unit = units[u].get();
         unit->parsed = workers->Start([unit, &arguments] {
@@ -1084,7 +1085,10 @@ bool Generate(const GeneratorOptions& options, const SymbolLookup& symbols, Decl
         p.reader->seenHeaders = &seenHeaders;
         p.reader->functionNames = &functionNames;
         p.reader->functionsDone = &functionsDone;
-        p.reader->constantsRead = [&start, u] { start(u + 1); };
+        p.reader->constantsRead = [&start, u] {
+            start(u + 1);
+            start(u + 2);
+        };
         ParsedUnit* unit = units[u].get();
         auto run = [&p, unit, u] { p.ok = p.reader->Prepare(int(u) + 1, *unit, &p.error); };
         if (workers->Threads() > 0)
