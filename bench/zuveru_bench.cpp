@@ -177,10 +177,12 @@ ChildResult MeasureHeaders(const QString& program, const QStringList& args, cons
 {
     ChildResult r;
     std::vector<QByteArray> storage{QFile::encodeName(program)};
-    // An out ending in "/" is a folder of modules, replaced on each run.
+    // An out ending in "/" is a folder: of modules, replaced on each run, or of sets.
     const bool folder = out.endsWith(QLatin1Char('/'));
-    const QStringList outArgs =
-        folder ? QStringList{QStringLiteral("--out-dir"), out, QStringLiteral("--replace")} : QStringList{outFlag, out};
+    const bool modules = !args.isEmpty() && args.front() == QLatin1String("module");
+    const QStringList outArgs = !folder   ? QStringList{outFlag, out}
+                                : modules ? QStringList{QStringLiteral("--out-dir"), out, QStringLiteral("--replace")}
+                                          : QStringList{QStringLiteral("--out-dir"), out};
     for (const QString& a : args + outArgs)
         storage.push_back(QFile::encodeName(a));
     std::vector<char*> argv;
@@ -215,7 +217,8 @@ ChildResult MeasureHeaders(const QString& program, const QStringList& args, cons
         return r;
     }
     const QStringList files =
-        folder ? QDir(out).entryList({QStringLiteral("*.bas")}, QDir::Files) : QStringList{QString()};
+        folder ? QDir(out).entryList({QStringLiteral("*.bas"), QStringLiteral("*api.txt")}, QDir::Files)
+               : QStringList{QString()};
     double statements = 0;
     for (const QString& name : files) {
         QFile file(folder ? QDir(out).filePath(name) : out);
@@ -418,9 +421,16 @@ private:
                     "zuveru-headers module --all --both --out-dir: both sets, a module per header (whole process)"));
         ModuleRows(out, out64);
         CheckRow(out, out64);
+        // Both sets and their reports in one run, as the build makes them.
+        const QString sets = QDir(mWork).filePath(QStringLiteral("sets")) + QLatin1Char('/');
+        QDir().mkpath(sets);
+        HeadersRow(QStringLiteral("sets/"), {QStringLiteral("--target"), QStringLiteral("win32,win64")}, sets,
+                   QStringLiteral("zuveru-headers --target win32,win64: both sets and reports in one run (whole "
+                                  "process)"));
         for (const QString& f : {out, out64})
             QFile::remove(f);
         QDir(bas).removeRecursively();
+        QDir(sets).removeRecursively();
     }
 
     // zuveru-headers module asked for 10,000 names spread over both sets, and for

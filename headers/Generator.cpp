@@ -12,9 +12,13 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <malloc.h>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace headers {
 
@@ -40,6 +44,63 @@ struct UnitDeleter
     void operator()(CXTranslationUnitImpl* tu) const { clang_disposeTranslationUnit(tu); }
 };
 using UnitPtr = std::unique_ptr<CXTranslationUnitImpl, UnitDeleter>;
+using IndexPtr = std::unique_ptr<void, IndexDeleter>;
+
+// A parse's memory is freed into the arena of the thread that made it, where other
+// threads' parses do not take it again: given back once a large parse is done, so
+// that the process holds what it uses rather than what every thread once used.
+void GiveBackFreedMemory()
+{
+    malloc_trim(0);
+}
+
+const char* kConstantsFile = "zuveru-constants.c";
+
+// libclang sets up its globals as an index is made, so one thread at a time does it.
+// An index serves one thread: each parse made on a worker has its own.
+IndexPtr NewIndex(bool excludePchDeclarations = false)
+{
+    static std::mutex mutex;
+    const std::lock_guard<std::mutex> lock(mutex);
+    return IndexPtr(clang_createIndex(excludePchDeclarations ? 1 : 0, 0));
+}
+
+// Parses `files` (the first is the main file) with `arguments`; nullptr with clang's
+// error code in *rc when it cannot.
+UnitPtr ParseFiles(CXIndex index, const QStringList& arguments, const std::vector<CXUnsavedFile>& files,
+                   unsigned options, CXErrorCode* rc)
+{
+    std::vector<QByteArray> storage;
+    for (const QString& a : arguments)
+        storage.push_back(a.toLocal8Bit());
+    std::vector<const char*> argv;
+    for (const QByteArray& a : storage)
+        argv.push_back(a.constData());
+    CXTranslationUnit tu = nullptr;
+    *rc = clang_parseTranslationUnit2(index, files.front().Filename, argv.data(), int(argv.size()),
+                                      const_cast<CXUnsavedFile*>(files.data()), unsigned(files.size()), options, &tu);
+    if (*rc == CXError_Success && !tu)
+        *rc = CXError_Failure;
+    return UnitPtr(*rc == CXError_Success ? tu : nullptr);
+}
+
+CXUnsavedFile Unsaved(const char* name, const QByteArray& text)
+{
+    return {name, text.constData(), static_cast<unsigned long>(text.size())};
+}
+
+// One unit's headers, parsed by a worker while earlier units are read; with parts,
+// also compiled once more into a file that the parts of its constants start from.
+struct ParsedUnit
+{
+    QString name; // its headers, for messages
+    QByteArray includes;
+    IndexPtr index;
+    UnitPtr tu;
+    CXErrorCode rc = CXError_Success;
+    QString compiled; // empty: none, evaluate the constants in one parse of the headers
+    Workers::Handle parsed, compiling;
+};
 
 // A constant of the headers: an object-like macro or an enumerator.
 struct ConstantSource
@@ -122,21 +183,32 @@ bool FitsIn32(qint64 v, bool isUnsigned)
 class UnitReader
 {
 public:
-    UnitReader(const GeneratorOptions& options, const SymbolLookup& symbols, DeclarationSet* set, TypeMapper* mapper)
+    UnitReader(const GeneratorOptions& options, const SymbolLookup& symbols, DeclarationSet* set, TypeMapper* mapper,
+               Workers* workers)
         : mOptions(options)
         , mSymbols(symbols)
         , mSet(set)
         , mMapper(mapper)
+        , mWorkers(workers)
     {
     }
 
-    bool Read(int number, const QStringList& headers, QString* error);
+    // Parses the unit's headers, collects what they declare and evaluates its
+    // constants: the part that may run while the unit before it is mapped, on any one
+    // thread. False, with the reason in *error, when the headers cannot be read.
+    bool Prepare(int number, ParsedUnit& unit, QString* error);
+    // Maps what Prepare read into the set, in the reading thread, after the units before.
+    void Map();
 
 private:
     QStringList Arguments() const;
-    UnitPtr Parse(const QByteArray& mainText, unsigned options, QString* error) const;
     void Collect(CXTranslationUnit tu);
-    void ReadConstants(const QByteArray& includes);
+    // Evaluates the macros that may be constants, as a worker may, for AddConstants.
+    void ReadConstants(ParsedUnit& unit);
+    void AddConstants();
+    // The values of the declarations, each a constant's two, evaluated in parts from the
+    // unit's compiled headers; empty when a part could not be parsed.
+    std::vector<MacroValue> EvaluateInParts(const ParsedUnit& unit, const std::vector<QByteArray>& declarations);
     bool IsHex(const QString& name, int depth = 0);
     void AddConstant(const ConstantSource& c, const MacroValue& v);
     // A function mapped to a Declare, or why it is not: the checks come after.
@@ -161,11 +233,18 @@ private:
     const SymbolLookup& mSymbols;
     DeclarationSet* mSet;
     TypeMapper* mMapper;
-    std::unique_ptr<void, IndexDeleter> mIndex{clang_createIndex(0, 0)};
+    Workers* mWorkers;
     std::unique_ptr<HeaderNames> mHeaders;
     QString mUnitName;
+    int mNumber = 0;
 
     std::vector<ConstantSource> mConstants;
+    std::vector<size_t> mAsked;      // the macros evaluated, by their place in mConstants
+    std::vector<MacroValue> mValues; // their values
+    // What the unit's typedefs name and the functions it declares, told to the mapper
+    // and the units' common list only when the unit is mapped, after the one before it.
+    std::vector<std::pair<CXCursor, QString>> mRecordNames;
+    QStringList mFunctionNames;
     QHash<QString, size_t> mConstantIndex;
     QHash<QString, bool> mHex;
     std::vector<CXCursor> mRecords;
@@ -190,30 +269,13 @@ public:
     QSet<QString>* seenHeaders = nullptr;
     QSet<QString>* functionNames = nullptr;
     QSet<QString>* functionsDone = nullptr;
+    // Told when the constants are read and the memory of their parse is free again.
+    std::function<void()> constantsRead;
 };
 
 QStringList UnitReader::Arguments() const
 {
     return ClangArguments(mOptions);
-}
-
-UnitPtr UnitReader::Parse(const QByteArray& mainText, unsigned options, QString* error) const
-{
-    std::vector<QByteArray> storage;
-    for (const QString& a : Arguments())
-        storage.push_back(a.toLocal8Bit());
-    std::vector<const char*> argv;
-    for (const QByteArray& a : storage)
-        argv.push_back(a.constData());
-    CXUnsavedFile unsaved{kMainFile, mainText.constData(), static_cast<unsigned long>(mainText.size())};
-    CXTranslationUnit tu = nullptr;
-    const CXErrorCode rc =
-        clang_parseTranslationUnit2(mIndex.get(), kMainFile, argv.data(), int(argv.size()), &unsaved, 1, options, &tu);
-    if (rc != CXError_Success || !tu) {
-        *error = QStringLiteral("clang could not parse %1 (error %2)").arg(mUnitName).arg(int(rc));
-        return UnitPtr();
-    }
-    return UnitPtr(tu);
 }
 
 void UnitReader::Collect(CXTranslationUnit tu)
@@ -323,7 +385,7 @@ void UnitReader::Collect(CXTranslationUnit tu)
                 if (under.kind == CXType_Elaborated)
                     under = clang_Type_getNamedType(under);
                 if (under.kind == CXType_Record) {
-                    self->mMapper->NameRecord(clang_getTypeDeclaration(under), Spelling(c));
+                    self->mRecordNames.emplace_back(clang_getTypeDeclaration(under), Spelling(c));
                 } else if (under.kind == CXType_Typedef) {
                     const QString name = Spelling(c);
                     const QString target = Spelling(clang_getTypeDeclaration(under));
@@ -333,7 +395,7 @@ void UnitReader::Collect(CXTranslationUnit tu)
                 break;
             }
             case CXCursor_FunctionDecl:
-                self->functionNames->insert(Spelling(c));
+                self->mFunctionNames << Spelling(c);
                 self->mFunctions.push_back(c);
                 break;
             default: break;
@@ -363,23 +425,168 @@ bool UnitReader::IsHex(const QString& name, int depth)
     return hex;
 }
 
-void UnitReader::ReadConstants(const QByteArray& includes)
+// On x64 basetsd.h's converters are inline functions, whose result clang does not
+// fold (HGDI_ERROR is LongToHandle(0xFFFFFFFF)); as macros of the same conversions,
+// the constants built from them have their values. Put after the headers.
+const QByteArray kHandleConversions = "#ifdef _WIN64\n"
+                                      "#define ULongToHandle(h) ((void*)(UINT_PTR)(unsigned __LONG32)(h))\n"
+                                      "#define LongToHandle(h) ((void*)(INT_PTR)(__LONG32)(h))\n"
+                                      "#define IntToPtr(i) ((void*)(INT_PTR)(int)(i))\n"
+                                      "#define UIntToPtr(ui) ((void*)(UINT_PTR)(unsigned int)(ui))\n"
+                                      "#define LongToPtr(l) ((void*)(LONG_PTR)(__LONG32)(l))\n"
+                                      "#define ULongToPtr(ul) ((void*)(ULONG_PTR)(unsigned __LONG32)(ul))\n"
+                                      "#endif\n";
+
+// The values of the constants zv_c_<first>... declared in `tu`, `count` of them; a
+// pointer's value (a handle such as INVALID_HANDLE_VALUE) comes through zv_p_, an
+// integer of pointer size.
+std::vector<MacroValue> EvaluateConstants(CXTranslationUnit tu, size_t first, size_t count)
+{
+    std::vector<MacroValue> values(count);
+    struct Context
+    {
+        std::vector<MacroValue>* values;
+        size_t first;
+        std::vector<qint64> pointers;
+        std::vector<char> pointerOk;
+        std::vector<char> wantPointer;
+        std::vector<char> pointerFolded;
+    } ctx{&values,
+          first,
+          std::vector<qint64>(count),
+          std::vector<char>(count),
+          std::vector<char>(count),
+          std::vector<char>(count)};
+    clang_visitChildren(
+        clang_getTranslationUnitCursor(tu),
+        [](CXCursor c, CXCursor, CXClientData data) {
+            if (clang_getCursorKind(c) != CXCursor_VarDecl)
+                return CXChildVisit_Continue;
+            auto* ctx = static_cast<Context*>(data);
+            const QString name = Spelling(c);
+            if (!name.startsWith(QLatin1String("zv_")))
+                return CXChildVisit_Continue;
+            const bool pointer = name.startsWith(QLatin1String("zv_p_"));
+            const size_t n = name.mid(5).toULongLong();
+            if (n < ctx->first || n - ctx->first >= ctx->values->size())
+                return CXChildVisit_Continue;
+            const size_t i = n - ctx->first;
+            MacroValue& v = (*ctx->values)[i];
+            const CXType type = clang_getCanonicalType(clang_getCursorType(c));
+            if (!pointer && type.kind == CXType_Pointer) {
+                const CXType pointee = clang_getPointeeType(Desugared(clang_getCursorType(c)));
+                const CXType p = clang_getCanonicalType(pointee);
+                if (p.kind == CXType_Char_S || p.kind == CXType_Char_U) {
+                    CXEvalResult r = clang_Cursor_Evaluate(c);
+                    if (r && clang_EvalResult_getKind(r) == CXEval_StrLiteral) {
+                        v.kind = MacroValue::String;
+                        v.text = DecodeCp1252(QByteArrayView(clang_EvalResult_getAsStr(r)));
+                    }
+                    if (r)
+                        clang_EvalResult_dispose(r);
+                } else if (clang_Type_getSizeOf(p) == 2 && (p.kind == CXType_UShort || p.kind == CXType_WChar)) {
+                    v.kind = MacroValue::WideString;
+                } else if (p.kind != CXType_FunctionProto && p.kind != CXType_FunctionNoProto) {
+                    ctx->wantPointer[i] = true;
+                }
+                return CXChildVisit_Continue;
+            }
+            CXEvalResult r = clang_Cursor_Evaluate(c);
+            if (!r)
+                return CXChildVisit_Continue;
+            if (clang_EvalResult_getKind(r) == CXEval_Int) {
+                const bool isUnsigned = clang_EvalResult_isUnsignedInt(r);
+                const qint64 value =
+                    isUnsigned ? qint64(clang_EvalResult_getAsUnsigned(r)) : qint64(clang_EvalResult_getAsLongLong(r));
+                if (pointer) {
+                    ctx->pointers[i] = value;
+                    ctx->pointerOk[i] = FitsIn32(value, false);
+                    ctx->pointerFolded[i] = true;
+                } else {
+                    v.kind = MacroValue::Integer;
+                    v.integer = value;
+                    v.fits = FitsIn32(value, isUnsigned);
+                }
+            } else if (!pointer && clang_EvalResult_getKind(r) == CXEval_Float) {
+                v.kind = MacroValue::Float;
+                v.real = clang_EvalResult_getAsDouble(r);
+                v.single = type.kind == CXType_Float;
+            }
+            clang_EvalResult_dispose(r);
+            return CXChildVisit_Continue;
+        },
+        &ctx);
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (ctx.wantPointer[i] && values[i].kind == MacroValue::None) {
+            values[i].kind = ctx.pointerFolded[i] ? MacroValue::Integer : MacroValue::NotConstant;
+            values[i].integer = ctx.pointers[i];
+            values[i].fits = ctx.pointerOk[i];
+        }
+    }
+    return values;
+}
+
+std::vector<MacroValue> UnitReader::EvaluateInParts(const ParsedUnit& unit, const std::vector<QByteArray>& declarations)
+{
+    // Each parse of a part holds the types its constants use, read from the compiled
+    // headers, so the parts are small and a worker parses its parts one after another:
+    // what is held at once is a few parts' worth, however many constants there are.
+    const size_t partSize = 2000;
+    const size_t parts = (declarations.size() + partSize - 1) / partSize;
+    const size_t workers = std::clamp<size_t>(parts, 1, size_t(std::max(1, mOptions.parts)));
+    struct Part
+    {
+        size_t first = 0, count = 0;
+        std::vector<MacroValue> values;
+        bool ok = false;
+    };
+    std::vector<Part> list(parts);
+    for (size_t p = 0; p < parts; ++p) {
+        list[p].first = p * partSize;
+        list[p].count = std::min(partSize, declarations.size() - list[p].first);
+    }
+    QStringList arguments = Arguments();
+    arguments << QStringLiteral("-include-pch") << unit.compiled;
+    std::vector<Workers::Handle> jobs;
+    for (size_t w = 0; w < workers; ++w) {
+        jobs.push_back(mWorkers->Start([&list, &arguments, &unit, &declarations, w, workers] {
+            // Without the compiled headers' own declarations, the visit sees only the part's.
+            const IndexPtr index = NewIndex(true);
+            for (size_t p = w; p < list.size(); p += workers) {
+                Part& part = list[p];
+                QByteArray text = kHandleConversions;
+                for (size_t k = part.first; k < part.first + part.count; ++k)
+                    text += declarations[k];
+                CXErrorCode rc = CXError_Success;
+                // The compiled headers name the unit's main file, which clang reads again.
+                const UnitPtr tu = ParseFiles(index.get(), arguments,
+                                              {Unsaved(kConstantsFile, text), Unsaved(kMainFile, unit.includes)},
+                                              CXTranslationUnit_SkipFunctionBodies | CXTranslationUnit_KeepGoing, &rc);
+                if (!tu)
+                    return;
+                part.values = EvaluateConstants(tu.get(), part.first, part.count);
+                part.ok = true;
+            }
+            GiveBackFreedMemory();
+        }));
+    }
+    for (const Workers::Handle& job : jobs)
+        mWorkers->Wait(job);
+    std::vector<MacroValue> values;
+    values.reserve(declarations.size());
+    for (const Part& part : list) {
+        if (!part.ok)
+            return {};
+        values.insert(values.end(), part.values.begin(), part.values.end());
+    }
+    return values;
+}
+
+void UnitReader::ReadConstants(ParsedUnit& unit)
 {
     // Each macro that may be a constant becomes a declaration of its own after the
-    // headers, and clang evaluates it. A pointer's value (a handle such as
-    // INVALID_HANDLE_VALUE) comes through an integer of pointer size.
-    QByteArray text = includes;
-    // On x64 basetsd.h's converters are inline functions, whose result clang does not
-    // fold (HGDI_ERROR is LongToHandle(0xFFFFFFFF)); as macros of the same
-    // conversions, the constants built from them have their values.
-    text += "#ifdef _WIN64\n"
-            "#define ULongToHandle(h) ((void*)(UINT_PTR)(unsigned __LONG32)(h))\n"
-            "#define LongToHandle(h) ((void*)(INT_PTR)(__LONG32)(h))\n"
-            "#define IntToPtr(i) ((void*)(INT_PTR)(int)(i))\n"
-            "#define UIntToPtr(ui) ((void*)(UINT_PTR)(unsigned int)(ui))\n"
-            "#define LongToPtr(l) ((void*)(LONG_PTR)(__LONG32)(l))\n"
-            "#define ULongToPtr(ul) ((void*)(ULONG_PTR)(unsigned __LONG32)(ul))\n"
-            "#endif\n";
+    // headers, and clang evaluates it.
+    std::vector<QByteArray> declarations;
     std::vector<size_t> asked;
     for (size_t i = 0; i < mConstants.size(); ++i) {
         const ConstantSource& c = mConstants[i];
@@ -387,93 +594,45 @@ void UnitReader::ReadConstants(const QByteArray& includes)
             continue;
         const QByteArray name = c.name.toUtf8();
         const QByteArray n = QByteArray::number(qulonglong(asked.size()));
-        text += "static const __auto_type zv_c_" + n + " = " + name + ";\n";
-        text += "static const long long zv_p_" + n + " = __builtin_choose_expr(__builtin_classify_type(" + name
-                + ") == 5, (long long)(__INTPTR_TYPE__)(" + name + "), 0LL);\n";
+        declarations.push_back("static const __auto_type zv_c_" + n + " = " + name + ";\n"
+                               + "static const long long zv_p_" + n
+                               + " = __builtin_choose_expr(__builtin_classify_type(" + name
+                               + ") == 5, (long long)(__INTPTR_TYPE__)(" + name + "), 0LL);\n");
         asked.push_back(i);
     }
-    std::vector<MacroValue> values(asked.size());
-    QString error;
-    UnitPtr tu = Parse(text, CXTranslationUnit_SkipFunctionBodies | CXTranslationUnit_KeepGoing, &error);
-    if (tu) {
-        struct Context
-        {
-            std::vector<MacroValue>* values;
-            std::vector<qint64> pointers;
-            std::vector<bool> pointerOk;
-            std::vector<bool> wantPointer;
-            std::vector<bool> pointerFolded;
-        } ctx{&values, std::vector<qint64>(asked.size()), std::vector<bool>(asked.size()),
-              std::vector<bool>(asked.size()), std::vector<bool>(asked.size())};
-        clang_visitChildren(
-            clang_getTranslationUnitCursor(tu.get()),
-            [](CXCursor c, CXCursor, CXClientData data) {
-                if (clang_getCursorKind(c) != CXCursor_VarDecl)
-                    return CXChildVisit_Continue;
-                auto* ctx = static_cast<Context*>(data);
-                const QString name = Spelling(c);
-                if (!name.startsWith(QLatin1String("zv_")))
-                    return CXChildVisit_Continue;
-                const bool pointer = name.startsWith(QLatin1String("zv_p_"));
-                const size_t i = name.mid(5).toULongLong();
-                if (i >= ctx->values->size())
-                    return CXChildVisit_Continue;
-                MacroValue& v = (*ctx->values)[i];
-                const CXType type = clang_getCanonicalType(clang_getCursorType(c));
-                if (!pointer && type.kind == CXType_Pointer) {
-                    const CXType pointee = clang_getPointeeType(Desugared(clang_getCursorType(c)));
-                    const CXType p = clang_getCanonicalType(pointee);
-                    if (p.kind == CXType_Char_S || p.kind == CXType_Char_U) {
-                        CXEvalResult r = clang_Cursor_Evaluate(c);
-                        if (r && clang_EvalResult_getKind(r) == CXEval_StrLiteral) {
-                            v.kind = MacroValue::String;
-                            v.text = DecodeCp1252(QByteArrayView(clang_EvalResult_getAsStr(r)));
-                        }
-                        if (r)
-                            clang_EvalResult_dispose(r);
-                    } else if (clang_Type_getSizeOf(p) == 2 && (p.kind == CXType_UShort || p.kind == CXType_WChar)) {
-                        v.kind = MacroValue::WideString;
-                    } else if (p.kind != CXType_FunctionProto && p.kind != CXType_FunctionNoProto) {
-                        ctx->wantPointer[i] = true;
-                    }
-                    return CXChildVisit_Continue;
-                }
-                CXEvalResult r = clang_Cursor_Evaluate(c);
-                if (!r)
-                    return CXChildVisit_Continue;
-                if (clang_EvalResult_getKind(r) == CXEval_Int) {
-                    const bool isUnsigned = clang_EvalResult_isUnsignedInt(r);
-                    const qint64 value = isUnsigned ? qint64(clang_EvalResult_getAsUnsigned(r))
-                                                    : qint64(clang_EvalResult_getAsLongLong(r));
-                    if (pointer) {
-                        ctx->pointers[i] = value;
-                        ctx->pointerOk[i] = FitsIn32(value, false);
-                        ctx->pointerFolded[i] = true;
-                    } else {
-                        v.kind = MacroValue::Integer;
-                        v.integer = value;
-                        v.fits = FitsIn32(value, isUnsigned);
-                    }
-                } else if (!pointer && clang_EvalResult_getKind(r) == CXEval_Float) {
-                    v.kind = MacroValue::Float;
-                    v.real = clang_EvalResult_getAsDouble(r);
-                    v.single = type.kind == CXType_Float;
-                }
-                clang_EvalResult_dispose(r);
-                return CXChildVisit_Continue;
-            },
-            &ctx);
-        for (size_t i = 0; i < values.size(); ++i) {
-            if (ctx.wantPointer[i] && values[i].kind == MacroValue::None) {
-                values[i].kind = ctx.pointerFolded[i] ? MacroValue::Integer : MacroValue::NotConstant;
-                values[i].integer = ctx.pointers[i];
-                values[i].fits = ctx.pointerOk[i];
-            }
-        }
+    std::vector<MacroValue> values;
+    if (unit.compiling)
+        mWorkers->Wait(unit.compiling);
+    if (!unit.compiled.isEmpty()) {
+        if (!declarations.empty())
+            values = EvaluateInParts(unit, declarations);
+        QFile::remove(unit.compiled);
     }
+    if (values.size() != asked.size()) {
+        // In one parse of the headers and every declaration after them.
+        QByteArray text = unit.includes + kHandleConversions;
+        for (const QByteArray& d : declarations)
+            text += d;
+        const QStringList arguments = Arguments();
+        mWorkers->Wait(mWorkers->Start([&text, &arguments, &values, count = asked.size()] {
+            const IndexPtr index = NewIndex();
+            CXErrorCode rc = CXError_Success;
+            UnitPtr tu = ParseFiles(index.get(), arguments, {Unsaved(kMainFile, text)},
+                                    CXTranslationUnit_SkipFunctionBodies | CXTranslationUnit_KeepGoing, &rc);
+            values = tu ? EvaluateConstants(tu.get(), 0, count) : std::vector<MacroValue>(count);
+            tu.reset();
+            GiveBackFreedMemory();
+        }));
+    }
+    mAsked = std::move(asked);
+    mValues = std::move(values);
+}
+
+void UnitReader::AddConstants()
+{
     std::vector<const MacroValue*> byConstant(mConstants.size(), nullptr);
-    for (size_t k = 0; k < asked.size(); ++k)
-        byConstant[asked[k]] = &values[k];
+    for (size_t k = 0; k < mAsked.size(); ++k)
+        byConstant[mAsked[k]] = &mValues[k];
     for (size_t i = 0; i < mConstants.size(); ++i) {
         const ConstantSource& c = mConstants[i];
         if (c.macro) {
@@ -856,22 +1015,22 @@ void UnitReader::CheckAndAdd(std::vector<MappedFunction>& functions)
     }
 }
 
-bool UnitReader::Read(int number, const QStringList& headers, QString* error)
+bool UnitReader::Prepare(int number, ParsedUnit& unit, QString* error)
 {
-    mUnitName = headers.join(QStringLiteral(", "));
+    mNumber = number;
+    mUnitName = unit.name;
     const QString step = QStringLiteral("unit %1/%2").arg(number).arg(mOptions.units.size());
-    QByteArray includes;
-    for (const QString& h : headers)
-        includes += "#include <" + h.toUtf8() + ">\n";
 
     Progress(step + QStringLiteral(": parsing"));
-    UnitPtr tu =
-        Parse(includes, CXTranslationUnit_DetailedPreprocessingRecord | CXTranslationUnit_SkipFunctionBodies, error);
-    if (!tu)
+    mWorkers->Wait(unit.parsed);
+    if (!unit.tu) {
+        *error = QStringLiteral("clang could not parse %1 (error %2)").arg(mUnitName).arg(int(unit.rc));
         return false;
-    const unsigned diagnostics = clang_getNumDiagnostics(tu.get());
+    }
+    CXTranslationUnit tu = unit.tu.get();
+    const unsigned diagnostics = clang_getNumDiagnostics(tu);
     for (unsigned i = 0; i < diagnostics; ++i) {
-        CXDiagnostic diag = clang_getDiagnostic(tu.get(), i);
+        CXDiagnostic diag = clang_getDiagnostic(tu, i);
         const CXDiagnosticSeverity severity = clang_getDiagnosticSeverity(diag);
         if (severity >= CXDiagnostic_Error) {
             *error = QStringLiteral("the headers do not compile: ")
@@ -883,11 +1042,31 @@ bool UnitReader::Read(int number, const QStringList& headers, QString* error)
     }
 
     mHeaders = std::make_unique<HeaderNames>(mOptions.target.includeDir);
-    mMapper->SetHeaders(mHeaders.get());
-    Collect(tu.get());
+    Collect(tu);
+    // What a later unit leaves out, known now, so that it can be read meanwhile.
+    for (const ConstantSource& c : mConstants)
+        seenHeaders->insert(c.header);
+    for (CXCursor r : mRecords)
+        seenHeaders->insert(mHeaders->Of(r));
+    for (CXCursor f : mFunctions)
+        seenHeaders->insert(mHeaders->Of(f));
 
     Progress(step + QStringLiteral(": constants"));
-    ReadConstants(includes);
+    ReadConstants(unit);
+    if (constantsRead)
+        constantsRead();
+    return true;
+}
+
+void UnitReader::Map()
+{
+    const QString step = QStringLiteral("unit %1/%2").arg(mNumber).arg(mOptions.units.size());
+    mMapper->SetHeaders(mHeaders.get());
+    for (const auto& [record, name] : mRecordNames)
+        mMapper->NameRecord(record, name);
+    for (const QString& name : mFunctionNames)
+        functionNames->insert(name);
+    AddConstants();
     Progress(step + QStringLiteral(": Types"));
     for (CXCursor r : mRecords)
         mMapper->RecordType(r);
@@ -911,17 +1090,7 @@ bool UnitReader::Read(int number, const QStringList& headers, QString* error)
         MapFunction(f, &mapped);
     MapMacros(&mapped);
     CheckAndAdd(mapped);
-
-    QSet<QString> read;
-    for (const ConstantSource& c : mConstants)
-        read.insert(c.header);
-    for (CXCursor r : mRecords)
-        read.insert(mHeaders->Of(r));
-    for (CXCursor f : mFunctions)
-        read.insert(mHeaders->Of(f));
-    *seenHeaders += read;
     mMapper->SetHeaders(nullptr);
-    return true;
 }
 
 } // namespace
@@ -963,17 +1132,114 @@ bool Generate(const GeneratorOptions& options, const SymbolLookup& symbols, Decl
                 .arg(options.clangInclude);
         return false;
     }
+    Workers inCaller(0);
+    Workers* workers = options.workers ? options.workers : &inCaller;
+    QTemporaryDir compiledDir;
+    const bool compile = options.parts > 1 && compiledDir.isValid();
+    const QStringList arguments = ClangArguments(options);
+    std::vector<std::unique_ptr<ParsedUnit>> units;
+    for (size_t u = 0; u < options.units.size(); ++u) {
+        auto unit = std::make_unique<ParsedUnit>();
+        unit->name = options.units[u].join(QStringLiteral(", "));
+        for (const QString& h : options.units[u])
+            unit->includes += "#include <" + h.toUtf8() + ">\n";
+        if (compile && u == 0)
+            unit->compiled = compiledDir.filePath(QStringLiteral("unit-%1.pch").arg(u + 1));
+        units.push_back(std::move(unit));
+    }
+    // The two units after one are parsed once it has its constants, and the next is
+    // prepared while it is mapped: with the first unit's constants evaluated, the
+    // headers of at most three units are held at once. Only the first unit's headers
+    // are compiled for the parts of its constants, alongside its parse; a later one's
+    // would be compiled while the unit before it is held, and its few constants are
+    // evaluated in one parse.
+    auto start = [&](size_t u) {
+        if (u >= units.size() || units[u]->parsed)
+            return;
+        ParsedUnit* unit = units[u].get();
+        unit->parsed = workers->Start([unit, &arguments] {
+            unit->index = NewIndex();
+            unit->tu = ParseFiles(unit->index.get(), arguments, {Unsaved(kMainFile, unit->includes)},
+                                  CXTranslationUnit_DetailedPreprocessingRecord | CXTranslationUnit_SkipFunctionBodies,
+                                  &unit->rc);
+        });
+        if (unit->compiled.isEmpty())
+            return;
+        unit->compiling = workers->Start([unit, &arguments] {
+            const IndexPtr index = NewIndex();
+            CXErrorCode rc = CXError_Success;
+            UnitPtr tu = ParseFiles(index.get(), arguments, {Unsaved(kMainFile, unit->includes)},
+                                    CXTranslationUnit_SkipFunctionBodies | CXTranslationUnit_Incomplete
+                                        | CXTranslationUnit_ForSerialization,
+                                    &rc);
+            if (!tu
+                || clang_saveTranslationUnit(tu.get(), QFile::encodeName(unit->compiled).constData(),
+                                             clang_defaultSaveOptions(tu.get()))
+                       != CXSaveError_None)
+                unit->compiled.clear();
+            tu.reset();
+            GiveBackFreedMemory();
+        });
+    };
+
     vb::LayoutTable layouts;
     TypeMapper mapper(t, set, &layouts);
     QSet<QString> seenHeaders, functionNames, functionsDone;
-    int number = 0;
-    for (const QStringList& unit : options.units) {
-        UnitReader reader(options, symbols, set, &mapper);
-        reader.seenHeaders = &seenHeaders;
-        reader.functionNames = &functionNames;
-        reader.functionsDone = &functionsDone;
-        if (!reader.Read(++number, unit, error))
+    struct Prepared
+    {
+        std::unique_ptr<UnitReader> reader;
+        bool ok = false;
+        QString error;
+        std::thread thread; // it waits for the workers' jobs, so it is none of them
+    };
+    std::vector<Prepared> prepared(units.size());
+    auto prepare = [&](size_t u) {
+        Prepared& p = prepared[u];
+        p.reader = std::make_unique<UnitReader>(options, symbols, set, &mapper, workers);
+        p.reader->seenHeaders = &seenHeaders;
+        p.reader->functionNames = &functionNames;
+        p.reader->functionsDone = &functionsDone;
+        p.reader->constantsRead = [&start, u] {
+            start(u + 1);
+            start(u + 2);
+        };
+        ParsedUnit* unit = units[u].get();
+        auto run = [&p, unit, u] { p.ok = p.reader->Prepare(int(u) + 1, *unit, &p.error); };
+        if (workers->Threads() > 0)
+            p.thread = std::thread(run);
+        else
+            run();
+    };
+    // Every job started has ended before its unit goes, whatever the outcome.
+    auto finish = [&](size_t u) {
+        if (u >= units.size())
+            return;
+        if (prepared[u].thread.joinable())
+            prepared[u].thread.join();
+        for (const Workers::Handle& job : {units[u]->parsed, units[u]->compiling})
+            if (job)
+                workers->Wait(job);
+        prepared[u].reader.reset();
+        units[u].reset();
+        GiveBackFreedMemory();
+    };
+
+    start(0);
+    if (!units.empty())
+        prepare(0);
+    for (size_t u = 0; u < units.size(); ++u) {
+        if (prepared[u].thread.joinable())
+            prepared[u].thread.join();
+        if (!prepared[u].ok) {
+            *error = prepared[u].error;
+            finish(u);
+            finish(u + 1);
             return false;
+        }
+        if (u + 1 < units.size())
+            prepare(u + 1);
+        prepared[u].reader->Map();
+        finish(u);
     }
     return true;
 }

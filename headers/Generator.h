@@ -4,6 +4,7 @@
 #include "headers/HeaderList.h"
 #include "headers/ImportLibraries.h"
 #include "headers/Target.h"
+#include "headers/Workers.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,12 @@ struct GeneratorOptions
     QString clangInclude; // clang's own headers (stddef.h, mm_malloc.h...)
     // Told the step under way ("parsing 1/2", "constants"...), for a progress line.
     std::function<void(const QString&)> progress;
+    // Where units are parsed; nullptr: all in the calling thread. Read in unit order
+    // all the same, so the set does not depend on which thread finished first.
+    Workers* workers = nullptr;
+    // The constants of a unit are evaluated in up to this many parts side by side,
+    // from its headers compiled once more; 1: in one parse of the headers.
+    int parts = 1;
 };
 
 // clang's own headers as found when the program was built.

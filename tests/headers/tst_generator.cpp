@@ -892,6 +892,21 @@ private slots:
             << 1 << QStringLiteral("install the Debian package mingw-w64-i686-dev");
         QTest::newRow("unknown target") << QStringList{QStringLiteral("--target"), QStringLiteral("win16")} << 2
                                         << QStringLiteral("unknown target win16");
+        QTest::newRow("one of several targets unknown")
+            << QStringList{QStringLiteral("--target"), QStringLiteral("win32,win16"), QStringLiteral("--out-dir"),
+                           QStringLiteral(".")}
+            << 2 << QStringLiteral("unknown target win16");
+        QTest::newRow("several targets into one file")
+            << QStringList{QStringLiteral("--target"), QStringLiteral("win32,win64"), QStringLiteral("--out"),
+                           QStringLiteral("set.txt")}
+            << 2 << QStringLiteral("several targets make several files: give --out-dir");
+        QTest::newRow("--out-dir and --report") << QStringList{QStringLiteral("--out-dir"), QStringLiteral("."),
+                                                               QStringLiteral("--report"), QStringLiteral("r.txt")}
+                                                << 2 << QStringLiteral("--out-dir names the files itself");
+        for (const char* jobs : {"0", "-2", "many"})
+            QTest::newRow(qPrintable(QStringLiteral("--jobs %1").arg(QLatin1String(jobs))))
+                << QStringList{QStringLiteral("--jobs"), QLatin1String(jobs)} << 2
+                << QStringLiteral("--jobs needs a number of threads, 1 or more");
         const QStringList sets{QStringLiteral("--set32"), QStringLiteral(ZV_WIN32API_FILE), QStringLiteral("--set64"),
                                QStringLiteral(ZV_WIN64API_FILE)};
         QTest::newRow("module: help") << QStringList{QStringLiteral("module"), QStringLiteral("--help")} << 0
@@ -955,6 +970,97 @@ private slots:
         QFile report(dir.filePath(QStringLiteral("set-skipped.txt")));
         QVERIFY(report.open(QIODevice::ReadOnly));
         QVERIFY(report.readLine().startsWith("Name\tHeader\tReason"));
+    }
+
+    void commandLineWritesEverySetIntoAFolder()
+    {
+        QTemporaryDir dir;
+        QProcess p;
+        p.start(QStringLiteral(ZV_HEADERS_PROGRAM),
+                {QStringLiteral("--target"), QStringLiteral("win32,win64"), QStringLiteral("--headers"),
+                 QStringLiteral("windows.h"), QStringLiteral("--out-dir"), dir.filePath(QStringLiteral("sets")),
+                 QStringLiteral("--jobs"), QStringLiteral("3")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        // A summary line a set, in the order the targets were named.
+        const QStringList said = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(said.size(), 2);
+        // The folder is made when missing.
+        const QDir sets(dir.filePath(QStringLiteral("sets")));
+        QVERIFY2(said[0].startsWith(sets.filePath(QStringLiteral("win32api.txt"))), qPrintable(said[0]));
+        QVERIFY2(said[1].startsWith(sets.filePath(QStringLiteral("win64api.txt"))), qPrintable(said[1]));
+        for (const char* name : {"win32api.txt", "win32api-skipped.txt", "win64api.txt", "win64api-skipped.txt"})
+            QVERIFY2(QFileInfo(sets.filePath(QLatin1String(name))).size() > 0, name);
+        QFile set64(sets.filePath(QStringLiteral("win64api.txt")));
+        QVERIFY(set64.open(QIODevice::ReadOnly));
+        QVERIFY(set64.readAll().contains("ByVal hWnd As LongPtr"));
+    }
+
+    // Units read side by side, their constants in parts on several threads, give the
+    // set that one thread reading them in turn gives: the second unit's function and
+    // typedef names stay out of the first unit's mapping (WideOnlyA keeps its name, the
+    // struct its tag), and the headers the first unit read are left out of the second.
+    void sameSetOnAnyNumberOfThreads()
+    {
+        QTemporaryDir dir;
+        QFile first(dir.filePath(QStringLiteral("first.h")));
+        QVERIFY(first.open(QIODevice::WriteOnly));
+        first.write(kPrelude);
+        first.write("#ifndef FIRST_H\n#define FIRST_H\n"
+                    "struct tagPAIR { int a; int b; };\n"
+                    "BOOL __stdcall TakePair(struct tagPAIR* p);\n"
+                    "BOOL __stdcall WideOnlyA(LPCSTR s);\n"
+                    "#define HANDLE_VALUE ((HANDLE)(long)-1)\n"
+                    "#define TEXT_VALUE \"text\"\n"
+                    "#define HALF 0.5f\n");
+        for (int i = 0; i < 4500; ++i)
+            first.write(QStringLiteral("#define FIRST_%1 (0x%2 | FIRST_BASE)\n").arg(i).arg(i, 0, 16).toUtf8());
+        first.write("#define FIRST_BASE 0x10000\n#endif\n");
+        first.close();
+        QFile second(dir.filePath(QStringLiteral("second.h")));
+        QVERIFY(second.open(QIODevice::WriteOnly));
+        second.write("#include \"first.h\"\n"
+                     "typedef struct tagPAIR PAIR2;\n"
+                     "BOOL __stdcall WideOnlyW(LPCWSTR s);\n"
+                     "#define SECOND_ONE (FIRST_1 + 1)\n"
+                     "#define FIRST_2 2\n");
+        second.close();
+        const Symbols symbols{{QStringLiteral("TakePair"), Sym(4)},
+                              {QStringLiteral("WideOnlyA"), Sym(4)},
+                              {QStringLiteral("WideOnlyW"), Sym(4)}};
+        const SymbolLookup lookup = [&symbols](const QString& name, const QStringList&,
+                                               QString*) -> const ImportSymbol* {
+            auto it = symbols.constFind(name);
+            return it == symbols.constEnd() ? nullptr : &it.value();
+        };
+        auto make = [&](Workers* workers, int parts, QString* text, QString* report) {
+            GeneratorOptions options;
+            options.target = Win32Target();
+            options.target.includeDir = dir.path();
+            options.units = {{QStringLiteral("first.h")}, {QStringLiteral("second.h")}};
+            options.clangInclude = DefaultClangInclude();
+            options.workers = workers;
+            options.parts = parts;
+            DeclarationSet set;
+            QString error;
+            QVERIFY2(Generate(options, lookup, &set, &error), qPrintable(error));
+            *text = set.Text(QString());
+            *report = set.SkippedText();
+        };
+        QString text, report;
+        make(nullptr, 1, &text, &report);
+        QVERIFY(text.contains(QLatin1String("Global Const FIRST_4499 = &H11193")));
+        QVERIFY(text.contains(QLatin1String("Global Const SECOND_ONE = 65538")));
+        QVERIFY(text.contains(QLatin1String("Global Const TEXT_VALUE = \"text\"")));
+        QVERIFY(text.contains(QLatin1String("Declare Function WideOnlyA Lib")));
+        QVERIFY(text.contains(QLatin1String("Type tagPAIR")));
+        for (int threads : {1, 4}) {
+            Workers workers(threads);
+            QString parallel, parallelReport;
+            make(&workers, 3, &parallel, &parallelReport);
+            QCOMPARE(parallel, text);
+            QCOMPARE(parallelReport, report);
+        }
     }
 
     void stackBytes_data()
