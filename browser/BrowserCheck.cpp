@@ -28,15 +28,6 @@ constexpr int kStatusMs = 10000;
 // How many unchecked names the status line lists before it counts the rest.
 constexpr int kNamesListed = 5;
 
-QString TypeNameOf(const QString& text)
-{
-    QString name = GetTypeName(text);
-    const qsizetype comment = name.indexOf(QLatin1Char('\''));
-    if (comment >= 0)
-        name.truncate(comment);
-    return TrimSpaces(name);
-}
-
 // The 64-bit set's form of a Declare under the entry's own name (with the Alias
 // its entry point needs) and, where the counts match, its parameters' names.
 QString Verified64(const vb::Declare& mine, const vb::Declare& verified)

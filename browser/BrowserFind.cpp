@@ -29,16 +29,6 @@ QAction* AddAction(QMenu* menu, const QString& name, const QString& caption, con
     return action;
 }
 
-// A Type's name from its text: the start line after "Type ", without a comment.
-QString TypeNameOf(const QString& text)
-{
-    QString name = GetTypeName(text);
-    const qsizetype comment = name.indexOf(QLatin1Char('\''));
-    if (comment >= 0)
-        name.truncate(comment);
-    return TrimSpaces(name);
-}
-
 } // namespace
 
 void Browser::CreateFindMenus()

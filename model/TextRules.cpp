@@ -220,6 +220,15 @@ QString GetTypeName(const QString& text)
     return firstLine.mid(5).toString();
 }
 
+QString TypeNameOf(const QString& text)
+{
+    QString name = GetTypeName(text);
+    const qsizetype comment = name.indexOf(QLatin1Char('\''));
+    if (comment >= 0)
+        name.truncate(comment);
+    return TrimSpaces(name);
+}
+
 LineKind ClassifyLine(const QString& cleaned)
 {
     return Classify(cleaned);

@@ -29,6 +29,8 @@ QString TrimSpaces(const QString& s);
 // Name of a type's item text: first line must begin with "TYPE " (any case) and be
 // followed by CR LF; empty otherwise.
 QString GetTypeName(const QString& text);
+// A Type's name from its text: the start line after "Type ", without a comment.
+QString TypeNameOf(const QString& text);
 
 enum class LineKind { Blank, Comment, Constant, Sub, Function, TypeStart, Other };
 
