@@ -19,6 +19,7 @@ namespace headers {
 namespace {
 
 const char* kUsage = "Usage: zuveru-headers [--target win32|win64] [--out FILE] [--report FILE] [--headers LIST]\n"
+                     "       zuveru-headers [--target win32|win64] --all-headers [--out FILE] [--report FILE]\n"
                      "       zuveru-headers module --help\n"
                      "\n"
                      "Makes win32api.txt: VB declarations (constants, Types, Declare Function/Sub) of the\n"
@@ -37,6 +38,8 @@ const char* kUsage = "Usage: zuveru-headers [--target win32|win64] [--out FILE] 
                      "                  win32api-skipped.txt beside the declaration file, or in the\n"
                      "                  current folder when that is standard output, a device or a pipe)\n"
                      "  --headers LIST  read these headers (comma-separated) instead of the built-in list\n"
+                     "  --all-headers   read every header of the include folder that compiles as C, in\n"
+                     "                  units found from clang's errors; the others are lines of the report\n"
                      "  --help          show this text\n"
                      "\n"
                      "Exit codes: 0 written; 1 the headers or libraries cannot be read or a file cannot\n"
@@ -57,11 +60,16 @@ int RunGenerateCommand(const QStringList& args)
     const std::vector<Target> targets = Targets();
     Target target = targets.front();
     QStringList headerList;
+    bool allHeaders = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             std::fputs(kUsage, stdout);
             return 0;
+        }
+        if (a == QLatin1String("--all-headers")) {
+            allHeaders = true;
+            continue;
         }
         if (a == QLatin1String("--out") || a == QLatin1String("--report") || a == QLatin1String("--headers")
             || a == QLatin1String("--target")) {
@@ -99,8 +107,12 @@ int RunGenerateCommand(const QStringList& args)
     GeneratorOptions options;
     options.target = target;
     options.clangInclude = DefaultClangInclude();
+    if (allHeaders && !headerList.isEmpty())
+        return Usage(QStringLiteral("--all-headers and --headers exclude each other"));
     if (!headerList.isEmpty())
         options.units = {headerList};
+    else if (allHeaders)
+        options.units.clear();
     const bool terminal = isatty(fileno(stderr));
     if (terminal) {
         options.progress = [](const QString& step) {

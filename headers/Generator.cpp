@@ -2,6 +2,7 @@
 
 #include "headers/Checks.h"
 #include "headers/ClangTools.h"
+#include "headers/HeaderUnits.h"
 #include "headers/ParameterChecks.h"
 #include "headers/TypeMapper.h"
 #include "headers/VbNames.h"
@@ -154,6 +155,7 @@ private:
     std::vector<ConstantSource> mConstants;
     QHash<QString, size_t> mConstantIndex;
     QHash<QString, bool> mHex;
+    QHash<QString, bool> mHeaderRead;
     std::vector<CXCursor> mRecords;
     std::vector<CXCursor> mFunctions;
     struct Alias
@@ -216,6 +218,12 @@ void UnitReader::Collect(CXTranslationUnit tu)
             UnitReader* self = ctx->self;
             const QString header = self->mHeaders->Of(c);
             if (header.isEmpty() || self->seenHeaders->contains(header))
+                return CXChildVisit_Continue;
+            auto read = self->mHeaderRead.constFind(header);
+            if (read == self->mHeaderRead.constEnd())
+                read = self->mHeaderRead.insert(header, IsHeaderRead(header));
+            // A header kept out gives only its structs' names, for the Types others use.
+            if (!*read && clang_getCursorKind(c) != CXCursor_TypedefDecl)
                 return CXChildVisit_Continue;
             switch (clang_getCursorKind(c)) {
             case CXCursor_MacroDefinition: {
@@ -839,7 +847,25 @@ bool Generate(const GeneratorOptions& options, const SymbolLookup& symbols, Decl
         *error = QStringLiteral("no Windows headers in %1: install the Debian package %2").arg(t.includeDir, t.package);
         return false;
     }
-    for (const QStringList& unit : options.units) {
+    if (options.clangInclude.isEmpty()
+        || !QFileInfo::exists(QDir(options.clangInclude).filePath(QStringLiteral("stddef.h")))) {
+        *error =
+            QStringLiteral("clang's own headers not found in %1: install the Debian package libclang-common-14-dev")
+                .arg(options.clangInclude);
+        return false;
+    }
+    GeneratorOptions found = options;
+    if (found.units.empty()) {
+        if (options.progress)
+            options.progress(QStringLiteral("finding the headers that compile"));
+        HeaderUnits units;
+        if (!FindHeaderUnits(options, &units, error))
+            return false;
+        found.units = std::move(units.units);
+        for (const Skipped& s : units.skipped)
+            set->Skip(s.name, s.header, s.reason);
+    }
+    for (const QStringList& unit : found.units) {
         for (const QString& h : unit) {
             if (!QFileInfo::exists(QDir(t.includeDir).filePath(h))) {
                 *error = QStringLiteral("header %1 not found in %2: install the Debian package %3")
@@ -848,19 +874,12 @@ bool Generate(const GeneratorOptions& options, const SymbolLookup& symbols, Decl
             }
         }
     }
-    if (options.clangInclude.isEmpty()
-        || !QFileInfo::exists(QDir(options.clangInclude).filePath(QStringLiteral("stddef.h")))) {
-        *error =
-            QStringLiteral("clang's own headers not found in %1: install the Debian package libclang-common-14-dev")
-                .arg(options.clangInclude);
-        return false;
-    }
     vb::LayoutTable layouts;
     TypeMapper mapper(t, set, &layouts);
     QSet<QString> seenHeaders, functionNames, functionsDone;
     int number = 0;
-    for (const QStringList& unit : options.units) {
-        UnitReader reader(options, symbols, set, &mapper);
+    for (const QStringList& unit : found.units) {
+        UnitReader reader(found, symbols, set, &mapper);
         reader.seenHeaders = &seenHeaders;
         reader.functionNames = &functionNames;
         reader.functionsDone = &functionsDone;
