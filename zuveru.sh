@@ -70,7 +70,7 @@ main() {
             # workers per target. Findings land in build-fuzz/artifacts/<target>/.
             need_install "${packages[@]}" clang libclang-rt-14-dev
             fuzz_build="${ZUVERU_FUZZ_BUILD_DIR:-$here/build-fuzz}"
-            fuzz_targets=(linereader textrules transforms readvb roundtrip import)
+            fuzz_targets=(linereader textrules transforms readvb roundtrip import check)
             target="${2:-all}"
             seconds="${3:-60}"
             fuzz_jobs="${ZUVERU_FUZZ_JOBS:-1}"

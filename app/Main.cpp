@@ -4,11 +4,13 @@
 #include "base/ProgramDir.h"
 #include "base/UiService.h"
 #include "browser/Browser.h"
+#include "checker/frmCheck.h"
 #include "database/CDatabase.h"
 #include "dialogs/CProgressDlg.h"
 #include "dialogs/QtUiService.h"
 #include "model/FileLookup.h"
 #include "translator/frmTranslator.h"
+#include "vb/VerifiedSets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,8 +21,22 @@ StartedApp::~StartedApp()
 {
     // Ending the program takes the other windows with it, asking nothing.
     delete translator.data();
+    delete check.data();
     db.reset();
     browser.reset();
+    sets.reset();
+}
+
+QStringList VerifiedSetFolders()
+{
+    return {ProgramDir(), InstalledDataDir(QCoreApplication::applicationDirPath())};
+}
+
+void StartedApp::OpenCheck()
+{
+    if (!check)
+        check = new frmCheck(*sets);
+    check->ChooseAndCheck();
 }
 
 QString FindFileNoCase(const QString& folder, const QString& name)
@@ -56,11 +72,15 @@ std::unique_ptr<StartedApp> StartUp(const QString& shippedDir)
     auto app = std::make_unique<StartedApp>();
     // Resolved before any dialog can change the current directory.
     ProgramDir();
+    app->sets = std::make_unique<vb::VerifiedSets>();
+    app->sets->Start(VerifiedSetFolders());
     app->db = NewDatabase();
     // The window is loaded before anything in it is used; it shows only at the end.
     app->browser = std::make_unique<Browser>(*app->db);
     app->db->SetBrowser(app->browser.get());
     app->browser->OnOpenTranslator = [started = app.get()] { started->OpenTranslator(); };
+    app->browser->OnCheckModule = [started = app.get()] { started->OpenCheck(); };
+    app->browser->SetVerifiedSets(app->sets.get());
 
     const QString name = QStringLiteral("WIN32API.MDB");
     QString path = FindFileNoCase(ProgramDir(), name);

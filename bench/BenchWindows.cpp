@@ -6,6 +6,8 @@
 #include "browser/FindResultsModel.h"
 #include "browser/NameListModel.h"
 #include "browser/frmFind.h"
+#include "checker/FindingsModel.h"
+#include "checker/frmCheck.h"
 #include "database/CDatabase.h"
 #include "dialogs/DoEvents.h"
 #include "model/Categories.h"
@@ -15,6 +17,7 @@
 #include "translator/CReadVB.h"
 #include "translator/TranslatorCommands.h"
 #include "translator/frmTranslator.h"
+#include "vb/VerifiedSets.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -491,5 +494,37 @@ ChildResult MeasureFindKeystrokes(const QString& dbFile, const QString& workDir,
     r.ok = true;
     r.seconds = Median(shown);
     r.values = {Percentile(shown, 0.99), Median(painted), Percentile(painted, 0.99), first};
+    return r;
+}
+
+ChildResult MeasureCheckWindow(const QString& set32, const QString& set64, const QString& module,
+                               const QString& workDir)
+{
+    BenchSession s(workDir);
+    QElapsedTimer reading;
+    reading.start();
+    auto read32 = std::make_unique<vb::VerifiedSet>();
+    auto read64 = std::make_unique<vb::VerifiedSet>();
+    QString error;
+    if (!read32->Read(set32, vb::Platform::Vb6Win32, &error) || !read64->Read(set64, vb::Platform::Vba7Win64, &error))
+        return Failed(error);
+    const double setSeconds = Seconds(reading);
+    vb::VerifiedSets sets;
+    sets.Use(std::move(read32), std::move(read64));
+    frmCheck window(sets);
+    window.show();
+    s.Settle();
+
+    QElapsedTimer timer;
+    timer.start();
+    window.CheckFile(module);
+    while (window.Busy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    window.repaint();
+    const double seconds = Seconds(timer);
+    if (window.Result() && window.Result()->error)
+        return Failed(window.Result()->error.description);
+    ChildResult r = Measured(seconds, double(window.Findings()->rowCount()));
+    r.values[1] = setSeconds;
     return r;
 }

@@ -70,3 +70,9 @@ ChildResult MeasureOpenDatabase(const QString& dbFile, const QString& workDir);
 // opening the dialog to its first results (which reads every declaration).
 ChildResult MeasureFindKeystrokes(const QString& dbFile, const QString& workDir, FindMode mode, int keystrokes,
                                   quint64 seed);
+
+// File, Check VB Module of `module` with both sets read beforehand, as the
+// program reads them from start-up on: from the file chosen until the window
+// shows its findings. values[0] = findings, values[1] = the sets' reading (s).
+ChildResult MeasureCheckWindow(const QString& set32, const QString& set64, const QString& module,
+                               const QString& workDir);

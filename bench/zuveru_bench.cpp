@@ -159,19 +159,19 @@ QString CpuName()
 }
 
 // zuveru-headers as a process of its own, timed whole, as the build runs it, with
-// `args` and then "--out" `out`. With `errors`, its standard error goes there and
+// `args` and then `outFlag` (--out) `out`. With `errors`, its standard error goes there and
 // it is to end with exit code 1, having named nothing.
 // values[0] = its peak memory (kB), values[1] = declarations in the file it wrote,
 // or with `errors` the names it found nothing for.
 ChildResult MeasureHeaders(const QString& program, const QStringList& args, const QString& out,
-                           const QString& errors = {})
+                           const QString& errors = {}, const QString& outFlag = QStringLiteral("--out"))
 {
     ChildResult r;
     std::vector<QByteArray> storage{QFile::encodeName(program)};
     // An out ending in "/" is a folder of modules, replaced on each run.
     const bool folder = out.endsWith(QLatin1Char('/'));
-    const QStringList outArgs = folder ? QStringList{QStringLiteral("--out-dir"), out, QStringLiteral("--replace")}
-                                       : QStringList{QStringLiteral("--out"), out};
+    const QStringList outArgs =
+        folder ? QStringList{QStringLiteral("--out-dir"), out, QStringLiteral("--replace")} : QStringList{outFlag, out};
     for (const QString& a : args + outArgs)
         storage.push_back(QFile::encodeName(a));
     std::vector<char*> argv;
@@ -379,6 +379,7 @@ private:
                 QStringLiteral(
                     "zuveru-headers module --all --both --out-dir: both sets, a module per header (whole process)"));
         ModuleRows(out, out64);
+        CheckRow(out, out64);
         for (const QString& f : {out, out64})
             QFile::remove(f);
         QDir(bas).removeRecursively();
@@ -427,13 +428,82 @@ private:
         const QStringList sets{QStringLiteral("--set32"), set32, QStringLiteral("--set64"), set64};
         const QString bas = QDir(mWork).filePath(QStringLiteral("names.bas"));
         const QString errors = QDir(mWork).filePath(QStringLiteral("names-errors.txt"));
-        ModuleRow(QStringLiteral("zuveru-headers module --both: names of both sets (whole process)"),
-                  QStringList{QStringLiteral("module"), QStringLiteral("--both")} + sets + asked, asked.size(), bas,
+        // So many names hold more Declares than one VB module takes: a folder of modules.
+        const QString folder = QDir(mWork).filePath(QStringLiteral("names/"));
+        ModuleRow(QStringLiteral("zuveru-headers module --both --out-dir: names of both sets (whole process)"),
+                  QStringList{QStringLiteral("module"), QStringLiteral("--both")} + sets + asked, asked.size(), folder,
                   {});
+        QDir(folder).removeRecursively();
         ModuleRow(QStringLiteral("zuveru-headers module --both: names of none, with the closest names (whole process)"),
                   QStringList{QStringLiteral("module"), QStringLiteral("--both")} + sets + misspelt, misspelt.size(),
                   bas, errors);
         for (const QString& f : {bas, errors})
+            QFile::remove(f);
+    }
+
+    // zuveru-headers check --fix over a module of 10,000 lines: functions of both
+    // sets in their 64-bit, 32-bit VBA7 and VB6 forms (2,000 Declares), then code.
+    void CheckRow(const QString& set32, const QString& set64)
+    {
+        static const QRegularExpression declare(QStringLiteral("^Declare (?:Function|Sub) (\\w+) "));
+        QHash<QString, QString> forms32;
+        QStringList lines;
+        int declares = 0;
+        for (const QString& path : {set32, set64}) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return;
+            while (!file.atEnd() && declares < 2000) {
+                const QString line = QString::fromLatin1(file.readLine()).trimmed();
+                const QRegularExpressionMatch m = declare.match(line);
+                if (!m.hasMatch())
+                    continue;
+                if (path == set32) {
+                    forms32.insert(m.captured(1), line);
+                } else if (forms32.contains(m.captured(1))) {
+                    const QString form32 = forms32.value(m.captured(1));
+                    lines << QStringLiteral("#If VBA7 Then") << QStringLiteral("#If Win64 Then")
+                          << QStringLiteral("Private Declare PtrSafe ") + line.mid(8) << QStringLiteral("#Else")
+                          << QStringLiteral("Private Declare PtrSafe ") + form32.mid(8) << QStringLiteral("#End If")
+                          << QStringLiteral("#Else") << QStringLiteral("Private ") + form32
+                          << QStringLiteral("#End If");
+                    declares += 3;
+                }
+            }
+        }
+        lines << QStringLiteral("Public Sub Work()");
+        while (lines.size() < 9999)
+            lines << QStringLiteral("    n = n + 1 ' step %1").arg(lines.size());
+        lines << QStringLiteral("End Sub");
+        const QString bas = QDir(mWork).filePath(QStringLiteral("check.bas"));
+        const QString fixed = QDir(mWork).filePath(QStringLiteral("check-fixed.bas"));
+        QFile file(bas);
+        if (!file.open(QIODevice::WriteOnly) || file.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n") < 0)
+            return;
+        file.close();
+        Progress(QStringLiteral("zuveru-headers check, %1 lines").arg(Count(lines.size())));
+        const QStringList args{
+            QStringLiteral("check"), QStringLiteral("--set32"), set32, QStringLiteral("--set64"), set64, bas};
+        const std::vector<Sample> runs = RunRepeated(std::min(mOptions.repeats, 3), [&] {
+            return MeasureHeaders(QStringLiteral(ZV_HEADERS_PROGRAM), args, fixed, {}, QStringLiteral("--fix"));
+        });
+        Row row{QStringLiteral("zuveru-headers check --fix: 10,000 lines, 2,000 Declares, both sets read (whole "
+                               "process)"),
+                qint64(lines.size())};
+        Fill(row, runs);
+        if (row.failure.isEmpty())
+            row.peakKb = long(runs.front().result.values[0]);
+        mRows.push_back(row);
+
+        Progress(QStringLiteral("Check VB Module window, %1 lines").arg(Count(lines.size())));
+        const std::vector<Sample> shown =
+            RunRepeated(mOptions.repeats, [&] { return MeasureCheckWindow(set32, set64, bas, mWork); });
+        Row window{QStringLiteral("Check VB Module window: 10,000 lines, 2,000 Declares, file chosen to findings "
+                                  "shown (sets read before)"),
+                   qint64(lines.size())};
+        Fill(window, shown);
+        mRows.push_back(window);
+        for (const QString& f : {bas, fixed})
             QFile::remove(f);
     }
 

@@ -81,9 +81,11 @@ Browser::Browser(CDatabase& database, QWidget* parent)
     CreateControls();
     CreateMenus();
     CreateFindMenus();
+    CreateCheckMenus();
     DescribeCopyCommands();
     ConnectControls();
     ConnectFindMenus();
+    ConnectCheckMenus();
 
     // The status line comes below the design's client area, which keeps its size.
     resize(Twips(7950), Twips(6330) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
@@ -106,7 +108,13 @@ Browser::Browser(CDatabase& database, QWidget* parent)
     drag2->OnButtonDown = [this](CSplit& ctl) { ctl.RangeTop(mSplit1->y() + 40); };
 }
 
-Browser::~Browser() = default;
+Browser::~Browser()
+{
+    // QWidget's destructor hides a shown window, which takes the focus from the
+    // search box; the box would then search in a window whose members are gone.
+    disconnect(mSrch, nullptr, this, nullptr);
+    disconnect(mCombo1, nullptr, this, nullptr);
+}
 
 void Browser::CreateControls()
 {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AddItem;
 class CDatabase;
@@ -19,6 +20,11 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+
+namespace vb {
+class VerifiedSets;
+struct DocPage;
+} // namespace vb
 
 // The main window: category selector, search box, the current item's text, the
 // name list of the open category and the selection list for the clipboard.
@@ -36,6 +42,17 @@ public:
 
     // Opens the Import Declarations window; set by whoever owns that window.
     std::function<void()> OnOpenTranslator;
+    // Opens the Check VB Module window; set by whoever owns that window.
+    std::function<void()> OnCheckModule;
+    // The verified sets that Copy for 64-bit VBA and the documentation links
+    // use; they outlive the window. Without them both work as for an unknown entry.
+    void SetVerifiedSets(const vb::VerifiedSets* sets) { mSets = sets; }
+    // The reference page of a declaration of the database, where the sets know it.
+    std::optional<vb::DocPage> Documentation(int category, const QString& name, const QString& text) const;
+    // Opens a page in the desktop's browser; the status line says when none did.
+    void OpenDocumentation(const vb::DocPage& page);
+    // The page of the item shown, if any.
+    std::optional<vb::DocPage> ShownItemPage() const;
 
     // IBrowserView
     void SetBusy(bool busy) override;
@@ -107,6 +124,10 @@ public:
     QAction* meCopy64() const { return mActCopy64; }
     QAction* meFind() const { return mActFind; }
     QAction* meAddTypes() const { return mActAddTypes; }
+    QAction* mfCheck() const { return mActCheck; }
+    QAction* meDocumentation() const { return mActDoc; }
+    // The status line's link to the shown item's reference page.
+    QLabel* lblDoc() const { return mLblDoc; }
     QAction* mpAdd() const { return mActPopAdd; }
     QAction* mpCopyOne() const { return mActPopCopyOne; }
     QAction* mpCopyAll() const { return mActPopCopyAll; }
@@ -156,6 +177,13 @@ private:
     void meFind_Click();
     void AddWithTypes();
 
+    // Check, documentation links and Copy for 64-bit VBA (BrowserCheck.cpp).
+    void CreateCheckMenus();
+    void ConnectCheckMenus();
+    void CopyFor64BitVba();
+    void UpdateDocLink();
+    void meDocumentation_Click();
+
     QComboBox* mCombo1 = nullptr;
     QComboBox* mSrch = nullptr;
     QPushButton* mBtnAdd = nullptr;
@@ -189,6 +217,14 @@ private:
     QAction* mActFind = nullptr;
     QAction* mActAddTypes = nullptr;
     QAction* mActPopAddTypes = nullptr;
+    QAction* mActCheck = nullptr;
+    QAction* mActDoc = nullptr;
+    QLabel* mLblDoc = nullptr;
+    const vb::VerifiedSets* mSets = nullptr;
+    bool mDocLinkPending = false;
+    // What Copy for 64-bit VBA last said of the entries it could not check; the
+    // next copy takes it away.
+    QString mCopyMessage;
 
     CDatabase& mDatabase;
     std::unique_ptr<AddItem> mAddItem;

@@ -288,7 +288,8 @@ void Browser::CopySelectionWith(QString (*prefix)(int category))
     const QString warning = QString::fromLatin1(k64BitWarning);
     if (for64Bit && prefix == &StatementPrefix)
         statusBar()->showMessage(warning);
-    else if (statusBar()->currentMessage() == warning)
+    else if (statusBar()->currentMessage() == warning
+             || (!mCopyMessage.isEmpty() && statusBar()->currentMessage() == mCopyMessage))
         statusBar()->clearMessage();
 }
 

@@ -1,5 +1,5 @@
-// The Browser's Find Declarations dialog, Add with Types, Copy for 64-bit VBA and
-// the status line's messages.
+// The Browser's Find Declarations dialog, Add with Types and the status line's
+// messages.
 #include "browser/Browser.h"
 
 #include "browser/frmFind.h"
@@ -56,7 +56,7 @@ void Browser::ConnectFindMenus()
 {
     connect(mActCopy64, &QAction::triggered, this, [this] {
         if (ShortcutIsLive(mActCopy64))
-            CopySelectionWith(&PtrSafeStatementPrefix);
+            CopyFor64BitVba();
     });
     connect(mActFind, &QAction::triggered, this, [this] {
         if (ShortcutIsLive(mActFind))

@@ -5,7 +5,9 @@
 #include "browser/FindResultsModel.h"
 #include "database/CDatabase.h"
 #include "storage/Dao.h"
+#include "vb/DocLinks.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -129,10 +131,20 @@ frmFind::frmFind(Browser* browser)
     buttonRow->addWidget(mBtnAdd);
     buttonRow->addWidget(mBtnClose);
 
+    mLblDoc = new QLabel(this);
+    mLblDoc->setObjectName(QStringLiteral("lblDoc"));
+    mLblDoc->setTextFormat(Qt::RichText);
+    mActDoc = new QAction(QStringLiteral("Documentation"), this);
+    mActDoc->setObjectName(QStringLiteral("actDocumentation"));
+    mActDoc->setShortcut(QKeySequence(Qt::Key_F1));
+    mActDoc->setShortcutContext(Qt::WindowShortcut);
+    addAction(mActDoc);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(findRow);
     layout->addLayout(modeRow);
     layout->addWidget(mLstResults, 1);
+    layout->addWidget(mLblDoc);
     layout->addLayout(buttonRow);
     resize(640, 420);
 
@@ -145,6 +157,8 @@ frmFind::frmFind(Browser* browser)
     connect(mBtnShow, &QPushButton::clicked, this, &frmFind::Show_Click);
     connect(mBtnAdd, &QPushButton::clicked, this, &frmFind::Add_Click);
     connect(mBtnClose, &QPushButton::clicked, this, &frmFind::close);
+    connect(mActDoc, &QAction::triggered, this, &frmFind::OpenDocumentation);
+    connect(mLblDoc, &QLabel::linkActivated, this, [this](const QString&) { OpenDocumentation(); });
     mTxtFind->installEventFilter(this);
     mLstResults->installEventFilter(this);
     UpdateButtons();
@@ -340,6 +354,33 @@ void frmFind::UpdateButtons()
     const bool entry = CurrentEntry() >= 0;
     mBtnShow->setEnabled(entry);
     mBtnAdd->setEnabled(entry);
+    UpdateDocLink();
+}
+
+void frmFind::UpdateDocLink()
+{
+    const int entry = CurrentEntry();
+    const FindIndex* index = mResults->Index();
+    const std::optional<vb::DocPage> page =
+        entry >= 0 && index ? mBrowser->Documentation(index->Category(entry), index->Name(entry), index->Text(entry))
+                            : std::nullopt;
+    if (!page) {
+        mLblDoc->clear();
+        return;
+    }
+    mLblDoc->setText(QStringLiteral("Documentation (F1): <a href=\"%1\">%2</a>")
+                         .arg(page->Url().toHtmlEscaped(), page->Caption().toHtmlEscaped()));
+}
+
+void frmFind::OpenDocumentation()
+{
+    const int entry = CurrentEntry();
+    const FindIndex* index = mResults->Index();
+    if (entry < 0 || !index)
+        return;
+    if (const std::optional<vb::DocPage> page =
+            mBrowser->Documentation(index->Category(entry), index->Name(entry), index->Text(entry)))
+        mBrowser->OpenDocumentation(*page);
 }
 
 void frmFind::Show_Click()

@@ -11,6 +11,7 @@
 class Browser;
 class DaoDatabase;
 class FindResultsModel;
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -58,6 +59,9 @@ public:
     QPushButton* btnShow() const { return mBtnShow; }
     QPushButton* btnAdd() const { return mBtnAdd; }
     QPushButton* btnClose() const { return mBtnClose; }
+    // The current result's link to its reference page, and F1, which opens it.
+    QLabel* lblDoc() const { return mLblDoc; }
+    QAction* actDocumentation() const { return mActDoc; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,6 +80,8 @@ private:
     void UpdateButtons();
     void Show_Click();
     void Add_Click();
+    void UpdateDocLink();
+    void OpenDocumentation();
 
     Browser* mBrowser;
     QLineEdit* mTxtFind = nullptr;
@@ -86,6 +92,8 @@ private:
     QPushButton* mBtnShow = nullptr;
     QPushButton* mBtnAdd = nullptr;
     QPushButton* mBtnClose = nullptr;
+    QLabel* mLblDoc = nullptr;
+    QAction* mActDoc = nullptr;
 
     std::shared_ptr<const FindIndex> mIndex;
     const DaoDatabase* mIndexDb = nullptr;

@@ -31,7 +31,7 @@ const CToVb kMapping[] = {
      {"Any", "Any", "Any"}},
     // ByRef would pass the address of the VB variable that holds the address.
     {CKind::AddressValue,
-     "PIDL, reserved pointer, void* that is freed, mapped or passed on",
+     "PIDL, reserved pointer, void* that is freed, mapped or passed on, pointer to a struct a function returns",
      true,
      {"Long", "LongPtr", "LongPtr"}},
     {CKind::VariantByRef, "VARIANT*", false, {"Variant", "Variant", "Variant"}},
@@ -42,8 +42,10 @@ const CToVb kMapping[] = {
 // read and write at offset 0).
 const char* const kUsuallyNullStructs[] = {"SECURITY_ATTRIBUTES", "OVERLAPPED"};
 
-// Pointers to a struct that the functions' documentation lets be NULL, with a
-// meaning a VB caller needs: the whole client area, no old position, no time to set.
+// Pointers that the functions' documentation lets be NULL, with a meaning a VB
+// caller needs: the whole client area, no old position, no time to set, no IP
+// options, default spacing, no flag to set (UTF-8 takes none). An A/W pair is
+// listed by its plain name.
 const char* const kNullableParameters[][2] = {
     {"InvalidateRect", "lpRect"},
     {"ValidateRect", "lpRect"},
@@ -64,11 +66,37 @@ const char* const kNullableParameters[][2] = {
     {"GetFileTime", "lpLastAccessTime"},
     {"GetFileTime", "lpLastWriteTime"},
     {"SetFilePointerEx", "lpNewFilePointer"},
+    {"GetUpdateRect", "lpRect"},
+    {"TrackPopupMenu", "prcRect"},
+    {"TrackPopupMenuEx", "lpTpmparams"},
+    {"ExtTextOut", "lprect"},
+    {"ExtTextOut", "lpDx"},
+    {"DrawTextEx", "lpdtp"},
+    {"IcmpSendEcho", "RequestOptions"},
+    {"IcmpSendEcho2", "RequestOptions"},
+    {"IcmpSendEcho2Ex", "RequestOptions"},
+    {"Icmp6SendEcho2", "RequestOptions"},
+    {"WideCharToMultiByte", "lpUsedDefaultChar"},
 };
 
 // void* parameters that hold an address rather than point to a buffer of the caller's:
 // a block to resize or query, a value handed on to a thread or a window.
 const char* const kAddressParameters[] = {"lpAddress", "lpMem", "pMem", "lpParameter", "lpParam", "pvContext"};
+
+// Structs a function returns a pointer to, into the caller's own or a static one, that
+// callers also fill and pass: BuildTrusteeWithSid fills a TRUSTEE, AllocateAndInitializeSid
+// reads the caller's SID_IDENTIFIER_AUTHORITY, ImagehlpApiVersionEx the caller's
+// API_VERSION, RtlAddFunctionTable takes the caller's table; the others fill a buffer
+// of the caller's.
+const char* const kCallerFilledStructs[] = {"TRUSTEE_A",
+                                            "TRUSTEE_W",
+                                            "TRUSTEE",
+                                            "SID_IDENTIFIER_AUTHORITY",
+                                            "API_VERSION",
+                                            "RUNTIME_FUNCTION",
+                                            "CTL_ENTRY",
+                                            "SERIALIZEDPROPERTYVALUE",
+                                            "USB_INTERFACE_DESCRIPTOR"};
 
 // The usual Hungarian names of the common typedefs.
 const char* const kHungarian[][2] = {
@@ -105,8 +133,16 @@ bool IsUsuallyNull(const QString& function, const QString& parameter, const QStr
 {
     if (Listed(pointee, std::begin(kUsuallyNullStructs), std::end(kUsuallyNullStructs)))
         return true;
+    return IsNullableParameter(function, parameter);
+}
+
+bool IsNullableParameter(const QString& function, const QString& parameter)
+{
+    const bool ansiOrWide = function.endsWith(QLatin1Char('A')) || function.endsWith(QLatin1Char('W'));
     return std::any_of(std::begin(kNullableParameters), std::end(kNullableParameters), [&](const auto& row) {
-        return function == QLatin1String(row[0]) && parameter == QLatin1String(row[1]);
+        const QLatin1String listed(row[0]);
+        return parameter == QLatin1String(row[1])
+               && (function == listed || (ansiOrWide && function.chopped(1) == listed));
     });
 }
 
@@ -114,11 +150,30 @@ bool IsAddressValue(const QString& function, const QString& parameter)
 {
     // What a Free or Realloc function takes came from an allocation as a number
     // (CoTaskMemFree, HeapReAlloc; not CM_Query_Arbitrator_Free_Data).
-    static const QRegularExpression frees(QStringLiteral("(Free|Realloc|ReAlloc)(?![a-z_])"));
+    static const QRegularExpression frees(QStringLiteral("(Free|Realloc(ate)?|ReAlloc)(?![a-z_])"));
     if (frees.match(function).hasMatch())
         return true;
     return parameter.endsWith(QLatin1String("BaseAddress")) || parameter.endsWith(QLatin1String("VirtualAddress"))
            || Listed(parameter, std::begin(kAddressParameters), std::end(kAddressParameters));
+}
+
+bool IsCallerFilled(const QString& type)
+{
+    return Listed(type, std::begin(kCallerFilledStructs), std::end(kCallerFilledStructs));
+}
+
+bool IsSizeMember(const QString& member)
+{
+    static const QRegularExpression size(QStringLiteral("^(cb|dw|l|n|u|ul)?(Size|Struct|StructSize|Length)$|^cb$"));
+    return size.match(member).hasMatch();
+}
+
+bool IsFreedString(const QString& function)
+{
+    // FreeEnvironmentStringsA frees what GetEnvironmentStringsA returned, a number
+    // to VB; GetDiskFreeSpaceA's path is a string.
+    static const QRegularExpression frees(QStringLiteral("^Free|(Free|Realloc)[AW]?$"));
+    return frees.match(function).hasMatch();
 }
 
 QString HungarianName(const QStringList& typedefs)

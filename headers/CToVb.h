@@ -47,7 +47,17 @@ std::optional<CKind> IntegerKind(qint64 size);
 // The pointer parameters the rows MaybeNull and AddressValue cover, by the C names of
 // the function, the parameter and the struct pointed to (empty when none).
 bool IsUsuallyNull(const QString& function, const QString& parameter, const QString& pointee);
+// One the function documents as taking NULL, a pointer to an integer too (ExtTextOut's lpDx).
+bool IsNullableParameter(const QString& function, const QString& parameter);
 bool IsAddressValue(const QString& function, const QString& parameter);
+// A char* that a function frees: an address the caller holds as a number.
+bool IsFreedString(const QString& function);
+
+// A struct (by its Type's name) that callers fill although a function also returns a
+// pointer to one: a pointer to it stays ByRef As the Type.
+bool IsCallerFilled(const QString& type);
+// A struct's first member that says its size: cbSize, dwSize, cbStruct, lStructSize...
+bool IsSizeMember(const QString& member);
 
 // The usual Hungarian name of an unnamed parameter of a type spelled through these
 // typedefs (outermost first); empty when the table has none.

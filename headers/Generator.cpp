@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 
 namespace headers {
@@ -54,7 +55,9 @@ struct ConstantSource
 
 struct MacroValue
 {
-    enum Kind { None, Integer, Float, String, WideString } kind = None;
+    // NotConstant: a pointer whose value clang cannot fold (an inline function's result,
+    // a variable's address).
+    enum Kind { None, Integer, Float, String, WideString, NotConstant } kind = None;
     qint64 integer = 0;
     bool fits = false;
     double real = 0;
@@ -66,6 +69,17 @@ bool IsHexLiteral(const QString& token)
 {
     return token.size() > 2 && token[0] == QLatin1Char('0')
            && (token[1] == QLatin1Char('x') || token[1] == QLatin1Char('X'));
+}
+
+// "0x00000000FFFF0000": the header writes the value as a whole 64-bit word.
+bool IsHexLiteralOf64Bits(const QString& token)
+{
+    if (!IsHexLiteral(token))
+        return false;
+    QStringView digits = QStringView(token).mid(2);
+    while (!digits.isEmpty() && QStringView(u"uUlL").contains(digits.back()))
+        digits.chop(1);
+    return digits.size() == 16;
 }
 
 bool IsIdentifier(const QString& token)
@@ -363,6 +377,17 @@ void UnitReader::ReadConstants(const QByteArray& includes)
     // headers, and clang evaluates it. A pointer's value (a handle such as
     // INVALID_HANDLE_VALUE) comes through an integer of pointer size.
     QByteArray text = includes;
+    // On x64 basetsd.h's converters are inline functions, whose result clang does not
+    // fold (HGDI_ERROR is LongToHandle(0xFFFFFFFF)); as macros of the same
+    // conversions, the constants built from them have their values.
+    text += "#ifdef _WIN64\n"
+            "#define ULongToHandle(h) ((void*)(UINT_PTR)(unsigned __LONG32)(h))\n"
+            "#define LongToHandle(h) ((void*)(INT_PTR)(__LONG32)(h))\n"
+            "#define IntToPtr(i) ((void*)(INT_PTR)(int)(i))\n"
+            "#define UIntToPtr(ui) ((void*)(UINT_PTR)(unsigned int)(ui))\n"
+            "#define LongToPtr(l) ((void*)(LONG_PTR)(__LONG32)(l))\n"
+            "#define ULongToPtr(ul) ((void*)(ULONG_PTR)(unsigned __LONG32)(ul))\n"
+            "#endif\n";
     std::vector<size_t> asked;
     for (size_t i = 0; i < mConstants.size(); ++i) {
         const ConstantSource& c = mConstants[i];
@@ -385,8 +410,9 @@ void UnitReader::ReadConstants(const QByteArray& includes)
             std::vector<qint64> pointers;
             std::vector<bool> pointerOk;
             std::vector<bool> wantPointer;
+            std::vector<bool> pointerFolded;
         } ctx{&values, std::vector<qint64>(asked.size()), std::vector<bool>(asked.size()),
-              std::vector<bool>(asked.size())};
+              std::vector<bool>(asked.size()), std::vector<bool>(asked.size())};
         clang_visitChildren(
             clang_getTranslationUnitCursor(tu.get()),
             [](CXCursor c, CXCursor, CXClientData data) {
@@ -430,6 +456,7 @@ void UnitReader::ReadConstants(const QByteArray& includes)
                     if (pointer) {
                         ctx->pointers[i] = value;
                         ctx->pointerOk[i] = FitsIn32(value, false);
+                        ctx->pointerFolded[i] = true;
                     } else {
                         v.kind = MacroValue::Integer;
                         v.integer = value;
@@ -446,7 +473,7 @@ void UnitReader::ReadConstants(const QByteArray& includes)
             &ctx);
         for (size_t i = 0; i < values.size(); ++i) {
             if (ctx.wantPointer[i] && values[i].kind == MacroValue::None) {
-                values[i].kind = MacroValue::Integer;
+                values[i].kind = ctx.pointerFolded[i] ? MacroValue::Integer : MacroValue::NotConstant;
                 values[i].integer = ctx.pointers[i];
                 values[i].fits = ctx.pointerOk[i];
             }
@@ -481,16 +508,23 @@ void UnitReader::AddConstant(const ConstantSource& c, const MacroValue& v)
     }
     QString value;
     switch (v.kind) {
-    case MacroValue::Integer:
-        if (v.fits)
+    case MacroValue::Integer: {
+        // A Long reads &H80000000 and above as negative, which a mask the header
+        // writes as a 64-bit word is not (DLLVER_BUILD_MASK of a ULONGLONG).
+        const bool wide =
+            v.fits && v.integer > INT32_MAX && std::any_of(c.body.begin(), c.body.end(), IsHexLiteralOf64Bits);
+        if (v.fits && !wide)
             value = VbIntegerLiteral(v.integer, IsHex(c.name));
         else if (mOptions.target.pointerSize == 8)
             value = VbLongLongLiteral(v.integer); // 64-bit VBA has LongLong
         else {
-            mSet->Skip(c.name, c.header, QStringLiteral("value does not fit in 32 bits"));
+            mSet->Skip(c.name, c.header,
+                       wide ? QStringLiteral("64-bit value past &H7FFFFFFF, which a Long would make negative")
+                            : QStringLiteral("value does not fit in 32 bits"));
             return;
         }
         break;
+    }
     case MacroValue::Float:
         if (!qIsFinite(v.real)) {
             mSet->Skip(c.name, c.header, QStringLiteral("not a finite number"));
@@ -518,6 +552,11 @@ void UnitReader::AddConstant(const ConstantSource& c, const MacroValue& v)
         break;
     case MacroValue::WideString:
         mSet->Skip(c.name, c.header, QStringLiteral("wide string (VB passes strings to the API as ANSI)"));
+        return;
+    case MacroValue::NotConstant:
+        mSet->Skip(c.name, c.header,
+                   QStringLiteral("not a constant: an inline function's result or a variable's address, known only "
+                                  "when the program runs"));
         return;
     case MacroValue::None: return;
     }
@@ -600,6 +639,55 @@ void UnitReader::MapFunction(CXCursor fn, std::vector<MappedFunction>* out, cons
     out->push_back({cName, header, QString(), std::move(declare), std::move(c)});
 }
 
+// Why a function-like macro that no DLL exports is no Declare, in terms of what a VB
+// program does instead.
+QString UnexportedMacroReason(const QStringList& b, const QHash<QString, CXCursor>& declared)
+{
+    if (b.isEmpty())
+        return QStringLiteral("function-like macro that expands to nothing (a note for the compiler)");
+    if (b.contains(QLatin1String("lpVtbl")))
+        return QStringLiteral("function-like macro calling a COM method through its object's lpVtbl, which no DLL "
+                              "exports");
+    static const QStringList senders = {QStringLiteral("SNDMSG"), QStringLiteral("SendMessage"),
+                                        QStringLiteral("SendMessageA"), QStringLiteral("SendMessageW")};
+    for (qsizetype i = 0; i + 1 < b.size(); ++i) {
+        if (!senders.contains(b[i]) || b[i + 1] != QLatin1String("("))
+            continue;
+        // SNDMSG((hwnd), MSG, wParam, lParam): the identifiers of the second argument.
+        QStringList message;
+        int depth = 0, argument = 0;
+        for (qsizetype k = i + 2; k < b.size() && depth >= 0 && argument < 2; ++k) {
+            if (b[k] == QLatin1String("("))
+                ++depth;
+            else if (b[k] == QLatin1String(")"))
+                --depth;
+            else if (b[k] == QLatin1String(",") && depth == 0)
+                ++argument;
+            else if (argument == 1 && IsIdentifier(b[k]))
+                message << b[k];
+        }
+        return message.size() == 1
+                   ? QStringLiteral("function-like macro sending %1: call SendMessage with it").arg(message.front())
+                   : QStringLiteral("function-like macro sending a message: call SendMessage with it");
+    }
+    static const QStringList declaring = {QStringLiteral("typedef"),       QStringLiteral("struct"),
+                                          QStringLiteral("union"),         QStringLiteral("enum"),
+                                          QStringLiteral("extern"),        QStringLiteral("__declspec"),
+                                          QStringLiteral("__attribute__"), QStringLiteral("_Pragma"),
+                                          QStringLiteral("__pragma"),      QStringLiteral(";"),
+                                          QStringLiteral("static"),        QStringLiteral("__inline"),
+                                          QStringLiteral("inline"),        QStringLiteral("__forceinline"),
+                                          QStringLiteral("class")};
+    if (std::any_of(b.begin(), b.end(), [](const QString& t) { return declaring.contains(t); }))
+        return QStringLiteral("function-like macro that writes C declarations or attributes, not a call");
+    for (qsizetype i = 0; i + 1 < b.size(); ++i) {
+        if (b[i + 1] == QLatin1String("(") && declared.contains(b[i]))
+            return QStringLiteral("function-like macro over a call of %1: call %1").arg(b[i]);
+    }
+    return QStringLiteral("function-like macro computing a value from its arguments: VB has no macros, so the "
+                          "expression is written out in VB");
+}
+
 void UnitReader::MapMacros(std::vector<MappedFunction>* out)
 {
     QHash<QString, CXCursor> declared;
@@ -666,11 +754,22 @@ void UnitReader::MapMacros(std::vector<MappedFunction>* out)
     };
     // The names an export of a macro may have; memcpy's buffers must not overlap, so
     // memmove's export does the same for any buffers and is exported on every target.
+    // Only a macro that hands memcpy its own parameters in their order takes that
+    // export (not __UA_STACKCOPY(p,s), which is memcpy(_alloca(s),p,s)).
+    auto passesStraight = [](const FunctionMacro& m, const Call& call) {
+        if (m.parameters.size() != clang_Cursor_getNumArguments(call.function))
+            return false;
+        for (size_t p = 0; p < call.argumentOf.size(); ++p)
+            if (call.argumentOf[p] != int(p))
+                return false;
+        return true;
+    };
     auto exportNames = [&](const FunctionMacro& m, const Call* call) {
         QStringList names;
-        if (call && call->called == QLatin1String("memcpy")) {
+        if (call && call->called == QLatin1String("memcpy") && passesStraight(m, *call)) {
             for (const FunctionMacro& other : mFunctionMacros)
-                if (!other.body.isEmpty() && other.body[0] == QLatin1String("memmove"))
+                if (!other.body.isEmpty() && other.body[0] == QLatin1String("memmove")
+                    && other.parameters.size() == m.parameters.size())
                     names << other.name << QStringLiteral("Rtl") + other.name;
         }
         names << m.name << QStringLiteral("Rtl") + m.name << QStringLiteral("K32") + m.name;
@@ -697,7 +796,7 @@ void UnitReader::MapMacros(std::vector<MappedFunction>* out)
             }
         }
         if (!symbol) {
-            mSet->Skip(name, header, QStringLiteral("function-like macro: no import library exports it as a function"));
+            mSet->Skip(name, header, UnexportedMacroReason(m.body, declared));
             return;
         }
         if (!isCall) {
@@ -727,7 +826,16 @@ void UnitReader::MapMacros(std::vector<MappedFunction>* out)
                 declare.parameters.push_back(std::move(v));
             c.argumentSlots.push_back(CArgumentSlot(type, mOptions.target));
         }
-        // What the export returns is not known from the macro: as a Sub, nothing is read.
+        // A macro over an API function returns what that function returns
+        // (ImageList_AddIcon the index ImageList_ReplaceIcon gives); over the C
+        // runtime (RtlZeroMemory over memset) what the export returns is not
+        // known, so as a Sub nothing is read.
+        QString why;
+        if (Lookup(call.called, header, &why)) {
+            const TypeMapper::Mapped ret = mMapper->Return(clang_getResultType(clang_getCursorType(call.function)));
+            if (ret.error.isEmpty())
+                declare.result = ret.type;
+        }
         out->push_back({name, header, QString(), std::move(declare), std::move(c)});
     };
     QSet<QString> emitted;

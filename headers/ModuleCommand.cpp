@@ -67,8 +67,8 @@ int Fail(const QString& message)
     return 1;
 }
 
-// The set the build or the installation put beside the program: a build tree
-// holds it one folder above the program, an installed copy in share/zuveru.
+} // namespace
+
 QString DefaultSet(const QString& fileName)
 {
     const QDir dir(QCoreApplication::applicationDirPath());
@@ -80,6 +80,8 @@ QString DefaultSet(const QString& fileName)
     }
     return QDir(InstalledDataDir(dir.path())).filePath(fileName);
 }
+
+namespace {
 
 // Writes each module as DIR/NAME.bas. Nothing is written when a module would be
 // too large, or when one of the files is there already and `replace` is not set.

@@ -1,5 +1,6 @@
 #include "headers/Subcommands.h"
 
+#include "headers/CheckCommand.h"
 #include "headers/GenerateCommand.h"
 #include "headers/ModuleCommand.h"
 
@@ -10,6 +11,7 @@ namespace {
 const Subcommand kSubcommands[] = {
     {"generate", RunGenerateCommand},
     {"module", RunModuleCommand},
+    {"check", RunCheckCommand},
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "headers/ParameterChecks.h"
 #include "headers/VbNames.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cctype>
 #include <string_view>
@@ -486,6 +488,80 @@ void TypeMapper::AddAnsiAlias(const QString& plain, const QString& ansi, const Q
     mPlain.insert(ansi.toUpper(), plain);
 }
 
+const QSet<QString>& TypeMapper::HandedOut(CXTranslationUnit tu)
+{
+    auto known = mHandedOut.constFind(tu);
+    if (known != mHandedOut.constEnd())
+        return *known;
+    std::vector<CXCursor> functions;
+    clang_visitChildren(
+        clang_getTranslationUnitCursor(tu),
+        [](CXCursor c, CXCursor, CXClientData d) {
+            // An inline function's result tells nothing of what a DLL hands out.
+            if (clang_getCursorKind(c) == CXCursor_FunctionDecl && !clang_Cursor_isFunctionInlined(c))
+                static_cast<std::vector<CXCursor>*>(d)->push_back(c);
+            return CXChildVisit_Continue;
+        },
+        &functions);
+    // The struct a pointer type points to; empty for another type.
+    auto pointee = [](CXType type) {
+        const CXType c = clang_getCanonicalType(type);
+        if (c.kind != CXType_Pointer)
+            return std::pair<QString, bool>();
+        const CXType p = clang_getCanonicalType(clang_getPointeeType(c));
+        return p.kind == CXType_Record
+                   ? std::pair(Usr(clang_getTypeDeclaration(p)), bool(clang_isConstQualifiedType(p)))
+                   : std::pair<QString, bool>();
+    };
+    QSet<QString> returned, returnedConst, written, again, inArray;
+    for (CXCursor f : functions) {
+        const auto [result, isConst] = pointee(clang_getResultType(clang_getCursorType(f)));
+        if (!result.isEmpty())
+            (isConst ? returnedConst : returned).insert(result);
+        const int n = clang_Cursor_getNumArguments(f);
+        for (int i = 0; i < n; ++i) {
+            const CXType t = clang_getCursorType(clang_Cursor_getArgument(f, unsigned(i)));
+            const CXType c = clang_getCanonicalType(t);
+            if (c.kind == CXType_ConstantArray || c.kind == CXType_IncompleteArray) {
+                // CertFindAttribute returns an element of the caller's array.
+                const CXType e = clang_getCanonicalType(clang_getArrayElementType(c));
+                if (e.kind == CXType_Record && Usr(clang_getTypeDeclaration(e)) == result)
+                    inArray.insert(result);
+                continue;
+            }
+            const auto [taken, takenConst] = pointee(t);
+            if (taken.isEmpty())
+                continue;
+            if (!takenConst)
+                written.insert(taken);
+            if (taken == result)
+                again.insert(taken);
+        }
+    }
+    // A const pointer to a struct that callers also pass to be written is one into the
+    // callee's data (ScriptString_pSize's SIZE, which GetTextExtentPoint32 fills).
+    QSet<QString> out = returned;
+    for (const QString& usr : returnedConst) {
+        if (!written.contains(usr))
+            out.insert(usr);
+    }
+    out -= inArray;
+    mHandedOut.insert(tu, out);
+    mHandedAgain.insert(tu, again);
+    return *mHandedOut.constFind(tu);
+}
+
+bool TypeMapper::IsHandleLike(CXTranslationUnit tu, CXType record, const QString& type)
+{
+    const QString usr = Usr(clang_getTypeDeclaration(record));
+    if (!HandedOut(tu).contains(usr) || IsCallerFilled(type))
+        return false;
+    // A size member is set by the caller that fills the struct, unless the DLL hands
+    // out one for another (CertDuplicateCertificateChain, CryptCATEnumerateMember).
+    const auto fields = RecordFields(record);
+    return fields.empty() || !IsSizeMember(Spelling(fields.front())) || mHandedAgain.value(tu).contains(usr);
+}
+
 bool TypeMapper::MarkedOptional(CXCursor argument)
 {
     CXFile file = nullptr;
@@ -621,7 +697,7 @@ TypeMapper::Mapped TypeMapper::Parameter(const QString& vbName, CXCursor argumen
             return as(IsAddressValue(function, cName) ? CKind::AddressValue : CKind::Buffer);
         }
         if (IsPlainChar(p.kind))
-            return as(CKind::AnsiString);
+            return as(IsFreedString(function) ? CKind::AddressValue : CKind::AnsiString);
         if (IsWideChar(pointee) || p.kind == CXType_FunctionProto || p.kind == CXType_FunctionNoProto)
             return as(CKind::Address);
         if (p.kind == CXType_Record) {
@@ -633,14 +709,17 @@ TypeMapper::Mapped TypeMapper::Parameter(const QString& vbName, CXCursor argumen
             const QString t = RecordType(clang_getTypeDeclaration(p));
             if (t.isEmpty())
                 return as(CKind::Address);
-            if (IsUsuallyNull(function, cName, t) || MarkedOptional(argument))
+            if (IsUsuallyNull(function, cName.isEmpty() ? vbName : cName, t) || MarkedOptional(argument))
                 return as(CKind::MaybeNull);
+            if (!array && IsHandleLike(clang_Cursor_getTranslationUnit(argument), p, t)) {
+                return as(CKind::AddressValue);
+            }
             return as(CKind::TypeByRef, t);
         }
         const std::optional<CKind> scalar = ScalarKind(pointee);
         if (!scalar)
             return as(CKind::Address);
-        if (MarkedOptional(argument))
+        if (MarkedOptional(argument) || IsNullableParameter(function, cName))
             return as(CKind::MaybeNull);
         // A byte pointer is a buffer: As Any takes an array's first element or a String.
         if (*scalar == CKind::Integer8 && !IsBoolean(pointee))
@@ -669,6 +748,9 @@ TypeMapper::Mapped TypeMapper::Parameter(const QString& vbName, CXCursor argumen
         // In its register as the integer of its size, or by a copy's address.
         if (mTarget.PassesStructByValue(size))
             return as(*IntegerKind(size));
+        // VB's own Variant is the VARIANT whose copy's address x64 passes.
+        if (RecordName(c) == QLatin1String("tagVARIANT"))
+            return as(CKind::VariantByRef);
         const QString t = RecordType(clang_getTypeDeclaration(c));
         if (t.isEmpty())
             return failed(QStringLiteral("parameter %1: struct by value without a Type").arg(vbName));

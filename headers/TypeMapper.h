@@ -27,6 +27,8 @@ public:
     {
         mHeaders = headers;
         mFileTexts.clear();
+        mHandedOut.clear();
+        mHandedAgain.clear();
     }
     // A typedef of the record gives its Type's name; the first one wins.
     void NameRecord(CXCursor record, const QString& name);
@@ -86,6 +88,12 @@ private:
     // A struct's name as a word of a parameter name: tagRECT -> Rect, OPENFILENAMEA -> Openfilename.
     QString RecordWord(CXType record) const;
     static QString Usr(CXCursor c);
+    // The structs the unit's functions hand out as addresses: returned as a pointer,
+    // or through a pointer-to-pointer out-parameter.
+    const QSet<QString>& HandedOut(CXTranslationUnit tu);
+    // A pointer to the struct (its Type `type`) is an address the caller got from a
+    // function and holds as a number, rather than a struct of its own to fill.
+    bool IsHandleLike(CXTranslationUnit tu, CXType record, const QString& type);
 
     const Target& mTarget;
     DeclarationSet* mSet;
@@ -94,8 +102,10 @@ private:
     QHash<QString, QString> mNames; // record USR -> name from a typedef
     QHash<QString, QString> mDone;  // record USR -> its VB Type, empty for none
     QSet<QString> mBusy;
-    QHash<QString, QString> mPlain;             // upper-case ANSI Type -> its plain name
-    QHash<CXFile, std::string_view> mFileTexts; // the unit's headers, as clang holds them
+    QHash<QString, QString> mPlain;                       // upper-case ANSI Type -> its plain name
+    QHash<CXFile, std::string_view> mFileTexts;           // the unit's headers, as clang holds them
+    QHash<CXTranslationUnit, QSet<QString>> mHandedOut;   // the unit -> struct USRs
+    QHash<CXTranslationUnit, QSet<QString>> mHandedAgain; // ...returned by a function that takes one
 };
 
 } // namespace headers

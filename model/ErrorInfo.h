@@ -21,6 +21,7 @@ inline constexpr qint64 kErrFileNotFound = 53;
 inline constexpr qint64 kErrDeviceIO = 57;
 inline constexpr qint64 kErrPathFileAccess = 75;
 inline constexpr qint64 kErrPathNotFound = 76;
+inline constexpr qint64 kErrBadFileFormat = 321;    // a file that is no text, or too large for one
 inline constexpr qint64 kErrObjectNotSet = 91;      // no database or category open, a control not given
 inline constexpr qint64 kErrInvalidArgument = 3001; // a table or field name not allowed
 inline constexpr qint64 kErrNoCurrentRecord = 3021;

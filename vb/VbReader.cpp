@@ -196,7 +196,28 @@ std::optional<Type> ReadType(QStringView block, QString* error)
     return type;
 }
 
-bool ReadVbFile(const QString& path, std::vector<Item>* items, QStringList* problems, QString* error)
+namespace {
+
+// "' winuser.h" names a header; other comments do not.
+QString HeaderComment(QStringView line)
+{
+    const QStringView text = line.trimmed();
+    if (!text.startsWith(QLatin1Char('\'')))
+        return {};
+    const QStringView name = text.mid(1).trimmed();
+    if (name.isEmpty() || !name.endsWith(QLatin1String(".h"), Qt::CaseInsensitive))
+        return {};
+    for (QChar c : name) {
+        if (c.isSpace())
+            return {};
+    }
+    return name.toString();
+}
+
+} // namespace
+
+bool ReadVbFile(const QString& path, std::vector<Item>* items, QStringList* problems, QString* error,
+                QStringList* headers)
 {
     // The text import's own reader, so that the model holds what an import would store.
     LineReader file;
@@ -206,7 +227,13 @@ bool ReadVbFile(const QString& path, std::vector<Item>* items, QStringList* prob
         return false;
     }
     DeclarationReader reader(file, DeclarationReader::Options{});
+    QString header;
     while (reader.Next()) {
+        if (headers && reader.Kind() == LineKind::Comment) {
+            if (QString named = HeaderComment(reader.Item()); !named.isEmpty())
+                header = std::move(named);
+            continue;
+        }
         const std::optional<DeclarationRecord> record = ImportRecord(reader);
         if (!record)
             continue;
@@ -226,9 +253,11 @@ bool ReadVbFile(const QString& path, std::vector<Item>* items, QStringList* prob
                 item = std::move(*d);
             break;
         }
-        if (item)
+        if (item) {
             items->push_back(std::move(*item));
-        else
+            if (headers)
+                headers->append(header);
+        } else
             *problems << record->name + QStringLiteral(": ") + why;
     }
     if (file.Error()) {

@@ -25,6 +25,9 @@ using Item = std::variant<Const, Type, Declare>;
 // Every declaration of a VB text file the text import would store, in file order,
 // read into the model; *problems gets one text for each declaration the model
 // cannot take. False with *error set when the file cannot be read.
-bool ReadVbFile(const QString& path, std::vector<Item>* items, QStringList* problems, QString* error);
+// With `headers`, each item's header as the comment line before it names it
+// ("' winuser.h" gives "winuser.h"), empty where none has.
+bool ReadVbFile(const QString& path, std::vector<Item>* items, QStringList* problems, QString* error,
+                QStringList* headers = nullptr);
 
 } // namespace vb

@@ -68,6 +68,7 @@ private slots:
     void searchOnEveryKeystroke();
     void searchOnChosenPrefixAndEnter();
     void searchInEmptyCategoryIsQuiet();
+    void windowDestroyedWhileSearchBoxHasFocus();
 
     void addRules_data();
     void addRules();
@@ -378,6 +379,20 @@ void TestBrowser::searchOnEveryKeystroke()
     QCOMPARE(s.ui.messages(), QStringList());
 }
 
+void TestBrowser::windowDestroyedWhileSearchBoxHasFocus()
+{
+    // Hiding the shown window as it is destroyed takes the focus from a search box
+    // holding one of its own list's texts, which makes the box choose it.
+    BrowserSession s;
+    startWithFunctions(s);
+    QVERIFY(s.activate());
+    QComboBox* srch = s.browser().srch();
+    srch->setFocus();
+    QTest::keyClicks(srch, srch->itemText(0));
+    QVERIFY(srch->hasFocus());
+    s.stop();
+}
+
 void TestBrowser::searchOnChosenPrefixAndEnter()
 {
     BrowserSession s;
@@ -574,7 +589,12 @@ void TestBrowser::copySays64BitVba()
     (for64 ? b.meCopy64() : b.meCopy())->trigger();
 
     QCOMPARE(b.lstAdd()->count(), 0);
-    QCOMPARE(b.StatusText(), warned ? warning : QString());
+    // Copy for 64-bit VBA says instead which entries no 64-bit set checked
+    // (there is none here).
+    QCOMPARE(b.StatusText(), warned  ? warning
+                             : for64 ? QStringLiteral("Not checked, copied with PtrSafe as they stand (no 64-bit set "
+                                                      "(win64api.txt) was found): GetWindowLongPtr")
+                                     : QString());
     // The two commands say which VBA each writes for.
     QVERIFY(b.meCopy()->statusTip().contains(QLatin1String("32-bit VBA")));
     QVERIFY(b.meCopy64()->statusTip().contains(QLatin1String("LongPtr")));

@@ -165,7 +165,8 @@ void TestFindDialog::newEditEntriesComeAfterTheDesignedOnes()
         edit << a->text() + QLatin1Char('=') + a->shortcut().toString();
     QCOMPARE(edit, (QStringList{QStringLiteral("&Add=Ctrl+A"), QStringLiteral("&Remove=Ctrl+R"),
                                 QStringLiteral("&Copy=Ctrl+C"), QStringLiteral("Copy for 64-bit VBA="),
-                                QStringLiteral("&Find...=Ctrl+F"), QStringLiteral("Add with &Types=")}));
+                                QStringLiteral("&Find...=Ctrl+F"), QStringLiteral("Add with &Types="),
+                                QStringLiteral("&Documentation=F1")}));
     QStringList popup;
     for (const QAction* a : b.mp_PopText()->actions())
         popup << a->text();

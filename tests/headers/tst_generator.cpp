@@ -135,10 +135,21 @@ private slots:
                    "BOOL __stdcall Path(LPITEMIDLIST pidl, BYTE* data, BOOLEAN* done, VARIANT* v, "
                    "DWORD* flags OPTIONAL);\n"
                    "BOOL __stdcall InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);\n"
+                   "BOOL __stdcall ExtTextOutA(HWND hdc, int x, const RECT* lprect, const int* lpDx);\n"
+                   "BOOL __stdcall FreeEnvironmentStringsA(char* penv);\n"
+                   "BOOL __stdcall GetDiskFreeSpaceA(LPCSTR lpRootPathName);\n"
+                   "DWORD __stdcall NetApiBufferReallocate(LPVOID OldBuffer, DWORD n, LPVOID* NewBuffer);\n"
                    "BOOL __stdcall GetRect(HWND hWnd, RECT* lpRect);")
-            << Symbols{{QStringLiteral("MakeFile"), Sym(16)},       {QStringLiteral("CoTaskMemFree"), Sym(4)},
-                       {QStringLiteral("Move"), Sym(16)},           {QStringLiteral("Path"), Sym(20)},
-                       {QStringLiteral("InvalidateRect"), Sym(12)}, {QStringLiteral("GetRect"), Sym(8)}}
+            << Symbols{{QStringLiteral("MakeFile"), Sym(16)},
+                       {QStringLiteral("CoTaskMemFree"), Sym(4)},
+                       {QStringLiteral("Move"), Sym(16)},
+                       {QStringLiteral("Path"), Sym(20)},
+                       {QStringLiteral("InvalidateRect"), Sym(12)},
+                       {QStringLiteral("GetRect"), Sym(8)},
+                       {QStringLiteral("ExtTextOutA"), Sym(16)},
+                       {QStringLiteral("FreeEnvironmentStringsA"), Sym(4)},
+                       {QStringLiteral("GetDiskFreeSpaceA"), Sym(4)},
+                       {QStringLiteral("NetApiBufferReallocate"), Sym(12)}}
             << QStringList{QStringLiteral(
                                "Declare Function MakeFile Lib \"fix\" (ByVal name As String, ByRef sa As Any, "
                                "ByRef ov As Any, ByVal lpReserved As Long) As Long"),
@@ -149,8 +160,69 @@ private slots:
                                           "ByRef done As Byte, ByRef v As Variant, ByRef flags As Any) As Long"),
                            QStringLiteral("Declare Function InvalidateRect Lib \"fix\" (ByVal hWnd As Long, ByRef "
                                           "lpRect As Any, ByVal bErase As Long) As Long"),
+                           QStringLiteral("Declare Function ExtTextOutA Lib \"fix\" (ByVal hdc As Long, ByVal x As "
+                                          "Long, ByRef lprect As Any, ByRef lpDx As Any) As Long"),
+                           QStringLiteral("Declare Function FreeEnvironmentStringsA Lib \"fix\" (ByVal penv As Long) "
+                                          "As Long"),
+                           QStringLiteral("Declare Function GetDiskFreeSpaceA Lib \"fix\" (ByVal lpRootPathName As "
+                                          "String) As Long"),
+                           QStringLiteral("Declare Function NetApiBufferReallocate Lib \"fix\" (ByVal OldBuffer As "
+                                          "Long, ByVal n As Long, ByRef NewBuffer As Long) As Long"),
                            QStringLiteral("Declare Function GetRect Lib \"fix\" (ByVal hWnd As Long, ByRef lpRect As "
                                           "RECT) As Long")}
+            << QStringList{};
+        QTest::newRow("struct pointers a DLL hands out are numbers")
+            << QStringLiteral("typedef struct ldap { int ld_sb; } LDAP;\n"
+                              "typedef struct ldapmsg { int lm_msgid; } LDAPMessage;\n"
+                              "LDAP* __stdcall ldap_init(LPCSTR host, DWORD port);\n"
+                              "DWORD __stdcall ldap_unbind(LDAP* ld);\n"
+                              "DWORD __stdcall ldap_search_s(LDAP* ld, LPCSTR base, LDAPMessage** res);\n"
+                              "LDAPMessage* __stdcall ldap_first_entry(LDAP* ld, LDAPMessage* res);\n"
+                              "typedef struct { DWORD cbSize; HANDLE h; } CHAIN;\n"
+                              "const CHAIN* __stdcall DupChain(const CHAIN* c);\n"
+                              "void __stdcall FreeChain(const CHAIN* c);\n"
+                              "typedef struct { DWORD cbSize; int n; } PARA;\n"
+                              "PARA* __stdcall FindPara(DWORD id);\n"
+                              "BOOL __stdcall UsePara(PARA* p);\n"
+                              "typedef struct { long cx, cy; } EXTENT;\n"
+                              "const EXTENT* __stdcall TextExtent(HANDLE ssa);\n"
+                              "BOOL __stdcall GetExtent(HANDLE hdc, EXTENT* psz);\n"
+                              "typedef struct { long a; } ATTR;\n"
+                              "ATTR* __stdcall FindAttr(DWORD n, ATTR rgAttr[]);\n"
+                              "BOOL __stdcall UseAttr(ATTR* a);\n"
+                              "typedef struct { long d; } DESC;\n"
+                              "static __inline DESC* DescOf(DESC* d) { return d; }\n"
+                              "BOOL __stdcall UseDesc(DESC* d);\n"
+                              "typedef struct _TRUSTEE_A { struct _TRUSTEE_A* pMultipleTrustee; } TRUSTEE_A;\n"
+                              "TRUSTEE_A* __stdcall GetMultipleTrusteeA(TRUSTEE_A* t);")
+            << Symbols{{QStringLiteral("ldap_init"), Sym(8)},      {QStringLiteral("ldap_unbind"), Sym(4)},
+                       {QStringLiteral("ldap_search_s"), Sym(12)}, {QStringLiteral("ldap_first_entry"), Sym(8)},
+                       {QStringLiteral("DupChain"), Sym(4)},       {QStringLiteral("FreeChain"), Sym(4)},
+                       {QStringLiteral("FindPara"), Sym(4)},       {QStringLiteral("UsePara"), Sym(4)},
+                       {QStringLiteral("TextExtent"), Sym(4)},     {QStringLiteral("GetExtent"), Sym(8)},
+                       {QStringLiteral("FindAttr"), Sym(8)},       {QStringLiteral("UseAttr"), Sym(4)},
+                       {QStringLiteral("UseDesc"), Sym(4)},        {QStringLiteral("GetMultipleTrusteeA"), Sym(4)}}
+            << QStringList{QStringLiteral(
+                               "Declare Function ldap_init Lib \"fix\" (ByVal host As String, ByVal port As Long) "
+                               "As Long"),
+                           QStringLiteral("Declare Function ldap_unbind Lib \"fix\" (ByVal ld As Long) As Long"),
+                           QStringLiteral("Declare Function ldap_search_s Lib \"fix\" (ByVal ld As Long, ByVal base As "
+                                          "String, ByRef res As Long) As Long"),
+                           QStringLiteral(
+                               "Declare Function ldap_first_entry Lib \"fix\" (ByVal ld As Long, ByVal res As "
+                               "Long) As Long"),
+                           // A size member is the caller's to set, unless a function hands out one for another.
+                           QStringLiteral("Declare Sub FreeChain Lib \"fix\" (ByVal c As Long)"),
+                           QStringLiteral("Declare Function UsePara Lib \"fix\" (ByRef p As PARA) As Long"),
+                           // A const pointer into the callee's data, of a struct callers also fill.
+                           QStringLiteral(
+                               "Declare Function GetExtent Lib \"fix\" (ByVal hdc As Long, ByRef psz As EXTENT) "
+                               "As Long"),
+                           // An element of the caller's array; what an inline function returns.
+                           QStringLiteral("Declare Function UseAttr Lib \"fix\" (ByRef a As ATTR) As Long"),
+                           QStringLiteral("Declare Function UseDesc Lib \"fix\" (ByRef d As DESC) As Long"),
+                           QStringLiteral(
+                               "Declare Function GetMultipleTrusteeA Lib \"fix\" (ByRef t As TRUSTEE_A) As Long")}
             << QStringList{};
         QTest::newRow("unnamed parameters and names a macro changed")
             << QStringLiteral("typedef struct tagRECT { long left, top, right, bottom; } RECT, *LPRECT;\n"
@@ -279,6 +351,7 @@ private slots:
             "#define C_STR \"a\\\"b\"\n#define C_HANDLE ((HANDLE)(long)-1)\n#define C_HWND ((HWND)0xffff)\n"
             "#define C_BIG 0x100000000LL\n#define C_WIDE L\"w\"\n#define C_TYPE DWORD\n#define C_EMPTY\n"
             "#define C_FLOAT 1.49f\n#define C_DOUBLE 0.1\n#define C_SMALL (-1.5500992e-06f)\n"
+            "#define C_MASK64 0x00000000FFFF0000\n#define C_LOW64 0x000000000000FFFF\n"
             "enum { E_HEX = 0x10, E_NEXT, E_DEC = 5 };")
                                    << Symbols{}
                                    << QStringList{QStringLiteral("Global Const C_7FFF = &H7FFF"),
@@ -297,8 +370,10 @@ private slots:
                                                   QStringLiteral("Global Const E_DEC = 5"),
                                                   QStringLiteral("Global Const C_FLOAT = 1.49"),
                                                   QStringLiteral("Global Const C_DOUBLE = 0.1"),
-                                                  QStringLiteral("Global Const C_SMALL = -1.5500992E-06")}
-                                   << QStringList{QStringLiteral("C_BIG"), QStringLiteral("C_WIDE")};
+                                                  QStringLiteral("Global Const C_SMALL = -1.5500992E-06"),
+                                                  QStringLiteral("Global Const C_LOW64 = &HFFFF&")}
+                                   << QStringList{QStringLiteral("C_BIG"), QStringLiteral("C_WIDE"),
+                                                  QStringLiteral("C_MASK64")};
         QTest::newRow("names that clash without case")
             << QStringLiteral("#define ABC 1\n#define abc 2\n") << Symbols{}
             << QStringList{QStringLiteral("Global Const ABC = 1")} << QStringList{QStringLiteral("abc")};
@@ -437,15 +512,19 @@ private slots:
         const QString structs = QStringLiteral(
             "typedef struct { long x, y; } POINT;\ntypedef struct { long left, top, right, bottom; } RECT;\n"
             "typedef struct { char a, b, c; } THREE;\n"
-            "HWND __stdcall FromPoint(POINT pt);\nvoid __stdcall Fill(RECT r);\nvoid __stdcall Odd(THREE t);\n");
+            "HWND __stdcall FromPoint(POINT pt);\nvoid __stdcall Fill(RECT r);\nvoid __stdcall Odd(THREE t);\n"
+            "typedef struct tagVARIANT { WORD vt; WORD r1, r2, r3; double d; } VARIANT;\n"
+            "void __stdcall LoadPic(VARIANT v);\n");
         const Symbols structSymbols{{QStringLiteral("FromPoint"), Sym(-1)},
                                     {QStringLiteral("Fill"), Sym(-1)},
-                                    {QStringLiteral("Odd"), Sym(-1)}};
+                                    {QStringLiteral("Odd"), Sym(-1)},
+                                    {QStringLiteral("LoadPic"), Sym(-1)}};
         QTest::newRow("win64: a struct by value in a register or by a copy's address")
             << QStringLiteral("win64") << structs << structSymbols
             << QStringList{QStringLiteral("Declare Function FromPoint Lib \"fix\" (ByVal pt As LongLong) As LongPtr"),
                            QStringLiteral("Declare Sub Fill Lib \"fix\" (ByRef r As RECT)"),
-                           QStringLiteral("Declare Sub Odd Lib \"fix\" (ByRef t As THREE)")}
+                           QStringLiteral("Declare Sub Odd Lib \"fix\" (ByRef t As THREE)"),
+                           QStringLiteral("Declare Sub LoadPic Lib \"fix\" (ByRef v As Variant)")}
             << QStringList{};
         // GetLongPtrA is exported on x64 only; the 32-bit headers make it a name for GetLongA.
         const QString oneSide = sizes
@@ -455,10 +534,11 @@ private slots:
         QTest::newRow("win64: a value past 32 bits as a LongLong")
             << QStringLiteral("win64")
             << QStringLiteral("#define C_BIG 0x100000000LL\n#define C_MASK 0xFFFF000000000000ULL\n"
-                              "#define C_LOW (-0x100000000LL)\n")
+                              "#define C_LOW (-0x100000000LL)\n#define C_MASK64 0x00000000FFFF0000\n")
             << Symbols{}
             << QStringList{QStringLiteral("Global Const C_BIG = &H100000000^"),
                            QStringLiteral("Global Const C_MASK = &HFFFF000000000000^"),
+                           QStringLiteral("Global Const C_MASK64 = &HFFFF0000^"),
                            QStringLiteral("Global Const C_LOW = &HFFFFFFFF00000000^")}
             << QStringList{};
         QTest::newRow("win64: a 64-bit-only export")
@@ -536,13 +616,17 @@ private slots:
                            "#define MAKEWORD(a, b) ((WORD)(((BYTE)(a)) | ((WORD)((BYTE)(b))) << 8))\n"
                            "#define Twice(x) Once(x, x)\n"
                            "BOOL __stdcall K32EnumProcesses(DWORD* lpidProcess, DWORD cb, DWORD* cbNeeded);\n"
-                           "#define EnumProcesses K32EnumProcesses\n"),
+                           "#define EnumProcesses K32EnumProcesses\n"
+                           "int __stdcall ReplaceIcon(HANDLE himl, int i, HANDLE hicon);\n"
+                           "#define AddIcon(himl,hicon) ReplaceIcon(himl,-1,hicon)\n"),
             Symbols{{QStringLiteral("RtlMoveMemory"), Sym(12)},
                     {QStringLiteral("RtlCopyMemory"), Sym(12)},
                     {QStringLiteral("RtlZeroMemory"), Sym(8)},
                     {QStringLiteral("Twice"), Sym(4)},
                     {QStringLiteral("K32EnumProcesses"), Sym(12)},
-                    {QStringLiteral("EnumProcesses"), ImportSymbol{QStringLiteral("psapi"), 12}}},
+                    {QStringLiteral("EnumProcesses"), ImportSymbol{QStringLiteral("psapi"), 12}},
+                    {QStringLiteral("ReplaceIcon"), Sym(12)},
+                    {QStringLiteral("AddIcon"), Sym(8)}},
             &g);
         QVERIFY2(g.ok, qPrintable(g.error));
         for (const char* line :
@@ -555,7 +639,8 @@ private slots:
               "Declare Function EnumProcesses Lib \"psapi\" (ByRef lpidProcess As Long, ByVal cb As Long, ByRef "
               "cbNeeded As Long) As Long",
               "Declare Function K32EnumProcesses Lib \"fix\" (ByRef lpidProcess As Long, ByVal cb As Long, ByRef "
-              "cbNeeded As Long) As Long"})
+              "cbNeeded As Long) As Long",
+              "Declare Function AddIcon Lib \"fix\" (ByVal himl As Long, ByVal hicon As Long) As Long"})
             QVERIFY2(g.text.contains(QStringLiteral("\r\n") + QLatin1String(line) + QStringLiteral("\r\n")),
                      qPrintable(QLatin1String(line) + QStringLiteral("\n") + g.text));
         QHash<QString, QString> reasons;
@@ -565,6 +650,114 @@ private slots:
                  qPrintable(reasons.value(QStringLiteral("MAKEWORD"))));
         QVERIFY2(reasons.value(QStringLiteral("Twice")).contains(QLatin1String("without a call")),
                  qPrintable(reasons.value(QStringLiteral("Twice"))));
+    }
+
+    // memcpy's borrowed export (RtlMoveMemory) only for a macro that hands memcpy
+    // its own parameters: a macro of other arguments would take another stack.
+    void macroOverMemcpyWithOtherArguments()
+    {
+        Generated g;
+        Run(QStringLiteral("typedef unsigned long long size_t;\n"
+                           "void* __cdecl memmove(void* d, const void* s, size_t n);\n"
+                           "void* __cdecl memcpy(void* d, const void* s, size_t n);\n"
+                           "void* __cdecl Alloc(size_t n);\n"
+                           "#define RtlMoveMemory(Destination,Source,Length) memmove((Destination),(Source),(Length))\n"
+                           "#define RtlCopyMemory(Destination,Source,Length) memcpy((Destination),(Source),(Length))\n"
+                           "#define CopyMemory RtlCopyMemory\n"
+                           "#define STACKCOPY(p,s) memcpy(Alloc(s),p,s)\n"),
+            Symbols{{QStringLiteral("RtlMoveMemory"), Sym(-1)}}, &g, Win64Target());
+        QVERIFY2(g.ok, qPrintable(g.error));
+        QVERIFY2(
+            g.text.contains(QStringLiteral("\r\nDeclare Sub CopyMemory Lib \"fix\" Alias \"RtlMoveMemory\" (ByRef "
+                                           "Destination As Any, ByRef Source As Any, ByVal Length As LongPtr)\r\n")),
+            qPrintable(g.text));
+        QVERIFY2(!g.text.contains(QLatin1String("STACKCOPY")), qPrintable(g.text));
+        QString reason;
+        for (const Skipped& s : g.set.SkippedList())
+            if (s.name == QLatin1String("STACKCOPY"))
+                reason = s.reason;
+        QCOMPARE(reason, QStringLiteral("function-like macro over a call of memcpy: call memcpy"));
+    }
+
+    // A pointer constant clang cannot fold is reported on both targets, never
+    // written with a made-up value; one of basetsd.h's converters is folded.
+    void constantsNotFolded_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("win32") << QStringLiteral("win32");
+        QTest::newRow("win64") << QStringLiteral("win64");
+    }
+    void constantsNotFolded()
+    {
+        QFETCH(QString, target);
+        Generated g;
+        // basetsd.h's converters: inline functions on x64, macros on i686.
+        Run(QStringLiteral("#define __LONG32 long\n#ifdef _WIN64\ntypedef long long INT_PTR;\n"
+                           "static __inline void* LongToHandle(const __LONG32 h) { return (void*)(INT_PTR)h; }\n"
+                           "#else\ntypedef int INT_PTR;\n#define LongToHandle(h) ((HANDLE)(INT_PTR)(h))\n#endif\n"
+                           "#define C_CONVERTED (LongToHandle(-2))\n"
+                           "static __inline HANDLE ToHandle(long h) { return (HANDLE)(long)h; }\n"
+                           "extern int g_table;\n#define C_INLINE (ToHandle(-2))\n#define C_ADDRESS (&g_table)\n"
+                           "#define C_FOLDED ((HANDLE)(long)-2)\n"),
+            Symbols{}, &g, target == QLatin1String("win64") ? Win64Target() : Win32Target());
+        QVERIFY2(g.ok, qPrintable(g.error));
+        QVERIFY2(g.text.contains(QStringLiteral("\r\nGlobal Const C_FOLDED = -2\r\n")), qPrintable(g.text));
+        QVERIFY2(g.text.contains(QStringLiteral("\r\nGlobal Const C_CONVERTED = -2\r\n")), qPrintable(g.text));
+        QHash<QString, QString> reasons;
+        for (const Skipped& s : g.set.SkippedList())
+            reasons.insert(s.name, s.reason);
+        for (const char* name : {"C_INLINE", "C_ADDRESS"}) {
+            QVERIFY2(!g.text.contains(QLatin1String(name)), qPrintable(g.text));
+            QCOMPARE(reasons.value(QLatin1String(name)),
+                     QStringLiteral("not a constant: an inline function's result or a variable's address, known "
+                                    "only when the program runs"));
+        }
+    }
+
+    // What the report says of a function-like macro no DLL exports: what a VB
+    // program writes instead.
+    void unexportedMacroReasons_data()
+    {
+        QTest::addColumn<QString>("macro");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("annotation") << QStringLiteral("#define __in_bcount(size)")
+                                    << QStringLiteral("function-like macro that expands to nothing (a note for the "
+                                                      "compiler)");
+        QTest::newRow("COM method")
+            << QStringLiteral("#define IThing_Release(This) (This)->lpVtbl->Release(This)")
+            << QStringLiteral(
+                   "function-like macro calling a COM method through its object's lpVtbl, which no DLL exports");
+        QTest::newRow("message")
+            << QStringLiteral("#define ListView_GetItemCount(hwnd) (int)SNDMSG((hwnd), LVM_GETITEMCOUNT, 0, 0L)")
+            << QStringLiteral("function-like macro sending LVM_GETITEMCOUNT: call SendMessage with it");
+        QTest::newRow("message of an expression")
+            << QStringLiteral("#define Tab_Get(hwnd, i) SNDMSG(hwnd, TCM_FIRST + (i), 0, 0)")
+            << QStringLiteral("function-like macro sending a message: call SendMessage with it");
+        QTest::newRow("declarations")
+            << QStringLiteral("#define DECLARE_HANDLE(name) struct name##__ { int unused; }; "
+                              "typedef struct name##__ *name")
+            << QStringLiteral("function-like macro that writes C declarations or attributes, not a call");
+        QTest::newRow("another function")
+            << QStringLiteral("#define GetNextWindow(hWnd, wCmd) GetWindow(hWnd, wCmd)")
+            << QStringLiteral("function-like macro over a call of GetWindow: call GetWindow");
+        QTest::newRow("a value") << QStringLiteral("#define LOWORD(l) ((WORD)(((DWORD)(l)) & 0xffff))")
+                                 << QStringLiteral("function-like macro computing a value from its arguments: VB has "
+                                                   "no macros, so the expression is written out in VB");
+    }
+    void unexportedMacroReasons()
+    {
+        QFETCH(QString, macro);
+        QFETCH(QString, reason);
+        Generated g;
+        Run(QStringLiteral("HWND __stdcall GetWindow(HWND hWnd, DWORD uCmd);\n") + macro + QLatin1Char('\n'),
+            Symbols{{QStringLiteral("GetWindow"), Sym(8)}}, &g);
+        QVERIFY2(g.ok, qPrintable(g.error));
+        const QString name = macro.section(QLatin1Char(' '), 1, 1).section(QLatin1Char('('), 0, 0);
+        QStringList reasons;
+        for (const Skipped& s : g.set.SkippedList())
+            if (s.name == name)
+                reasons << s.reason;
+        QCOMPARE(reasons, QStringList{reason});
     }
 
     // As mingw GCC reads the headers: a tagged struct without a declarator inside a

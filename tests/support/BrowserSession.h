@@ -36,6 +36,7 @@ public:
     bool activate() const;
     void stop();
     Browser& browser() const;
+    StartedApp& app() const { return *mApp; }
 
     // The .mdb file in the program directory (whatever its case); empty if none.
     QString databaseFile() const;

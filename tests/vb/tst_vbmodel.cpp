@@ -1,5 +1,6 @@
 #include "support/TestMain.h"
 
+#include "vb/DocLinks.h"
 #include "vb/VbLayout.h"
 #include "vb/VbPrinter.h"
 #include "vb/VbReader.h"
@@ -290,6 +291,56 @@ private slots:
         QCOMPARE(vb::TypesUsed(std::get<vb::Declare>(items[2])), QStringList{QStringLiteral("T")});
         QCOMPARE(problems.size(), 1);
         QVERIFY2(problems.front().startsWith(QLatin1String("G: ")), qPrintable(problems.front()));
+    }
+
+    // Each item's header is the one the comment line before it names; other
+    // comments, a Type's own comment lines among them, leave it.
+    void setFileHeaders()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("set.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Global Const NONE = 0\r\n' winuser.h\r\nGlobal Const A = 1\r\n' a note on it.h here\r\n"
+                "Type T\r\n' C size 18\r\n\tx As Long\r\nEnd Type\r\n' psdk_inc/_wsadata.h\r\n"
+                "Declare Sub S Lib \"k\" (ByRef t As T)\r\n");
+        f.close();
+        std::vector<vb::Item> items;
+        QStringList problems, headers;
+        QString error;
+        QVERIFY2(vb::ReadVbFile(f.fileName(), &items, &problems, &error, &headers), qPrintable(error));
+        QCOMPARE(headers, (QStringList{QString(), QStringLiteral("winuser.h"), QStringLiteral("winuser.h"),
+                                       QStringLiteral("psdk_inc/_wsadata.h")}));
+    }
+
+    // The reference's pages: header, kind and lower-case name; a header's folder
+    // is no part of its name there.
+    void referencePages_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("url");
+        const QString api = QStringLiteral("https://learn.microsoft.com/en-us/windows/win32/api/");
+        QTest::newRow("function") << QStringLiteral("winuser.h") << int(vb::DocKind::Function)
+                                  << QStringLiteral("GetWindowRect")
+                                  << api + QStringLiteral("winuser/nf-winuser-getwindowrect");
+        QTest::newRow("structure") << QStringLiteral("WinDef.h") << int(vb::DocKind::Structure)
+                                   << QStringLiteral("RECT") << api + QStringLiteral("windef/ns-windef-rect");
+        QTest::newRow("enumeration") << QStringLiteral("shellscalingapi.h") << int(vb::DocKind::Enumeration)
+                                     << QStringLiteral("PROCESS_DPI_AWARENESS")
+                                     << api
+                                            + QStringLiteral(
+                                                "shellscalingapi/ne-shellscalingapi-process_dpi_awareness");
+        QTest::newRow("header in a folder") << QStringLiteral("psdk_inc/_wsadata.h") << int(vb::DocKind::Header)
+                                            << QString() << api + QStringLiteral("_wsadata/");
+    }
+    void referencePages()
+    {
+        QFETCH(QString, header);
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, url);
+        QCOMPARE((vb::DocPage{header, vb::DocKind(kind), name}.Url()), url);
     }
 };
 
