@@ -30,6 +30,7 @@ const Exclusion kExclusions[] = {
     {"sys/", false, "the C runtime's"},
     {"sec_api/", false, "the C runtime's"},
     {"crtdefs.h", false, "the C runtime's base definitions"},
+    {"math.h", false, "the C runtime's: its mathematics, which VB has of its own"},
     {"corecrt*", false, "the C runtime's base definitions"},
     {"_mingw*", false, "the C runtime's base definitions"},
     {"vadefs.h", false, "the C runtime's base definitions"},
@@ -92,7 +93,7 @@ std::vector<QStringList> DefaultHeaderUnits()
              "wintrust.h softpub.h mscat.h pdh.h pdhmsg.h userenv.h powrprof.h shellscalingapi.h usp10.h "
              "dbt.h winsafer.h dsound.h ddraw.h dinput.h d3d9.h xinput.h wlanapi.h netioapi.h winscard.h "
              "evntrace.h tdh.h winusb.h hidsdi.h newdev.h wincodec.h virtdisk.h ktmw32.h fci.h fdi.h winevt.h "
-             "dhcpcsdk.h lmshare.h ntdsapi.h dsgetdc.h activeds.h icmpapi.h oleacc.h winternl.h"),
+             "dhcpcsdk.h lmshare.h ntdsapi.h dsgetdc.h activeds.h icmpapi.h oleacc.h winternl.h gdiplus.h"),
         list("windows.h winhttp.h"),
         list("windows.h mmdeviceapi.h endpointvolume.h audioclient.h"),
     };
