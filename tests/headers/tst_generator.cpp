@@ -224,6 +224,37 @@ private slots:
                            QStringLiteral(
                                "Declare Function GetMultipleTrusteeA Lib \"fix\" (ByRef t As TRUSTEE_A) As Long")}
             << QStringList{};
+        QTest::newRow("objects of a DLL named by a typedef of void are numbers")
+            << QStringLiteral("typedef void GpImage;\ntypedef void GpPathData;\ntypedef void MENUTEMPLATEA;\n"
+                              "typedef unsigned long ULONG_PTR;\ntypedef struct { DWORD n; } OUTPUT;\n"
+                              "int __stdcall GdipLoadImageFromFile(const WCHAR*, GpImage**);\n"
+                              "int __stdcall GdipDrawImage(HANDLE g, GpImage*, GpImage* mask);\n"
+                              "int __stdcall GdipGetPathData(GpImage*, GpPathData*);\n"
+                              "HANDLE __stdcall LoadTemplate(const MENUTEMPLATEA*);\n"
+                              "typedef struct { DWORD v; } EncoderParameters;\n"
+                              "typedef struct { DWORD h; } GdiplusStartupOutput;\n"
+                              "int __stdcall GdiplusStartup(ULONG_PTR*, const OUTPUT*, GdiplusStartupOutput*);\n"
+                              "int __stdcall GdipSaveImageToFile(GpImage*, const WCHAR*, const EncoderParameters*);")
+            << Symbols{{QStringLiteral("GdipLoadImageFromFile"), Sym(8)},
+                       {QStringLiteral("GdipDrawImage"), Sym(12)},
+                       {QStringLiteral("GdipGetPathData"), Sym(8)},
+                       {QStringLiteral("LoadTemplate"), Sym(4)},
+                       {QStringLiteral("GdiplusStartup"), Sym(12)},
+                       {QStringLiteral("GdipSaveImageToFile"), Sym(12)}}
+            << QStringList{QStringLiteral("Declare Function GdipLoadImageFromFile Lib \"fix\" (ByVal psz As Long, "
+                                          "ByRef ppImage As Long) As Long"),
+                           QStringLiteral("Declare Function GdipDrawImage Lib \"fix\" (ByVal g As Long, ByVal "
+                                          "pImage As Long, ByVal mask As Long) As Long"),
+                           // Never handed out: a buffer of the caller's.
+                           QStringLiteral("Declare Function GdipGetPathData Lib \"fix\" (ByVal pImage As Long, "
+                                          "ByRef pv As Any) As Long"),
+                           QStringLiteral("Declare Function LoadTemplate Lib \"fix\" (ByRef pv As Any) As Long"),
+                           // NULL unless the background thread is suppressed; NULL for the defaults.
+                           QStringLiteral("Declare Function GdiplusStartup Lib \"fix\" (ByRef pul As Long, ByRef "
+                                          "pOutput As OUTPUT, ByRef pGdiplusStartupOutput As Any) As Long"),
+                           QStringLiteral("Declare Function GdipSaveImageToFile Lib \"fix\" (ByVal pImage As Long, "
+                                          "ByVal psz As Long, ByRef pEncoderParameters As Any) As Long")}
+            << QStringList{};
         QTest::newRow("unnamed parameters and names a macro changed")
             << QStringLiteral("typedef struct tagRECT { long left, top, right, bottom; } RECT, *LPRECT;\n"
                               "typedef struct tagOFNA { DWORD lStructSize; } OPENFILENAMEA, *LPOPENFILENAMEA;\n"
