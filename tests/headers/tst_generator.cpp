@@ -2,6 +2,7 @@
 
 #include "headers/DeclarationSet.h"
 #include "headers/Generator.h"
+#include "headers/HeaderList.h"
 #include "headers/VbNames.h"
 #include "vb/VbLayout.h"
 #include "vb/VbReader.h"
@@ -986,6 +987,32 @@ private slots:
         QFile report(dir.filePath(QStringLiteral("set-skipped.txt")));
         QVERIFY(report.open(QIODevice::ReadOnly));
         QVERIFY(report.readLine().startsWith("Name\tHeader\tReason"));
+    }
+
+    // Which headers' declarations enter a set where another header includes them:
+    // the C runtime's and the compiler's own give only the Types others use.
+    void headersReadWhereIncluded_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<bool>("leftOut");
+        QTest::newRow("windows.h") << QStringLiteral("windows.h") << true << false;
+        QTest::newRow("gdiplus flat API") << QStringLiteral("gdiplus/gdiplusflat.h") << true << false;
+        QTest::newRow("part of others") << QStringLiteral("psdk_inc/_ip_types.h") << true << true;
+        // gdiplus.h includes it: M_PI and OVERFLOW are no Windows API.
+        QTest::newRow("math.h") << QStringLiteral("math.h") << false << true;
+        QTest::newRow("C runtime base") << QStringLiteral("crtdefs.h") << false << true;
+        QTest::newRow("compiler's own") << QStringLiteral("stdint.h") << false << true;
+        QTest::newRow("intrinsics") << QStringLiteral("emmintrin.h") << false << true;
+        QTest::newRow("driver header") << QStringLiteral("ddk/ntddk.h") << false << true;
+    }
+    void headersReadWhereIncluded()
+    {
+        QFETCH(QString, header);
+        QFETCH(bool, read);
+        QFETCH(bool, leftOut);
+        QCOMPARE(IsHeaderRead(header), read);
+        QCOMPARE(!ExcludedHeaderReason(header).isEmpty(), leftOut);
     }
 
     void stackBytes_data()
