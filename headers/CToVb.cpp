@@ -26,12 +26,13 @@ const CToVb kMapping[] = {
     {CKind::ScalarByRef, "pointer to an integer, a float or a pointer", false, {"", "", ""}},
     // As Any takes the Type as well as ByVal 0&, which ByRef As T cannot pass.
     {CKind::MaybeNull,
-     "pointer to SECURITY_ATTRIBUTES, OVERLAPPED, or one that takes NULL",
+     "pointer to SECURITY_ATTRIBUTES, OVERLAPPED, GdiplusStartupOutput, EncoderParameters, or one that takes NULL",
      false,
      {"Any", "Any", "Any"}},
     // ByRef would pass the address of the VB variable that holds the address.
     {CKind::AddressValue,
-     "PIDL, reserved pointer, void* that is freed, mapped or passed on, pointer to a struct a function returns",
+     "PIDL, reserved pointer, void* that is freed, mapped or passed on, pointer to a struct a function returns, "
+     "pointer to a DLL's object that a function hands out through a pointer to a pointer (GpImage*)",
      true,
      {"Long", "LongPtr", "LongPtr"}},
     {CKind::VariantByRef, "VARIANT*", false, {"Variant", "Variant", "Variant"}},
@@ -39,8 +40,11 @@ const CToVb kMapping[] = {
 
 // Structs that callers usually leave out: a NULL SECURITY_ATTRIBUTES takes the
 // default security, a NULL OVERLAPPED makes a call synchronous (a zeroed one would
-// read and write at offset 0).
-const char* const kUsuallyNullStructs[] = {"SECURITY_ATTRIBUTES", "OVERLAPPED"};
+// read and write at offset 0), GdiplusStartup writes its output only when asked to
+// run without its background thread and must be given NULL otherwise, and a NULL
+// EncoderParameters saves an image with the encoder's defaults.
+const char* const kUsuallyNullStructs[] = {"SECURITY_ATTRIBUTES", "OVERLAPPED", "GdiplusStartupOutput",
+                                           "EncoderParameters"};
 
 // Pointers that the functions' documentation lets be NULL, with a meaning a VB
 // caller needs: the whole client area, no old position, no time to set, no IP

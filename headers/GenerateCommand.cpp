@@ -23,6 +23,7 @@ namespace headers {
 namespace {
 
 const char* kUsage = "Usage: zuveru-headers [--target win32|win64] [--out FILE] [--report FILE] [--headers LIST]\n"
+                     "       zuveru-headers [--target win32|win64] --all-headers [--out FILE] [--report FILE]\n"
                      "       zuveru-headers module --help\n"
                      "       zuveru-headers --target win32,win64 --out-dir DIR [--headers LIST] [--jobs N]\n"
                      "\n"
@@ -42,6 +43,9 @@ const char* kUsage = "Usage: zuveru-headers [--target win32|win64] [--out FILE] 
                      "                  win32api-skipped.txt beside the declaration file, or in the\n"
                      "                  current folder when that is standard output, a device or a pipe)\n"
                      "  --headers LIST  read these headers (comma-separated) instead of the built-in list\n"
+                     "  --all-headers   read every header of the include folder that compiles as C, in\n"
+                     "                  units found from clang's errors; the others are lines of the report.\n"
+                     "                  Slow: it tries each header, a few minutes a target\n"
                      "  --help          show this text\n"
                      "  --target A,B    several targets (also --target A --target B): their sets are made\n"
                      "                  side by side in one run\n"
@@ -88,11 +92,16 @@ int RunGenerateCommand(const QStringList& args)
     std::vector<Target> chosen;
     QStringList headerList;
     int jobs = 0;
+    bool allHeaders = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             std::fputs(kUsage, stdout);
             return 0;
+        }
+        if (a == QLatin1String("--all-headers")) {
+            allHeaders = true;
+            continue;
         }
         if (a == QLatin1String("--out") || a == QLatin1String("--report") || a == QLatin1String("--headers")
             || a == QLatin1String("--target") || a == QLatin1String("--out-dir") || a == QLatin1String("--jobs")) {
@@ -153,6 +162,8 @@ int RunGenerateCommand(const QStringList& args)
         }
     }
 
+    if (allHeaders && !headerList.isEmpty())
+        return Usage(QStringLiteral("--all-headers and --headers exclude each other"));
     const bool terminal = isatty(fileno(stderr));
     std::mutex progressMutex;
     QStringList steps;
@@ -246,6 +257,8 @@ int RunGenerateCommand(const QStringList& args)
         options.clangInclude = DefaultClangInclude();
         if (!headerList.isEmpty())
             options.units = {headerList};
+        else if (allHeaders)
+            options.units.clear();
         options.workers = &workers;
         options.parts = parts;
         options.progress = [&progress, i](const QString& step) { progress(i, step); };

@@ -2,6 +2,7 @@
 
 #include "headers/Checks.h"
 #include "headers/ClangTools.h"
+#include "headers/HeaderUnits.h"
 #include "headers/ParameterChecks.h"
 #include "headers/TypeMapper.h"
 #include "headers/VbNames.h"
@@ -247,6 +248,7 @@ private:
     QStringList mFunctionNames;
     QHash<QString, size_t> mConstantIndex;
     QHash<QString, bool> mHex;
+    QHash<QString, bool> mHeaderRead;
     std::vector<CXCursor> mRecords;
     std::vector<CXCursor> mFunctions;
     struct Alias
@@ -292,6 +294,12 @@ void UnitReader::Collect(CXTranslationUnit tu)
             UnitReader* self = ctx->self;
             const QString header = self->mHeaders->Of(c);
             if (header.isEmpty() || self->seenHeaders->contains(header))
+                return CXChildVisit_Continue;
+            auto read = self->mHeaderRead.constFind(header);
+            if (read == self->mHeaderRead.constEnd())
+                read = self->mHeaderRead.insert(header, IsHeaderRead(header));
+            // A header kept out gives only its structs' names, for the Types others use.
+            if (!*read && clang_getCursorKind(c) != CXCursor_TypedefDecl)
                 return CXChildVisit_Continue;
             switch (clang_getCursorKind(c)) {
             case CXCursor_MacroDefinition: {
@@ -1116,7 +1124,25 @@ bool Generate(const GeneratorOptions& options, const SymbolLookup& symbols, Decl
         *error = QStringLiteral("no Windows headers in %1: install the Debian package %2").arg(t.includeDir, t.package);
         return false;
     }
-    for (const QStringList& unit : options.units) {
+    if (options.clangInclude.isEmpty()
+        || !QFileInfo::exists(QDir(options.clangInclude).filePath(QStringLiteral("stddef.h")))) {
+        *error =
+            QStringLiteral("clang's own headers not found in %1: install the Debian package libclang-common-14-dev")
+                .arg(options.clangInclude);
+        return false;
+    }
+    GeneratorOptions found = options;
+    if (found.units.empty()) {
+        if (options.progress)
+            options.progress(QStringLiteral("finding the headers that compile"));
+        HeaderUnits units;
+        if (!FindHeaderUnits(options, &units, error))
+            return false;
+        found.units = std::move(units.units);
+        for (const Skipped& s : units.skipped)
+            set->Skip(s.name, s.header, s.reason);
+    }
+    for (const QStringList& unit : found.units) {
         for (const QString& h : unit) {
             if (!QFileInfo::exists(QDir(t.includeDir).filePath(h))) {
                 *error = QStringLiteral("header %1 not found in %2: install the Debian package %3")
@@ -1125,23 +1151,16 @@ bool Generate(const GeneratorOptions& options, const SymbolLookup& symbols, Decl
             }
         }
     }
-    if (options.clangInclude.isEmpty()
-        || !QFileInfo::exists(QDir(options.clangInclude).filePath(QStringLiteral("stddef.h")))) {
-        *error =
-            QStringLiteral("clang's own headers not found in %1: install the Debian package libclang-common-14-dev")
-                .arg(options.clangInclude);
-        return false;
-    }
     Workers inCaller(0);
     Workers* workers = options.workers ? options.workers : &inCaller;
     QTemporaryDir compiledDir;
     const bool compile = options.parts > 1 && compiledDir.isValid();
-    const QStringList arguments = ClangArguments(options);
+    const QStringList arguments = ClangArguments(found);
     std::vector<std::unique_ptr<ParsedUnit>> units;
-    for (size_t u = 0; u < options.units.size(); ++u) {
+    for (size_t u = 0; u < found.units.size(); ++u) {
         auto unit = std::make_unique<ParsedUnit>();
-        unit->name = options.units[u].join(QStringLiteral(", "));
-        for (const QString& h : options.units[u])
+        unit->name = found.units[u].join(QStringLiteral(", "));
+        for (const QString& h : found.units[u])
             unit->includes += "#include <" + h.toUtf8() + ">\n";
         if (compile && u == 0)
             unit->compiled = compiledDir.filePath(QStringLiteral("unit-%1.pch").arg(u + 1));
@@ -1195,7 +1214,7 @@ bool Generate(const GeneratorOptions& options, const SymbolLookup& symbols, Decl
     std::vector<Prepared> prepared(units.size());
     auto prepare = [&](size_t u) {
         Prepared& p = prepared[u];
-        p.reader = std::make_unique<UnitReader>(options, symbols, set, &mapper, workers);
+        p.reader = std::make_unique<UnitReader>(found, symbols, set, &mapper, workers);
         p.reader->seenHeaders = &seenHeaders;
         p.reader->functionNames = &functionNames;
         p.reader->functionsDone = &functionsDone;

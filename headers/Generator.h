@@ -21,6 +21,8 @@ using SymbolLookup =
 struct GeneratorOptions
 {
     Target target;
+    // The translation units to read, each included in its order; none: every header
+    // of the include folder, in the units FindHeaderUnits forms.
     std::vector<QStringList> units = DefaultHeaderUnits();
     QStringList defines = HeaderDefines();
     QString clangInclude; // clang's own headers (stddef.h, mm_malloc.h...)

@@ -1,8 +1,76 @@
 #include "headers/HeaderList.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 namespace headers {
+
+namespace {
+
+struct Exclusion
+{
+    const char* pattern; // a folder ("ddk/"), a name, a name's start before '*' or a part between two
+    bool read;           // its declarations enter the set where another header includes it
+    const char* reason;
+};
+
+// What is deliberately not read as a header of its own, and why. Whether a header
+// compiles, clashes with another or is the C runtime's by its exports is found, not
+// listed.
+const Exclusion kExclusions[] = {
+    {"ddk/", false, "a driver header: kernel mode, no DLL a program loads"},
+    {"wrl/", false, "C++ only: the Windows Runtime's templates"},
+    {"psdk_inc/", true, "a part of other headers, read where they include it"},
+    {"pseh/", true, "a part of other headers, read where they include it"},
+    {"sdks/", true, "a part of other headers, read where they include it"},
+    {"sys/", false, "the C runtime's"},
+    {"sec_api/", false, "the C runtime's"},
+    {"crtdefs.h", false, "the C runtime's base definitions"},
+    {"math.h", false, "the C runtime's: its mathematics, which VB has of its own"},
+    {"corecrt*", false, "the C runtime's base definitions"},
+    {"_mingw*", false, "the C runtime's base definitions"},
+    {"vadefs.h", false, "the C runtime's base definitions"},
+    {"_bsd_types.h", false, "the C runtime's base definitions"},
+    {"_cygwin.h", false, "the C runtime's base definitions"},
+    // The C language's freestanding headers, which the compiler provides.
+    {"float.h", false, "the compiler's own: C's limits of floating types"},
+    {"limits.h", false, "the compiler's own: C's limits of integer types"},
+    {"syslimits.h", false, "the compiler's own: C's limits of integer types"},
+    {"stdint.h", false, "the compiler's own: C's fixed-width integer types"},
+    {"stddef.h", false, "the compiler's own: C's basic types"},
+    {"stdarg.h", false, "the compiler's own: C's variable arguments"},
+    {"varargs.h", false, "the compiler's own: C's variable arguments"},
+    {"stdbool.h", false, "the compiler's own"},
+    {"iso646.h", false, "the compiler's own"},
+    {"stdalign.h", false, "the compiler's own"},
+    {"stdnoreturn.h", false, "the compiler's own"},
+    {"*intrin*", false, "the compiler's own: processor intrinsics"},
+};
+
+const Exclusion* ExclusionFor(const QString& header)
+{
+    for (const Exclusion& e : kExclusions) {
+        const QString pattern = QString::fromLatin1(e.pattern);
+        bool match = false;
+        if (pattern.endsWith(QLatin1Char('/')))
+            match = header.startsWith(pattern);
+        else if (pattern.startsWith(QLatin1Char('*')) && pattern.endsWith(QLatin1Char('*')))
+            match = !header.contains(QLatin1Char('/')) && header.contains(pattern.mid(1).chopped(1));
+        else if (pattern.endsWith(QLatin1Char('*')))
+            match = header.startsWith(pattern.chopped(1));
+        else
+            match = header == pattern;
+        if (match)
+            return &e;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 std::vector<QStringList> DefaultHeaderUnits()
 {
@@ -25,10 +93,61 @@ std::vector<QStringList> DefaultHeaderUnits()
              "wintrust.h softpub.h mscat.h pdh.h pdhmsg.h userenv.h powrprof.h shellscalingapi.h usp10.h "
              "dbt.h winsafer.h dsound.h ddraw.h dinput.h d3d9.h xinput.h wlanapi.h netioapi.h winscard.h "
              "evntrace.h tdh.h winusb.h hidsdi.h newdev.h wincodec.h virtdisk.h ktmw32.h fci.h fdi.h winevt.h "
-             "dhcpcsdk.h lmshare.h ntdsapi.h dsgetdc.h activeds.h icmpapi.h oleacc.h winternl.h"),
+             "dhcpcsdk.h lmshare.h ntdsapi.h dsgetdc.h activeds.h icmpapi.h oleacc.h winternl.h gdiplus.h"),
         list("windows.h winhttp.h"),
         list("windows.h mmdeviceapi.h endpointvolume.h audioclient.h"),
     };
+}
+
+QStringList LeadingHeaders()
+{
+    // winsock2.h comes before windows.h, which would otherwise bring in the older winsock.h.
+    return {QStringLiteral("winsock2.h"), QStringLiteral("windows.h")};
+}
+
+QString ExcludedHeaderReason(const QString& header)
+{
+    const Exclusion* e = ExclusionFor(header);
+    return e ? QString::fromLatin1(e->reason) : QString();
+}
+
+bool IsHeaderRead(const QString& header)
+{
+    const Exclusion* e = ExclusionFor(header);
+    return !e || e->read;
+}
+
+QStringList CandidateHeaders(const QString& includeDir, std::vector<std::pair<QString, QString>>* excluded)
+{
+    QStringList names;
+    const QDir root(includeDir);
+    QDirIterator it(includeDir, {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << root.relativeFilePath(it.next());
+    // Case ignored, so that the order does not depend on how a header happens to be spelled.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    QStringList candidates = LeadingHeaders();
+    QSet<QString> folders;
+    for (const QString& name : names) {
+        if (candidates.contains(name))
+            continue;
+        const Exclusion* e = ExclusionFor(name);
+        if (!e) {
+            candidates << name;
+            continue;
+        }
+        // A folder left out is one line of the report.
+        const QString pattern = QString::fromLatin1(e->pattern);
+        const QString line = pattern.endsWith(QLatin1Char('/')) ? pattern : name;
+        if (excluded && !folders.contains(line)) {
+            folders.insert(line);
+            excluded->push_back({line, QString::fromLatin1(e->reason)});
+        }
+    }
+    return candidates;
 }
 
 QStringList HeaderDefines()

@@ -1,14 +1,29 @@
 #pragma once
 
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 namespace headers {
 
-// The headers a set is made from, in translation units: the headers of one unit are
-// included together, in this order. Units after the first hold headers that cannot
-// be included with the first's; their declarations add to the first's.
+// The headers the sets are made from today, in translation units: the headers of
+// one unit are included together, in this order.
 std::vector<QStringList> DefaultHeaderUnits();
+
+// The headers every unit includes first, in this order.
+QStringList LeadingHeaders();
+
+// Every header of the include folder that is read as one of its own, the leading
+// ones first, then by name; *excluded gets each header (or folder) deliberately
+// left out and why.
+QStringList CandidateHeaders(const QString& includeDir, std::vector<std::pair<QString, QString>>* excluded);
+
+// Why a header is deliberately left out (empty when it is not).
+QString ExcludedHeaderReason(const QString& header);
+// False for a header whose declarations stay out of the set even where another
+// includes it (the C runtime's, the compiler's own); its structs still become the
+// Types that declarations of the set use.
+bool IsHeaderRead(const QString& header);
 
 // The defines every unit is parsed with: the whole API up to Windows 10.
 QStringList HeaderDefines();

@@ -513,7 +513,16 @@ const QSet<QString>& TypeMapper::HandedOut(CXTranslationUnit tu)
                    ? std::pair(Usr(clang_getTypeDeclaration(p)), bool(clang_isConstQualifiedType(p)))
                    : std::pair<QString, bool>();
     };
-    QSet<QString> returned, returnedConst, written, again, inArray;
+    // The typedef of void a pointer type points to (GpImage of GpImage*); empty for another.
+    auto voidTypedef = [](CXType type) {
+        const CXType sugared = Desugared(type);
+        if (sugared.kind != CXType_Pointer)
+            return QString();
+        const CXType p = clang_getPointeeType(sugared);
+        const QStringList chain = TypedefChain(p);
+        return !chain.isEmpty() && clang_getCanonicalType(p).kind == CXType_Void ? chain.front() : QString();
+    };
+    QSet<QString> returned, returnedConst, written, again, inArray, opaque;
     for (CXCursor f : functions) {
         const auto [result, isConst] = pointee(clang_getResultType(clang_getCursorType(f)));
         if (!result.isEmpty())
@@ -528,6 +537,12 @@ const QSet<QString>& TypeMapper::HandedOut(CXTranslationUnit tu)
                 if (e.kind == CXType_Record && Usr(clang_getTypeDeclaration(e)) == result)
                     inArray.insert(result);
                 continue;
+            }
+            const CXType outer = Desugared(t);
+            if (outer.kind == CXType_Pointer) {
+                const QString object = voidTypedef(clang_getPointeeType(outer));
+                if (!object.isEmpty())
+                    opaque.insert(object);
             }
             const auto [taken, takenConst] = pointee(t);
             if (taken.isEmpty())
@@ -548,7 +563,14 @@ const QSet<QString>& TypeMapper::HandedOut(CXTranslationUnit tu)
     out -= inArray;
     mHandedOut.insert(tu, out);
     mHandedAgain.insert(tu, again);
+    mOpaque.insert(tu, opaque);
     return *mHandedOut.constFind(tu);
+}
+
+const QSet<QString>& TypeMapper::OpaqueObjects(CXTranslationUnit tu)
+{
+    HandedOut(tu);
+    return *mOpaque.constFind(tu);
 }
 
 bool TypeMapper::IsHandleLike(CXTranslationUnit tu, CXType record, const QString& type)
@@ -606,7 +628,7 @@ QString TypeMapper::RecordWord(CXType record) const
     return name.size() <= 3 && name.toUpper() == name ? name : Word(name);
 }
 
-QString TypeMapper::HungarianOf(CXType type) const
+QString TypeMapper::HungarianOf(CXType type, const QSet<QString>& opaque) const
 {
     const QStringList chain = TypedefChain(type);
     const QString known = HungarianName(chain);
@@ -626,12 +648,17 @@ QString TypeMapper::HungarianOf(CXType type) const
             return QStringLiteral("lpfn");
         if (IsPlainChar(p.kind) || IsWideChar(pointee))
             return prefix + QStringLiteral("sz");
-        if (p.kind == CXType_Void)
+        if (p.kind == CXType_Void) {
+            // Named by the object: GpImage* is pImage, not pv.
+            const QString object = TypedefChain(pointee).value(0);
+            if (opaque.contains(object))
+                return prefix + (object.startsWith(QLatin1String("Gp")) ? object.mid(2) : object);
             return prefix + QLatin1Char('v');
+        }
         if (p.kind == CXType_Record)
             return RecordName(p) == QLatin1String("_ITEMIDLIST") ? QStringLiteral("pidl")
                                                                  : prefix + RecordWord(pointee);
-        return prefix + HungarianOf(pointee);
+        return prefix + HungarianOf(pointee, opaque);
     }
     if (c.kind == CXType_Record) {
         const QString word = RecordWord(type);
@@ -643,11 +670,11 @@ QString TypeMapper::HungarianOf(CXType type) const
     return builtin.isEmpty() ? QStringLiteral("v") : builtin;
 }
 
-QString TypeMapper::ParameterName(CXCursor argument) const
+QString TypeMapper::ParameterName(CXCursor argument)
 {
     const QString spelled = Spelling(argument);
     if (spelled.isEmpty())
-        return HungarianOf(clang_getCursorType(argument));
+        return HungarianOf(clang_getCursorType(argument), OpaqueObjects(clang_Cursor_getTranslationUnit(argument)));
     // "#define SearchPath SearchPathA" makes a parameter written SearchPath another name.
     if (spelled.endsWith(QLatin1Char('A')) || spelled.endsWith(QLatin1Char('W'))) {
         const QStringList tokens = CursorTokens(clang_Cursor_getTranslationUnit(argument), argument);
@@ -692,6 +719,10 @@ TypeMapper::Mapped TypeMapper::Parameter(const QString& vbName, CXCursor argumen
         const CXType pointee = array ? clang_getArrayElementType(sugared) : clang_getPointeeType(sugared);
         const CXType p = clang_getCanonicalType(pointee);
         if (p.kind == CXType_Void) {
+            // The DLL's object, which the caller got from it and holds as a number.
+            if (!array
+                && OpaqueObjects(clang_Cursor_getTranslationUnit(argument)).contains(TypedefChain(pointee).value(0)))
+                return as(CKind::AddressValue);
             if (!IsBufferPointer(type))
                 return as(CKind::Address);
             return as(IsAddressValue(function, cName) ? CKind::AddressValue : CKind::Buffer);

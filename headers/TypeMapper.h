@@ -29,6 +29,7 @@ public:
         mFileTexts.clear();
         mHandedOut.clear();
         mHandedAgain.clear();
+        mOpaque.clear();
     }
     // A typedef of the record gives its Type's name; the first one wins.
     void NameRecord(CXCursor record, const QString& name);
@@ -56,7 +57,7 @@ public:
     // The name a parameter is written with (the macro's own name where the header's
     // name is a macro: SearchPath, not SearchPathA); for an unnamed one, the usual
     // Hungarian name of its type (lpRect, hWnd, dw).
-    QString ParameterName(CXCursor argument) const;
+    QString ParameterName(CXCursor argument);
     Mapped Return(CXType type);
 
 private:
@@ -81,7 +82,7 @@ private:
     bool CollectUnion(CXType record, qint64 base, std::vector<Member>* out, QString* error);
     bool MapMember(const QString& name, CXType type, qint64 offset, std::vector<Member>* out, QString* error);
     bool IsHandleStruct(CXCursor def) const;
-    QString HungarianOf(CXType type) const;
+    QString HungarianOf(CXType type, const QSet<QString>& opaque) const;
     // A parameter the header marks OPTIONAL after its name (the macro is empty, so
     // only the text tells).
     bool MarkedOptional(CXCursor argument);
@@ -94,6 +95,9 @@ private:
     // A pointer to the struct (its Type `type`) is an address the caller got from a
     // function and holds as a number, rather than a struct of its own to fill.
     bool IsHandleLike(CXTranslationUnit tu, CXType record, const QString& type);
+    // The typedefs of void that stand for a DLL's objects (GDI+'s GpImage, GpGraphics):
+    // a function hands one out through a pointer to a pointer to it.
+    const QSet<QString>& OpaqueObjects(CXTranslationUnit tu);
 
     const Target& mTarget;
     DeclarationSet* mSet;
@@ -106,6 +110,7 @@ private:
     QHash<CXFile, std::string_view> mFileTexts;           // the unit's headers, as clang holds them
     QHash<CXTranslationUnit, QSet<QString>> mHandedOut;   // the unit -> struct USRs
     QHash<CXTranslationUnit, QSet<QString>> mHandedAgain; // ...returned by a function that takes one
+    QHash<CXTranslationUnit, QSet<QString>> mOpaque;      // the unit -> typedef names
 };
 
 } // namespace headers

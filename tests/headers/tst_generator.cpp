@@ -2,6 +2,7 @@
 
 #include "headers/DeclarationSet.h"
 #include "headers/Generator.h"
+#include "headers/HeaderList.h"
 #include "headers/VbNames.h"
 #include "vb/VbLayout.h"
 #include "vb/VbReader.h"
@@ -223,6 +224,37 @@ private slots:
                            QStringLiteral("Declare Function UseDesc Lib \"fix\" (ByRef d As DESC) As Long"),
                            QStringLiteral(
                                "Declare Function GetMultipleTrusteeA Lib \"fix\" (ByRef t As TRUSTEE_A) As Long")}
+            << QStringList{};
+        QTest::newRow("objects of a DLL named by a typedef of void are numbers")
+            << QStringLiteral("typedef void GpImage;\ntypedef void GpPathData;\ntypedef void MENUTEMPLATEA;\n"
+                              "typedef unsigned long ULONG_PTR;\ntypedef struct { DWORD n; } OUTPUT;\n"
+                              "int __stdcall GdipLoadImageFromFile(const WCHAR*, GpImage**);\n"
+                              "int __stdcall GdipDrawImage(HANDLE g, GpImage*, GpImage* mask);\n"
+                              "int __stdcall GdipGetPathData(GpImage*, GpPathData*);\n"
+                              "HANDLE __stdcall LoadTemplate(const MENUTEMPLATEA*);\n"
+                              "typedef struct { DWORD v; } EncoderParameters;\n"
+                              "typedef struct { DWORD h; } GdiplusStartupOutput;\n"
+                              "int __stdcall GdiplusStartup(ULONG_PTR*, const OUTPUT*, GdiplusStartupOutput*);\n"
+                              "int __stdcall GdipSaveImageToFile(GpImage*, const WCHAR*, const EncoderParameters*);")
+            << Symbols{{QStringLiteral("GdipLoadImageFromFile"), Sym(8)},
+                       {QStringLiteral("GdipDrawImage"), Sym(12)},
+                       {QStringLiteral("GdipGetPathData"), Sym(8)},
+                       {QStringLiteral("LoadTemplate"), Sym(4)},
+                       {QStringLiteral("GdiplusStartup"), Sym(12)},
+                       {QStringLiteral("GdipSaveImageToFile"), Sym(12)}}
+            << QStringList{QStringLiteral("Declare Function GdipLoadImageFromFile Lib \"fix\" (ByVal psz As Long, "
+                                          "ByRef ppImage As Long) As Long"),
+                           QStringLiteral("Declare Function GdipDrawImage Lib \"fix\" (ByVal g As Long, ByVal "
+                                          "pImage As Long, ByVal mask As Long) As Long"),
+                           // Never handed out: a buffer of the caller's.
+                           QStringLiteral("Declare Function GdipGetPathData Lib \"fix\" (ByVal pImage As Long, "
+                                          "ByRef pv As Any) As Long"),
+                           QStringLiteral("Declare Function LoadTemplate Lib \"fix\" (ByRef pv As Any) As Long"),
+                           // NULL unless the background thread is suppressed; NULL for the defaults.
+                           QStringLiteral("Declare Function GdiplusStartup Lib \"fix\" (ByRef pul As Long, ByRef "
+                                          "pOutput As OUTPUT, ByRef pGdiplusStartupOutput As Any) As Long"),
+                           QStringLiteral("Declare Function GdipSaveImageToFile Lib \"fix\" (ByVal pImage As Long, "
+                                          "ByVal psz As Long, ByRef pEncoderParameters As Any) As Long")}
             << QStringList{};
         QTest::newRow("unnamed parameters and names a macro changed")
             << QStringLiteral("typedef struct tagRECT { long left, top, right, bottom; } RECT, *LPRECT;\n"
@@ -1061,30 +1093,55 @@ private slots:
             QCOMPARE(parallel, text);
             QCOMPARE(parallelReport, report);
         }
-    }
 
-    void stackBytes_data()
-    {
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<int>("bytes");
-        QTest::newRow("none") << QStringLiteral("Declare Function F Lib \"k\" () As Long") << 0;
-        QTest::newRow("alias, ByRef Double")
-            << QStringLiteral("Declare Sub F Lib \"k\" Alias \"G\" (ByRef a As Double, ByVal b As Long)") << 8;
-        QTest::newRow("ByVal Double and Currency")
-            << QStringLiteral("Declare Sub F Lib \"k\" (ByVal a As Double, ByVal b As Currency, ByVal c As Byte)")
-            << 20;
-        QTest::newRow("no parameter list") << QStringLiteral("Declare Sub F Lib \"k\"") << -1;
-    }
-    void stackBytes()
-    {
-        QFETCH(QString, line);
-        QFETCH(int, bytes);
-        QString why;
-        const std::optional<vb::Declare> declare = vb::ReadDeclare(line, &why);
-        QVERIFY2(declare, qPrintable(why));
-        QCOMPARE(vb::StdcallStackBytes(*declare), bytes);
-    }
-};
+        // Which headers' declarations enter a set where another header includes them:
+        // the C runtime's and the compiler's own give only the Types others use.
+        void headersReadWhereIncluded_data()
+        {
+            QTest::addColumn<QString>("header");
+            QTest::addColumn<bool>("read");
+            QTest::addColumn<bool>("leftOut");
+            QTest::newRow("windows.h") << QStringLiteral("windows.h") << true << false;
+            QTest::newRow("gdiplus flat API") << QStringLiteral("gdiplus/gdiplusflat.h") << true << false;
+            QTest::newRow("part of others") << QStringLiteral("psdk_inc/_ip_types.h") << true << true;
+            // gdiplus.h includes it: M_PI and OVERFLOW are no Windows API.
+            QTest::newRow("math.h") << QStringLiteral("math.h") << false << true;
+            QTest::newRow("C runtime base") << QStringLiteral("crtdefs.h") << false << true;
+            QTest::newRow("compiler's own") << QStringLiteral("stdint.h") << false << true;
+            QTest::newRow("intrinsics") << QStringLiteral("emmintrin.h") << false << true;
+            QTest::newRow("driver header") << QStringLiteral("ddk/ntddk.h") << false << true;
+        }
+        void headersReadWhereIncluded()
+        {
+            QFETCH(QString, header);
+            QFETCH(bool, read);
+            QFETCH(bool, leftOut);
+            QCOMPARE(IsHeaderRead(header), read);
+            QCOMPARE(!ExcludedHeaderReason(header).isEmpty(), leftOut);
+        }
 
-ZV_TEST_MAIN(TestGenerator)
+        void stackBytes_data()
+        {
+            QTest::addColumn<QString>("line");
+            QTest::addColumn<int>("bytes");
+            QTest::newRow("none") << QStringLiteral("Declare Function F Lib \"k\" () As Long") << 0;
+            QTest::newRow("alias, ByRef Double")
+                << QStringLiteral("Declare Sub F Lib \"k\" Alias \"G\" (ByRef a As Double, ByVal b As Long)") << 8;
+            QTest::newRow("ByVal Double and Currency")
+                << QStringLiteral("Declare Sub F Lib \"k\" (ByVal a As Double, ByVal b As Currency, ByVal c As Byte)")
+                << 20;
+            QTest::newRow("no parameter list") << QStringLiteral("Declare Sub F Lib \"k\"") << -1;
+        }
+        void stackBytes()
+        {
+            QFETCH(QString, line);
+            QFETCH(int, bytes);
+            QString why;
+            const std::optional<vb::Declare> declare = vb::ReadDeclare(line, &why);
+            QVERIFY2(declare, qPrintable(why));
+            QCOMPARE(vb::StdcallStackBytes(*declare), bytes);
+        }
+    };
+
+    ZV_TEST_MAIN(TestGenerator)
 #include "tst_generator.moc"

@@ -802,6 +802,28 @@ private slots:
         QTest::newRow("InvalidateRect") << QStringLiteral(
             "InvalidateRect") << QStringLiteral("ByVal hWnd As LongPtr, ByRef lpRect As Any, ByVal bErase As Long");
         QTest::newRow("VariantClear") << QStringLiteral("VariantClear") << QStringLiteral("ByRef pvarg As Variant");
+        // GdiplusStartup token, input, ByVal 0&
+        QTest::newRow("GdiplusStartup") << QStringLiteral("GdiplusStartup")
+                                        << QStringLiteral("ByRef pul As LongPtr, ByRef pGdiplusStartupInput As "
+                                                          "GdiplusStartupInput, ByRef pGdiplusStartupOutput As Any");
+        QTest::newRow("GdiplusShutdown") << QStringLiteral("GdiplusShutdown") << QStringLiteral("ByVal ul As LongPtr");
+        // GdipLoadImageFromFile StrPtr(file), img, then GdipDisposeImage img
+        QTest::newRow("GdipLoadImageFromFile") << QStringLiteral("GdipLoadImageFromFile")
+                                               << QStringLiteral("ByVal psz As LongPtr, ByRef ppImage As LongPtr");
+        QTest::newRow("GdipCreateBitmapFromFile") << QStringLiteral("GdipCreateBitmapFromFile")
+                                                  << QStringLiteral("ByVal psz As LongPtr, ByRef ppBitmap As LongPtr");
+        QTest::newRow("GdipDisposeImage")
+            << QStringLiteral("GdipDisposeImage") << QStringLiteral("ByVal pImage As LongPtr");
+        QTest::newRow("GdipCreateHBITMAPFromBitmap")
+            << QStringLiteral("GdipCreateHBITMAPFromBitmap")
+            << QStringLiteral("ByVal pBitmap As LongPtr, ByRef phBitmap As LongPtr, ByVal dw As Long");
+        QTest::newRow("GdipSaveImageToFile") << QStringLiteral("GdipSaveImageToFile")
+                                             << QStringLiteral("ByVal pImage As LongPtr, ByVal psz As LongPtr, ByRef "
+                                                               "pClsid As GUID, ByRef pEncoderParameters As Any");
+        QTest::newRow("GdipCreateFromHDC") << QStringLiteral("GdipCreateFromHDC")
+                                           << QStringLiteral("ByVal hDC As LongPtr, ByRef ppGraphics As LongPtr");
+        QTest::newRow("GdipDeleteGraphics")
+            << QStringLiteral("GdipDeleteGraphics") << QStringLiteral("ByVal pGraphics As LongPtr");
         QTest::newRow("GetOpenFileName") << QStringLiteral("GetOpenFileName")
                                          << QStringLiteral("ByRef lpOFN As OPENFILENAME");
     }
