@@ -64,16 +64,20 @@ keys alt+f v                                 # "Check &VB Module..."
 choose_file '^Check VB Module$' "$WORK/legacy.bas"
 wait_window '^Check VB Module - legacy\.bas$'
 check=$WID
-focus "$check"
-sleep 1                                      # the findings come from a worker thread
 # The findings by line, the list has the keyboard: typing a line number goes
-# to its first finding, line 14's MessageBox.
-type_text 14
-sleep 0.3
-keys F1
+# to its first finding, line 14's MessageBox. The findings and the sets' pages
+# come from worker threads, so the keys are tried again until F1 opens the page;
+# the pause lets the list's typed search start afresh.
 page=https://learn.microsoft.com/en-us/windows/win32/api/winuser/nf-winuser-messageboxa
 opened_page() { grep -qx "$page" "$opened" 2>/dev/null; }
-wait_until 10 opened_page || fail "F1 on the MessageBox finding should open $page (opened: $(cat "$opened" 2>/dev/null))"
+f1_on_line_14() {
+    focus "$check"
+    type_text 14
+    sleep 0.3
+    keys F1
+    wait_until 1 opened_page
+}
+wait_until 60 f1_on_line_14 || fail "F1 on the MessageBox finding should open $page (opened: $(cat "$opened" 2>/dev/null))"
 
 say "saving the mended module"
 focus "$check"
@@ -100,18 +104,24 @@ wait_window '^Find Declarations$'
 find=$WID
 focus "$find"
 type_text getwindowr
-sleep 0.5
+sleep 2                                      # the results come from a worker thread
 keys Return                                  # shows GetWindowRect in the main window
 focus "$main"
 keys ctrl+a                                  # Edit, Add
 set_clipboard 'nothing copied yet'
 # Edit opens on "&Add"; "&Remove" is off with no entry selected, so two steps
 # down is "Copy for 64-bit VBA".
-keys alt+e Down Down Return
 printf 'Declare PtrSafe Function GetWindowRect Lib "user32" (ByVal hwnd As LongPtr, ByRef lpRect As RECT) As Long\r\n' \
     > "$WORK/expected-copy64.txt"
 copied() { clipboard_is_file "$WORK/expected-copy64.txt"; }
-wait_until 10 copied || {
+# The sets are read on a worker thread from start-up: until they are, the entry
+# is copied unchecked, so the copy is tried again.
+copy64() {
+    focus "$main"
+    keys alt+e Down Down Return
+    wait_until 1 copied
+}
+wait_until 60 copy64 || {
     clipboard | od -c >&2
     fail "Copy for 64-bit VBA should give the verified 64-bit GetWindowRect"
 }
