@@ -1093,55 +1093,56 @@ private slots:
             QCOMPARE(parallel, text);
             QCOMPARE(parallelReport, report);
         }
+    }
 
-        // Which headers' declarations enter a set where another header includes them:
-        // the C runtime's and the compiler's own give only the Types others use.
-        void headersReadWhereIncluded_data()
-        {
-            QTest::addColumn<QString>("header");
-            QTest::addColumn<bool>("read");
-            QTest::addColumn<bool>("leftOut");
-            QTest::newRow("windows.h") << QStringLiteral("windows.h") << true << false;
-            QTest::newRow("gdiplus flat API") << QStringLiteral("gdiplus/gdiplusflat.h") << true << false;
-            QTest::newRow("part of others") << QStringLiteral("psdk_inc/_ip_types.h") << true << true;
-            // gdiplus.h includes it: M_PI and OVERFLOW are no Windows API.
-            QTest::newRow("math.h") << QStringLiteral("math.h") << false << true;
-            QTest::newRow("C runtime base") << QStringLiteral("crtdefs.h") << false << true;
-            QTest::newRow("compiler's own") << QStringLiteral("stdint.h") << false << true;
-            QTest::newRow("intrinsics") << QStringLiteral("emmintrin.h") << false << true;
-            QTest::newRow("driver header") << QStringLiteral("ddk/ntddk.h") << false << true;
-        }
-        void headersReadWhereIncluded()
-        {
-            QFETCH(QString, header);
-            QFETCH(bool, read);
-            QFETCH(bool, leftOut);
-            QCOMPARE(IsHeaderRead(header), read);
-            QCOMPARE(!ExcludedHeaderReason(header).isEmpty(), leftOut);
-        }
+    // Which headers' declarations enter a set where another header includes them:
+    // the C runtime's and the compiler's own give only the Types others use.
+    void headersReadWhereIncluded_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<bool>("leftOut");
+        QTest::newRow("windows.h") << QStringLiteral("windows.h") << true << false;
+        QTest::newRow("gdiplus flat API") << QStringLiteral("gdiplus/gdiplusflat.h") << true << false;
+        QTest::newRow("part of others") << QStringLiteral("psdk_inc/_ip_types.h") << true << true;
+        // gdiplus.h includes it: M_PI and OVERFLOW are no Windows API.
+        QTest::newRow("math.h") << QStringLiteral("math.h") << false << true;
+        QTest::newRow("C runtime base") << QStringLiteral("crtdefs.h") << false << true;
+        QTest::newRow("compiler's own") << QStringLiteral("stdint.h") << false << true;
+        QTest::newRow("intrinsics") << QStringLiteral("emmintrin.h") << false << true;
+        QTest::newRow("driver header") << QStringLiteral("ddk/ntddk.h") << false << true;
+    }
+    void headersReadWhereIncluded()
+    {
+        QFETCH(QString, header);
+        QFETCH(bool, read);
+        QFETCH(bool, leftOut);
+        QCOMPARE(IsHeaderRead(header), read);
+        QCOMPARE(!ExcludedHeaderReason(header).isEmpty(), leftOut);
+    }
 
-        void stackBytes_data()
-        {
-            QTest::addColumn<QString>("line");
-            QTest::addColumn<int>("bytes");
-            QTest::newRow("none") << QStringLiteral("Declare Function F Lib \"k\" () As Long") << 0;
-            QTest::newRow("alias, ByRef Double")
-                << QStringLiteral("Declare Sub F Lib \"k\" Alias \"G\" (ByRef a As Double, ByVal b As Long)") << 8;
-            QTest::newRow("ByVal Double and Currency")
-                << QStringLiteral("Declare Sub F Lib \"k\" (ByVal a As Double, ByVal b As Currency, ByVal c As Byte)")
-                << 20;
-            QTest::newRow("no parameter list") << QStringLiteral("Declare Sub F Lib \"k\"") << -1;
-        }
-        void stackBytes()
-        {
-            QFETCH(QString, line);
-            QFETCH(int, bytes);
-            QString why;
-            const std::optional<vb::Declare> declare = vb::ReadDeclare(line, &why);
-            QVERIFY2(declare, qPrintable(why));
-            QCOMPARE(vb::StdcallStackBytes(*declare), bytes);
-        }
-    };
+    void stackBytes_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("none") << QStringLiteral("Declare Function F Lib \"k\" () As Long") << 0;
+        QTest::newRow("alias, ByRef Double")
+            << QStringLiteral("Declare Sub F Lib \"k\" Alias \"G\" (ByRef a As Double, ByVal b As Long)") << 8;
+        QTest::newRow("ByVal Double and Currency")
+            << QStringLiteral("Declare Sub F Lib \"k\" (ByVal a As Double, ByVal b As Currency, ByVal c As Byte)")
+            << 20;
+        QTest::newRow("no parameter list") << QStringLiteral("Declare Sub F Lib \"k\"") << -1;
+    }
+    void stackBytes()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, bytes);
+        QString why;
+        const std::optional<vb::Declare> declare = vb::ReadDeclare(line, &why);
+        QVERIFY2(declare, qPrintable(why));
+        QCOMPARE(vb::StdcallStackBytes(*declare), bytes);
+    }
+};
 
-    ZV_TEST_MAIN(TestGenerator)
+ZV_TEST_MAIN(TestGenerator)
 #include "tst_generator.moc"
