@@ -639,6 +639,7 @@ private:
         const QString w = wanted.toUpper();
         const int maxEdits = std::max(2, int(w.size()) / 4);
         std::vector<std::tuple<int, int, QString>> found;
+        std::vector<int> row;
         for (const auto& [n, name] : names) {
             if (n.startsWith(w)) {
                 found.emplace_back(0, int(n.size() - w.size()), name);
@@ -646,19 +647,25 @@ private:
             }
             if (std::abs(n.size() - w.size()) > maxEdits)
                 continue;
-            std::vector<int> row(size_t(n.size()) + 1);
+            row.resize(size_t(n.size()) + 1);
             std::iota(row.begin(), row.end(), 0);
-            for (qsizetype i = 1; i <= w.size(); ++i) {
+            const QChar* a = w.constData();
+            const QChar* b = n.constData();
+            int best = 0;
+            for (qsizetype i = 1; i <= w.size() && best <= maxEdits; ++i) {
                 int diagonal = row[0];
                 row[0] = int(i);
+                best = row[0];
                 for (qsizetype j = 1; j <= n.size(); ++j) {
                     const int above = row[size_t(j)];
                     row[size_t(j)] =
-                        std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (w[i - 1] == n[j - 1] ? 0 : 1)});
+                        std::min(std::min(above, row[size_t(j - 1)]) + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1));
                     diagonal = above;
+                    best = std::min(best, row[size_t(j)]);
                 }
             }
-            if (row.back() <= maxEdits)
+            // A row all past the limit ends the distance past it too.
+            if (best <= maxEdits && row.back() <= maxEdits)
                 found.emplace_back(1, row.back(), name);
         }
         std::sort(found.begin(), found.end());
