@@ -28,20 +28,6 @@ constexpr int kStatusMs = 10000;
 // How many unchecked names the status line lists before it counts the rest.
 constexpr int kNamesListed = 5;
 
-// The 64-bit set's form of a Declare under the entry's own name (with the Alias
-// its entry point needs) and, where the counts match, its parameters' names.
-QString Verified64(const vb::Declare& mine, const vb::Declare& verified)
-{
-    vb::Declare form = verified;
-    form.name = mine.name;
-    form.alias = verified.ExportName() == form.name ? QString() : verified.ExportName();
-    if (form.parameters.size() == mine.parameters.size()) {
-        for (size_t i = 0; i < form.parameters.size(); ++i)
-            form.parameters[i].name = mine.parameters[i].name;
-    }
-    return vb::Vba7Line(form);
-}
-
 } // namespace
 
 void Browser::CreateCheckMenus()
@@ -151,7 +137,7 @@ void Browser::CopyFor64BitVba()
             const std::optional<vb::Declare> mine = vb::ReadDeclare(QString(StatementPrefix(category) + entry), &error);
             const vb::Declare* verified = mine && set64 ? set64->Find(mine->library, mine->ExportName()) : nullptr;
             if (verified) {
-                text += Verified64(*mine, *verified) + gCRLF;
+                text += vb::Vba7Line(vb::UnderUsersName(*verified, *mine)) + gCRLF;
                 continue;
             }
             unchecked << (mine ? mine->name : entry.section(QLatin1Char(' '), 0, 0));

@@ -855,6 +855,18 @@ QStringList SplitLines(const QString& text)
 
 } // namespace
 
+Declare UnderUsersName(const Declare& verified, const Declare& mine)
+{
+    Declare form = verified;
+    form.name = mine.name;
+    form.alias = verified.ExportName() == form.name ? QString() : verified.ExportName();
+    if (form.parameters.size() == mine.parameters.size()) {
+        for (size_t i = 0; i < form.parameters.size(); ++i)
+            form.parameters[i].name = mine.parameters[i].name;
+    }
+    return form;
+}
+
 QByteArray FixModule(const UserModule& module, const CheckOptions& options, QStringList* unmended,
                      std::vector<Replacement>* replacements)
 {
@@ -931,13 +943,10 @@ QByteArray FixModule(const UserModule& module, const CheckOptions& options, QStr
         // The verified Declare under the user's name, with their parameters' names
         // and their own Types where the module defines them (mended if need be).
         auto formOf = [&](const Declare& v) {
-            Declare form = v;
-            form.name = st.declare.name;
-            form.alias = v.ExportName() == form.name ? QString() : v.ExportName();
+            Declare form = UnderUsersName(v, st.declare);
             if (form.parameters.size() == st.declare.parameters.size()) {
                 for (size_t p = 0; p < form.parameters.size(); ++p) {
                     const Parameter& mine = st.declare.parameters[p];
-                    form.parameters[p].name = mine.name;
                     if (!IsBuiltinType(mine.type) && !IsBuiltinType(form.parameters[p].type)
                         && typesPresent.contains(mine.type.toUpper()))
                         form.parameters[p].type = mine.type;

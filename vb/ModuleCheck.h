@@ -115,4 +115,8 @@ struct Replacement
 QByteArray FixModule(const UserModule& module, const CheckOptions& options, QStringList* unmended,
                      std::vector<Replacement>* replacements = nullptr);
 
+// The verified Declare under the user's own name, with the Alias its entry point
+// then needs, and, where the counts match, the user's parameter names.
+Declare UnderUsersName(const Declare& verified, const Declare& mine);
+
 } // namespace vb
