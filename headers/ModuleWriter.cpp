@@ -1,14 +1,12 @@
 #include "headers/ModuleWriter.h"
 
 #include "headers/VbNames.h"
-#include "model/CodePage.h"
 #include "model/FindIndex.h"
 #include "model/TypeDependencies.h"
 #include "vb/VbLayout.h"
 #include "vb/VbPrinter.h"
 #include "vb/VbReader.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSet>
 
@@ -645,31 +643,14 @@ bool ReadSetFile(const QString& path, DeclarationSet* set, QString* error)
 {
     std::vector<vb::Item> items;
     QStringList problems;
-    if (!vb::ReadVbFile(path, &items, &problems, error))
+    // The header of each declaration, from the comment line naming it ("' winuser.h").
+    QStringList headers;
+    if (!vb::ReadVbFile(path, &items, &problems, error, &headers))
         return false;
     if (!problems.isEmpty()) {
         *error = QStringLiteral("%1: a declaration not understood: %2").arg(path, problems.front());
         return false;
     }
-    // The header of each declaration, from the comment line naming it ("' winuser.h")
-    // before its group, when the statements line up with the items read.
-    QStringList headers;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        QString header;
-        for (QString line : DecodeCp1252(file.readAll()).split(QLatin1Char('\n'))) {
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            if (line.startsWith(QLatin1String("' ")) && line.endsWith(QLatin1String(".h"), Qt::CaseInsensitive)
-                && !line.mid(2).contains(QLatin1Char(' ')))
-                header = line.mid(2);
-            else if (line.startsWith(QLatin1String("Global Const ")) || line.startsWith(QLatin1String("Type "))
-                     || line.startsWith(QLatin1String("Declare ")))
-                headers << header;
-        }
-    }
-    if (headers.size() != qsizetype(items.size()))
-        headers = QStringList(qsizetype(items.size()), QString());
     for (size_t i = 0; i < items.size(); ++i) {
         const QString& header = headers[qsizetype(i)];
         set->Add(std::visit([&header](auto& item) { return Declaration::Of(std::move(item), header); }, items[i]));
