@@ -197,7 +197,8 @@ start_in_home() {
 # create_database: accepts the name the first start offers at its prompt;
 # MAIN_WID becomes the main window, DB_FILE the new file.
 create_database() {
-    wait_window '^Create Database$'
+    # The first window of a start; a sanitizer build on a busy machine takes its time.
+    wait_window '^Create Database$' 90
     focus "$WID"
     keys Return
     wait_window '^Zuveru - WIN32API$'
